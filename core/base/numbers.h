@@ -1,0 +1,31 @@
+#pragma once
+// The one integer reader of the configurator. Every number typed by the user or read from a
+// project file, a GSD file or a language file goes through here.
+//
+// Syntax: optional sign ("+" or "-"), then decimal digits, or hexadecimal digits after one of
+// the prefixes "0x", "0X", "x", "X", "$". The whole text must be consumed: no blanks, no
+// trailing characters. Decimal values must fit a signed 32-bit integer; hexadecimal values may
+// use all 32 bits and are taken as two's complement ("0xFFFFFFFF" reads as -1).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cartavo {
+
+// Strict form: nullopt when the text is not a number of the syntax above or does not fit.
+std::optional<std::int32_t> parse_int(std::string_view text);
+
+// Decimal digits only (with optional sign), signed 32-bit range.
+std::optional<std::int32_t> parse_decimal(std::string_view text);
+
+// Lenient form: the fallback when the text is not a number.
+std::int32_t parse_int_or(std::string_view text, std::int32_t fallback);
+
+// Trims every character up to U+0020 (blanks and control characters) at both ends.
+std::string_view trim(std::string_view text);
+
+// "0A", "FF": a byte as two upper-case hexadecimal digits.
+std::string hex_byte(std::uint8_t value);
+
+} // namespace cartavo

@@ -1,0 +1,27 @@
+#include "os/program_path.h"
+
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace cartavo::os {
+
+std::filesystem::path program_dir() {
+#if defined(_WIN32)
+    wchar_t buf[32768];
+    DWORD n = GetModuleFileNameW(nullptr, buf, 32768);
+    if (n > 0 && n < 32768)
+        return std::filesystem::path(buf).parent_path();
+    return std::filesystem::current_path();
+#else
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::filesystem::current_path();
+    return exe.parent_path();
+#endif
+}
+
+} // namespace cartavo::os

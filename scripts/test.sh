@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what is missing, builds the Debug build with AddressSanitizer and UBSan, and runs
+# every test (core, CLI and the windows under Qt's offscreen platform).
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DCARTAVO_SANITIZE=ON \
+    -DCARTAVO_BUILD_BENCH=OFF
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp"
+ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900
+if [ -x fuzz/replay.sh ]; then fuzz/replay.sh; fi

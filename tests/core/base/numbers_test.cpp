@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "base/numbers.h"
+
+namespace cartavo {
+namespace {
+
+TEST(Numbers, ParseIntTable) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"123", 123},
+        {"+7", 7},
+        {"-42", -42},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"x10", 16},
+        {"X10", 16},
+        {"$FF", 255},
+        {"0xFFFFFFFF", -1},
+        {"0x80000000", INT32_MIN},
+        {"0x100000000", std::nullopt},
+        {"-0x10", -16},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"0x", std::nullopt},
+        {"$", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"12a", std::nullopt},
+        {"0xG", std::nullopt},
+        {"1.5", std::nullopt},
+        {"--1", std::nullopt},
+        {"000000000000000000012", 12},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_int(c.text), c.value) << "text \"" << c.text << "\"";
+}
+
+TEST(Numbers, DecimalOnlyAndHelpers) {
+    EXPECT_EQ(parse_decimal("21"), 21);
+    EXPECT_EQ(parse_decimal("-1"), -1);
+    EXPECT_EQ(parse_decimal("0x15"), std::nullopt);
+    EXPECT_EQ(parse_decimal("$15"), std::nullopt);
+    EXPECT_EQ(parse_int_or("junk", 9), 9);
+    EXPECT_EQ(trim("\t\r\n  a b \x01"), "a b");
+    EXPECT_EQ(hex_byte(0x0A), "0A");
+    EXPECT_EQ(hex_byte(0xFF), "FF");
+}
+
+} // namespace
+} // namespace cartavo

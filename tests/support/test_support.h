@@ -1,0 +1,47 @@
+#pragma once
+// Helpers shared by the core tests.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace cartavo::test {
+
+namespace fs = std::filesystem;
+
+// Compares two byte images; on a difference the message names the first differing offset in
+// hex, both bytes there, and the two sizes. Use as EXPECT_TRUE(bytes_equal(a, b)).
+::testing::AssertionResult bytes_equal(std::string_view expected, std::string_view actual);
+::testing::AssertionResult bytes_equal(const std::vector<std::uint8_t>& expected,
+                                       const std::vector<std::uint8_t>& actual);
+
+// A fresh folder below the system's temporary folder, removed with everything in it when the
+// object goes out of scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(std::string_view name) const { return path_ / fs::path(name); }
+
+private:
+    fs::path path_;
+};
+
+void write_text(const fs::path& path, std::string_view data);
+std::string read_text(const fs::path& path);
+
+// The folder of shared material beside the checkout (../shared); empty when absent.
+fs::path shared_dir();
+// ../shared/gsd-samples, or empty when absent: tests call GTEST_SKIP() with a message then.
+fs::path gsd_samples_dir();
+
+// Runs a shell command, returns its exit status and captures stdout (stderr to err if given).
+int run_command(const std::string& command, std::string* out, std::string* err = nullptr);
+
+} // namespace cartavo::test
