@@ -3,7 +3,7 @@
 # missing. Runs as root (CI) or through sudo.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev \
-libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev nlohmann-json3-dev \
+libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libinih-dev nlohmann-json3-dev \
 qt6-base-dev libxml2-utils xvfb xauth iproute2"
 missing=""
 for p in $PACKAGES; do
