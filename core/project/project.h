@@ -1,0 +1,67 @@
+#pragma once
+// Configurations (projects): one folder below Projects_Dir each, holding the project files and
+// the "bin" folder of the compiled bank files.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_values.h"
+#include "text/text_table.h"
+
+namespace cartavo::project {
+
+namespace fs = std::filesystem;
+
+// Text numbers of the New Configuration messages.
+inline constexpr int kTextNameNotValid = 28;     // "Name project not valid"
+inline constexpr int kTextNameExists = 29;       // "... because directory already exists"
+
+// set_files: Pargen_File, Net_Profi_File and Profi_Opt_File from Project_Dir.
+void set_files(app::AppValues& v);
+
+// True when name can be the folder name of a configuration on Linux and on Windows: not
+// empty, no path separator, not "." or "..", no blank at either end, none of <>:"/\|?* and no
+// control character, not a reserved device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, also with
+// an extension), no trailing dot.
+bool is_valid_project_name(std::string_view name);
+
+// The folder of a configuration name as held in Project_Name ("\Demo" or "Demo"); empty when
+// the name is not a valid configuration name (so nothing outside Projects_Dir is ever used).
+fs::path project_folder(const fs::path& projects_dir, std::string_view project_name);
+
+struct NewResult {
+    int error_text = 0;  // 0 on success, else 28 or 29 (shown as an error box)
+    std::string detail;  // for a failed folder creation, the system's reason
+    bool ok() const { return error_text == 0; }
+};
+
+// New Configuration, OK: validates name (as typed), creates Projects_Dir/name and its empty
+// "bin" folder, then Project_Name := name, Project_Dir := the new folder, set_files. On any
+// failure v is unchanged and nothing is left created.
+NewResult new_configuration(app::AppValues& v, const std::string& name);
+
+struct OpenList {
+    std::vector<std::string> names; // the direct subfolders of Projects_Dir
+    int selected = -1;              // index of the preselected entry, -1 when names is empty
+};
+
+// Open Configuration, on each showing: the configurations and the preselected one (the current
+// Project_Dir's folder compared without regard to case, else the first entry).
+OpenList list_configurations(const fs::path& projects_dir, const fs::path& project_dir);
+
+// Open Configuration, OK with Name_Conf chosen: Project_Name := "\" + name, Project_Dir :=
+// Projects_Dir + Project_Name, set_files. Returns false and changes nothing when name is empty
+// or not a valid configuration name.
+bool open_configuration(app::AppValues& v, const std::string& name_conf);
+
+// The two configuration lines of the main window: text 10 and Project_Name, or texts 8 and 9
+// when Project_Name is empty.
+struct ConfigurationLines {
+    std::string line1;
+    std::string line2;
+};
+ConfigurationLines configuration_lines(std::string_view project_name,
+                                       const text::TextTable& table);
+
+} // namespace cartavo::project
