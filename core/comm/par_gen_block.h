@@ -1,0 +1,87 @@
+#pragma once
+// The two 2048-byte parameter records compiled from pargen.xml:
+//  - Par_Gen_Block: the main processor's record, the first 2048 bytes of bin\bank.bin;
+//  - Par_Gen_Block_MK64: the second processor's record, the whole of bin\bank1_MK64.bin.
+// Both are little-endian and closed by Block_Checksum at 0x7FC: the 32-bit sum of the bytes
+// 0x000..0x7FB, written when the record is appended to an output buffer.
+//
+// Compile order (the records depend on it):
+//   1. Reset_Par_Gen_Block_MK64, Reset_Par_Gen_Block;
+//   2. Master_Address = Load_Par_Gen_Block (it also writes 0x034, 0x081, 0x19C, 0x1AB and the
+//      Sync/Freeze bits at 0x634 of the MK64 record);
+//   3. network image of the main processor; Append_Par_Gen_Block(Par_Gen_Block, buf, 0);
+//   4. Load_Par_Gen_Block_MK64 (the MK64 record is NOT reset before it); the bank step
+//      write_mk64_bank_fields; Append_Par_Gen_Block(Par_Gen_Block_MK64, buf2, 0); the second
+//      processor's image uses byte 0x081 of the MK64 record as its master address.
+// compile_par_gen_blocks runs steps 1, 2 and 4 (without the appends) in one call.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cartavo::comm {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::size_t kParGenBlockSize = 2048;
+inline constexpr std::size_t kBlockChecksumOffset = 0x7FC;
+using ParGenBlock = std::array<std::uint8_t, kParGenBlockSize>;
+
+inline constexpr std::uint8_t kNoPargenMasterAddress = 255;
+// Byte of Par_Gen_Block_MK64 holding the second processor's master station address.
+inline constexpr std::size_t kMk64MasterAddressOffset = 0x081;
+// The bank step: the device address of the second processor's network image at 0x63C and
+// the application port 10000 at 0x034 of Par_Gen_Block_MK64.
+inline constexpr std::size_t kMk64ImageAddressOffset = 0x63C;
+inline constexpr std::uint32_t kMk64ImageAddress = 0x80000;
+
+void Reset_Par_Gen_Block(ParGenBlock& block);
+void Reset_Par_Gen_Block_MK64(ParGenBlock& block);
+
+// Strict load of the main record. Returns Master_Address (Profi_ID, low 8 bits), or 255 when
+// pargen_file does not exist (then nothing is written). Profi_ID, Profi_Baud, Eth_IP1..4,
+// Eth_SM1..4, Eth_GAT1..4 and Eth_EN_GAT must be present and hold integers: otherwise nullopt
+// and *error names the file and the element, and neither record is changed. An unreadable or
+// not well-formed file is an error too.
+std::optional<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file,
+                                               ParGenBlock& par_gen_block,
+                                               ParGenBlock& par_gen_block_mk64,
+                                               std::string* error = nullptr);
+
+// Lenient load of the MK64 record: a missing or non-integer element takes its default. Does
+// nothing when pargen_file does not exist. Fails (false, *error set, record unchanged) only
+// when the file cannot be read or is not well-formed XML.
+bool Load_Par_Gen_Block_MK64(const fs::path& pargen_file, ParGenBlock& par_gen_block_mk64,
+                             std::string* error = nullptr);
+
+// The bank step of the second processor: 0x80000 at 0x63C, 10000 at 0x034.
+void write_mk64_bank_fields(ParGenBlock& par_gen_block_mk64);
+
+// Sum of the bytes 0x000..0x7FB as an unsigned 32-bit number.
+std::uint32_t Block_Checksum(const ParGenBlock& block);
+
+// Stores Block_Checksum at 0x7FC, copies the 2048 bytes to out starting at position and returns
+// position + 2048. out is enlarged when it is too short.
+std::size_t Append_Par_Gen_Block(ParGenBlock& block, std::vector<std::uint8_t>& out,
+                                 std::size_t position);
+
+// Both records as the compile needs them: reset, Load_Par_Gen_Block, Load_Par_Gen_Block_MK64
+// and the bank step, from one reading of the file. Checksums are not yet stored
+// (Append_Par_Gen_Block does that).
+struct ParGenBlocks {
+    ParGenBlock Par_Gen_Block{};
+    ParGenBlock Par_Gen_Block_MK64{};
+    std::uint8_t Master_Address = kNoPargenMasterAddress; // for the main processor's image
+    bool has_pargen = false;                               // false: no pargen.xml in the project
+    std::uint8_t master_address_mk64() const {
+        return Par_Gen_Block_MK64[kMk64MasterAddressOffset];
+    }
+};
+// nullopt with *error (naming the file and the element) when the strict load fails.
+std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
+                                                   std::string* error = nullptr);
+
+} // namespace cartavo::comm
