@@ -1,0 +1,62 @@
+#include "network/xml_io.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "base/files.h"
+#include "base/numbers.h"
+
+namespace cartavo::network::xml {
+
+std::string load_file(const std::filesystem::path& path, pugi::xml_document& doc) {
+    std::string error;
+    auto data = read_file(path, &error);
+    if (!data)
+        return error;
+    const auto result =
+        doc.load_buffer(data->data(), data->size(), pugi::parse_default, pugi::encoding_auto);
+    if (result)
+        return {};
+    // Line and column of the fault, counted in the file's bytes.
+    const auto offset = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), data->size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if ((*data)[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return path_utf8(path) + ": not a well-formed XML document (line " + std::to_string(line) +
+           ", column " + std::to_string(column) + "): " + result.description();
+}
+
+std::string to_string(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::optional<std::int32_t> int_of(pugi::xml_node node) {
+    if (!node)
+        return std::nullopt;
+    return parse_int(trim(node.child_value()));
+}
+
+std::size_t count_children(pugi::xml_node node, const char* name) {
+    std::size_t n = 0;
+    for (auto child = node.child(name); child; child = child.next_sibling(name))
+        ++n;
+    return n;
+}
+
+std::string quoted(std::string_view text) {
+    constexpr std::size_t kMax = 40;
+    if (text.size() > kMax)
+        return "\"" + std::string(text.substr(0, kMax)) + "...\"";
+    return "\"" + std::string(text) + "\"";
+}
+
+} // namespace cartavo::network::xml
