@@ -1,0 +1,79 @@
+#include "ui/prompter.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/text.h"
+
+namespace cartavo::ui {
+
+namespace {
+
+QtPrompter& qt_prompter() {
+    static QtPrompter p;
+    return p;
+}
+
+Prompter* g_prompter = nullptr;
+
+// Message boxes and file dialogs sit on top of the window the user is working in.
+QWidget* owner() {
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+Prompter& prompter() { return g_prompter ? *g_prompter : qt_prompter(); }
+
+Prompter* set_prompter(Prompter* p) {
+    Prompter* previous = g_prompter;
+    g_prompter = p;
+    return previous;
+}
+
+Answer report(Box box, const QString& text, const QString& title) {
+    return prompter().message(Message{box, title, text});
+}
+
+Answer QtPrompter::message(const Message& m) {
+    const QString title = m.title.isEmpty() ? kAppTitle : m.title;
+    switch (m.box) {
+    case Box::Error:
+        QMessageBox::critical(owner(), title, m.text);
+        return Answer::Ok;
+    case Box::Warning:
+        QMessageBox::warning(owner(), title, m.text);
+        return Answer::Ok;
+    case Box::Information:
+        QMessageBox::information(owner(), title, m.text);
+        return Answer::Ok;
+    case Box::Confirm:
+        return QMessageBox::question(owner(), title, m.text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes
+                   ? Answer::Yes
+                   : Answer::No;
+    }
+    return Answer::Ok;
+}
+
+QString QtPrompter::open_file(const FileRequest& r) {
+    return QFileDialog::getOpenFileName(owner(), r.title, r.folder, r.filter);
+}
+
+QString QtPrompter::save_file(const FileRequest& r) {
+    QString start = r.folder;
+    if (!r.file_name.isEmpty())
+        start = r.folder.isEmpty() ? r.file_name : r.folder + QLatin1Char('/') + r.file_name;
+    return QFileDialog::getSaveFileName(owner(), r.title, start, r.filter);
+}
+
+int QtPrompter::run_modal(QDialog& dialog) { return dialog.exec(); }
+
+void QtPrompter::open_url(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+} // namespace cartavo::ui
