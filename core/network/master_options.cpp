@@ -1,0 +1,27 @@
+#include "network/master_options.h"
+
+#include "base/numbers.h"
+#include "text/text_table.h"
+
+namespace cartavo::network {
+
+std::optional<int> watchdog_time_ms(std::string_view fact1, std::string_view fact2) {
+    // A factor that is no integer counts as 1000, which is outside the factor range.
+    const std::int32_t f1 = parse_int_or(fact1, 1000);
+    const std::int32_t f2 = parse_int_or(fact2, 1000);
+    if (f1 < 1 || f1 > 255 || f2 < 1 || f2 > 255)
+        return std::nullopt;
+    const int t = f1 * f2 * 10;
+    if (t < 20)
+        return std::nullopt;
+    return t;
+}
+
+std::string watchdog_display(std::string_view fact1, std::string_view fact2) {
+    const auto t = watchdog_time_ms(fact1, fact2);
+    if (!t)
+        return text::tr(202);
+    return std::to_string(*t) + text::tr(201);
+}
+
+} // namespace cartavo::network

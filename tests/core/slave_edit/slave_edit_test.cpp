@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "network/master_options.h"
+#include "network/slave_edit.h"
+#include "text/text_table.h"
+
+namespace cartavo::network {
+namespace {
+
+TEST(MasterOptions, WatchdogTable) {
+    struct Case {
+        const char* f1;
+        const char* f2;
+        std::optional<int> ms;
+    };
+    const Case cases[] = {
+        {"0x1E", "0x0A", 3000}, {"30", "10", 3000},  {"1", "1", std::nullopt},
+        {"2", "1", 20},         {"255", "255", 650250}, {"0", "10", std::nullopt},
+        {"256", "1", std::nullopt}, {"", "10", std::nullopt}, {"abc", "10", std::nullopt},
+        {"10", "256", std::nullopt}, {"$1E", "x0A", 3000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(watchdog_time_ms(c.f1, c.f2), c.ms) << c.f1 << " x " << c.f2;
+        const std::string shown = watchdog_display(c.f1, c.f2);
+        if (c.ms)
+            EXPECT_EQ(shown, std::to_string(*c.ms) + text::tr(201));
+        else
+            EXPECT_EQ(shown, text::tr(202));
+    }
+}
+
+TEST(SlaveEdit, CheckConfModule) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{0x40, 0x83}, true},         // special, one input length byte: 4 words
+        {{0x40, 0x83, 0x00}, false},  // one byte too many
+        {{0x13, 0x23}, false},        // compact identifier must stand alone
+        {{0x13}, true},
+        {{0xC1, 0x01, 0x02, 0xAA}, true}, // two length bytes + one manufacturer byte
+        {{0xC1, 0x01, 0x02}, false},
+        {{0x02, 0x11, 0x22}, true},   // no length byte, two manufacturer bytes
+        {{}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(check_conf_module(c.bytes), c.ok) << ::testing::PrintToString(c.bytes);
+}
+
+std::array<std::string, 32> grid(std::initializer_list<const char*> cells) {
+    std::array<std::string, 32> g;
+    std::size_t i = 0;
+    for (const char* c : cells)
+        g[i++] = c;
+    return g;
+}
+
+TEST(SlaveEdit, ManualModuleGrid) {
+    EXPECT_EQ(read_manual_module(grid({"40", "83"})).error_text, 0);
+    EXPECT_EQ(read_manual_module(grid({"40", "83"})).config, (std::vector<std::uint8_t>{0x40, 0x83}));
+    EXPECT_EQ(read_manual_module(grid({" 40 ", "83", "", "FF"})).config.size(), 2u); // empty cell ends
+    EXPECT_EQ(read_manual_module(grid({"40", "83", "00"})).error_text, 366);
+    EXPECT_EQ(read_manual_module(grid({"13", "23"})).error_text, 366);
+    EXPECT_EQ(read_manual_module(grid({})).error_text, 365);
+    EXPECT_EQ(read_manual_module(grid({"40", "1FF"})).error_text, 365);
+    EXPECT_EQ(read_manual_module(grid({"40", "zz"})).error_text, 365);
+    EXPECT_EQ(read_manual_module(grid({"0x40"})).error_text, 365);
+    std::array<std::string, 32> full;
+    full.fill("00");
+    EXPECT_EQ(read_manual_module(full).error_text, 365);
+    std::array<std::string, 32> twenty_two;
+    for (int i = 0; i < 22; ++i)
+        twenty_two[static_cast<std::size_t>(i)] = "00";
+    EXPECT_EQ(read_manual_module(twenty_two).error_text, 365);
+}
+
+TEST(SlaveEdit, ManualParameters) {
+    bool clamped = false;
+    EXPECT_EQ(manual_prm_count("240", &clamped), 237);
+    EXPECT_TRUE(clamped);
+    EXPECT_EQ(manual_prm_count("17", &clamped), 17);
+    EXPECT_FALSE(clamped);
+    EXPECT_EQ(manual_prm_count("-3"), 0);
+    EXPECT_EQ(manual_prm_count("abc"), 0);
+    const std::vector<std::string> cells{"01", "ff", "", "7"};
+    EXPECT_EQ(read_manual_prm(cells, 2), (std::vector<std::uint8_t>{0x01, 0xFF}));
+    EXPECT_EQ(read_manual_prm(cells, 3), std::nullopt); // empty cell within the count
+    EXPECT_EQ(read_manual_prm(std::vector<std::string>{"100"}, 1), std::nullopt);
+    EXPECT_EQ(read_manual_prm(cells, 0), std::vector<std::uint8_t>{});
+}
+
+TEST(SlaveEdit, OkChecks) {
+    for (const char* ok : {"0", "126", "0x7E", "5"})
+        EXPECT_TRUE(read_slave_address(ok)) << ok;
+    for (const char* bad : {"127", "-1", "abc", "", " 5"})
+        EXPECT_FALSE(read_slave_address(bad)) << bad;
+    for (const char* ok : {"100", "8000000", "1000"})
+        EXPECT_TRUE(timeout_in_range(ok)) << ok;
+    for (const char* bad : {"99", "8000001", "", "x"})
+        EXPECT_FALSE(timeout_in_range(bad)) << bad;
+}
+
+TEST(SlaveEdit, ParameterValue) {
+    EXPECT_EQ(read_parameter_value("4294967295"), 4294967295LL);
+    EXPECT_EQ(read_parameter_value("0xFFFFFFFF"), 4294967295LL);
+    EXPECT_EQ(read_parameter_value("-5"), -5);
+    EXPECT_EQ(read_parameter_value("$10"), 16);
+    EXPECT_EQ(read_parameter_value("0x100000000"), std::nullopt);
+    EXPECT_EQ(read_parameter_value("12a"), std::nullopt);
+    EXPECT_EQ(read_parameter_value(""), std::nullopt);
+    EXPECT_EQ(read_parameter_value("-"), std::nullopt);
+}
+
+TEST(SlaveEdit, HexTexts) {
+    const std::vector<std::uint8_t> b{0x00, 0x10, 0xAB};
+    EXPECT_EQ(hex_list(b, ", "), "0x00, 0x10, 0xAB");
+    EXPECT_EQ(hex_list(b, ","), "0x00,0x10,0xAB");
+    EXPECT_EQ(row_offset(0), "00");
+    EXPECT_EQ(row_offset(14), "E0");
+}
+
+} // namespace
+} // namespace cartavo::network
