@@ -1,0 +1,170 @@
+#include "comm/pargen_document.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+#include "base/encoding.h"
+#include "base/files.h"
+
+namespace cartavo::comm::detail {
+namespace {
+
+void set_error(std::string* error, std::string text) {
+    if (error)
+        *error = std::move(text);
+}
+
+void append_text(const pugi::xml_node& node, std::string& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            out += child.value();
+        else if (child.type() == pugi::node_element)
+            append_text(child, out);
+    }
+}
+
+// "line 3, column 7" for UTF-8 text, else the offset in the decoded text.
+std::string position(std::string_view xml, std::ptrdiff_t offset, pugi::xml_encoding encoding) {
+    if (encoding != pugi::encoding_utf8 || offset < 0)
+        return "offset " + std::to_string(offset);
+    std::size_t end = std::min(static_cast<std::size_t>(offset), xml.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (xml[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(xml[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+} // namespace
+
+DocumentStatus parse_document(std::string_view xml, std::string_view source,
+                              pugi::xml_document& doc, pugi::xml_node& root, std::string* error) {
+    root = pugi::xml_node();
+    // A value that is a single blank stays a blank: whitespace-only text is kept when it is the
+    // only content of its element.
+    const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    pugi::xml_parse_result result =
+        doc.load_buffer(xml.data(), xml.size(), flags, pugi::encoding_auto);
+    const std::string where(source);
+    if (!result) {
+        set_error(error, where + ": not well-formed XML at " +
+                             position(xml, result.offset, result.encoding) + ": " +
+                             result.description());
+        return DocumentStatus::Failed;
+    }
+    int elements = 0;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element) {
+            if (!root)
+                root = node;
+            ++elements;
+        } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            set_error(error, where + ": not well-formed XML: text outside the root element");
+            return DocumentStatus::Failed;
+        }
+    }
+    if (elements == 0) {
+        set_error(error, where + ": not well-formed XML: no root element");
+        return DocumentStatus::Failed;
+    }
+    if (elements > 1) {
+        set_error(error, where + ": not well-formed XML: more than one top-level element");
+        return DocumentStatus::Failed;
+    }
+    return DocumentStatus::Loaded;
+}
+
+DocumentStatus load_document(const std::filesystem::path& file, pugi::xml_document& doc,
+                             pugi::xml_node& root, std::string* error) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    if (ec) {
+        set_error(error, path_utf8(file) + ": cannot be examined: " + ec.message());
+        return DocumentStatus::Failed;
+    }
+    if (!exists)
+        return DocumentStatus::NoFile;
+    std::string read_error;
+    std::optional<std::string> bytes = read_file(file, &read_error, 16u * 1024u * 1024u);
+    if (!bytes) {
+        set_error(error, read_error.empty() ? path_utf8(file) + ": cannot be read" : read_error);
+        return DocumentStatus::Failed;
+    }
+    return parse_document(*bytes, path_utf8(file), doc, root, error);
+}
+
+std::string element_text(const pugi::xml_node& element) {
+    std::string out;
+    append_text(element, out);
+    return out;
+}
+
+std::u16string utf8_to_utf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b0 = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = 0xFFFD;
+        std::size_t len = 1;
+        std::size_t need = 0;
+        char32_t min = 0;
+        if (b0 < 0x80) {
+            cp = b0;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+            need = 1, cp = b0 & 0x1F, min = 0x80;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            need = 2, cp = b0 & 0x0F, min = 0x800;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            need = 3, cp = b0 & 0x07, min = 0x10000;
+        } else {
+            cp = 0xFFFD;
+        }
+        if (need > 0) {
+            std::size_t k = 1;
+            for (; k <= need && i + k < utf8.size(); ++k) {
+                const auto b = static_cast<unsigned char>(utf8[i + k]);
+                if ((b & 0xC0) != 0x80)
+                    break;
+                cp = (cp << 6) | (b & 0x3F);
+            }
+            if (k <= need || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+                cp = 0xFFFD;
+                len = k; // skip the lead byte and the continuation bytes seen
+            } else {
+                len = need + 1;
+            }
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string utf16_to_utf8(std::u16string_view utf16) {
+    std::string out;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t cp = utf16[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        }
+        append_utf8(out, cp);
+    }
+    return out;
+}
+
+} // namespace cartavo::comm::detail
