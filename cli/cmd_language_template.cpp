@@ -1,12 +1,75 @@
+// cartavo-cli language-template [--workspace DIR] [--language NAME]
+// Prints the text table of a language as a language file, for a translator to start from.
 #include <iostream>
+#include <optional>
+#include <string>
 
+#include "app/app_values.h"
+#include "app/settings.h"
+#include "base/files.h"
 #include "commands.h"
+#include "os/program_path.h"
+#include "text/language.h"
+#include "text/text_table.h"
 
 namespace cartavo::cli {
 
-int cmd_language_template(const Args&) {
-    std::cerr << "cartavo-cli: this command is not available yet\n";
-    return 2;
+int cmd_language_template(const Args& args) {
+    std::optional<std::string> workspace;
+    std::optional<std::string> language;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "--workspace" || a == "--language") && i + 1 < args.size()) {
+            (a == "--workspace" ? workspace : language) = args[++i];
+        } else if (a == "--help" || a == "-h") {
+            std::cout << "usage: cartavo-cli language-template [--workspace DIR] [--language NAME]\n"
+                         "Prints the text table as a language file (STRn = text). The language\n"
+                         "is NAME, else the one of the workspace's settings file; its file is\n"
+                         "read from DIR/LANGUAGE. DIR defaults to the program's folder.\n";
+            return 0;
+        } else {
+            std::cerr << "cartavo-cli language-template: unexpected argument '" << a
+                      << "' (usage: language-template [--workspace DIR] [--language NAME])\n";
+            return 2;
+        }
+    }
+
+    app::AppValues v;
+    app::set_workspace(v, workspace ? fs::path(*workspace) : os::program_dir());
+    std::string name;
+    if (language) {
+        name = *language;
+    } else {
+        app::SettingsRead settings = app::read_settings(v.Exe_Dir);
+        if (!settings.error.empty())
+            std::cerr << "cartavo-cli language-template: " << settings.error << "\n";
+        name = settings.settings.Language;
+    }
+    const std::string wanted = name;
+    text::TextTable table;
+    text::LoadLanguageResult loaded = text::load_language(v.Language_Dir, name, table);
+    if (!loaded.error.empty()) {
+        std::cerr << "cartavo-cli language-template: " << loaded.error << "\n";
+        return 1;
+    }
+    if (loaded.fell_back)
+        std::cerr << "cartavo-cli language-template: no language file \"" << wanted
+                  << ".lng\" in " << path_utf8(v.Language_Dir) << "; English is used\n";
+
+    std::string error;
+    auto out = text::language_template(
+        table,
+        "Language file of Firmware Cartavo " + std::string(app::kProgramVersion) +
+            ", language " + name + ". Lines: STR<number> = <text>; \xC2\xB6 keeps blanks at "
+            "the ends; /#/ starts a comment.",
+        &error);
+    if (!out) {
+        std::cerr << "cartavo-cli language-template: " << error << "\n";
+        return 1;
+    }
+    std::cout << *out;
+    std::cout.flush();
+    return std::cout ? 0 : 1;
 }
 
 } // namespace cartavo::cli

@@ -1,0 +1,218 @@
+#include "app/settings.h"
+
+#include <cstring>
+#include <sstream>
+#include <system_error>
+
+#include <ini.h>
+#include <pugixml.hpp>
+
+#include "base/encoding.h"
+#include "base/files.h"
+
+namespace cartavo::app {
+namespace {
+
+// The text of an element: all its text below it, comments and processing instructions left out.
+std::string element_text(const pugi::xml_node& node) {
+    std::string out;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            out += child.value();
+            break;
+        case pugi::node_element:
+            out += element_text(child);
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+// The first element of the document (a declaration, comment or processing instruction before
+// it is skipped).
+pugi::xml_node first_element(const pugi::xml_document& doc) {
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            return n;
+    return {};
+}
+
+std::string line_and_column(std::string_view data, std::ptrdiff_t offset) {
+    std::size_t line = 1, column = 1;
+    std::size_t end = std::min<std::size_t>(data.size(), static_cast<std::size_t>(offset));
+    for (std::size_t i = 0; i < end; ++i) {
+        if (data[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool equal_ignoring_case(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return *a == *b;
+}
+
+struct IniValues {
+    bool has_project = false;
+    bool has_ip = false;
+    std::string project;
+    std::string ip;
+};
+
+// Section and key names of an INI file do not depend on case; the first occurrence of a key
+// counts.
+int ini_handler(void* user, const char* section, const char* name, const char* value) {
+    auto* v = static_cast<IniValues*>(user);
+    if (equal_ignoring_case(section, "lastproj") && equal_ignoring_case(name, "projectname") &&
+        !v->has_project) {
+        v->has_project = true;
+        v->project = value;
+    } else if (equal_ignoring_case(section, "Settings") &&
+               equal_ignoring_case(name, "IP_ADDRESS") && !v->has_ip) {
+        v->has_ip = true;
+        v->ip = value;
+    }
+    return 1;
+}
+
+void read_xml(const fs::path& file, SettingsRead& r) {
+    std::string error;
+    auto data = read_file(file, &error, 16u * 1024u * 1024u);
+    if (!data) {
+        r.error = error + "; default settings used";
+        return;
+    }
+    pugi::xml_document doc;
+    pugi::xml_parse_result res = doc.load_buffer(data->data(), data->size(),
+                                                 pugi::parse_default, pugi::encoding_auto);
+    if (!res) {
+        r.error = path_utf8(file) + ": not well-formed XML (" +
+                  line_and_column(*data, res.offset) + ": " + res.description() +
+                  "); default settings used";
+        return;
+    }
+    pugi::xml_node root = first_element(doc);
+    if (!root)
+        return;
+    Settings& s = r.settings;
+    if (pugi::xml_node n = root.child("lastproj").child("projectname"))
+        s.Project_Name = element_text(n);
+    pugi::xml_node settings = root.child("Settings");
+    if (pugi::xml_node n = settings.child("IP_ADDRESS"))
+        s.Device_IP = element_text(n);
+    if (pugi::xml_node n = settings.child("LANGUAGE"))
+        s.Language = element_text(n);
+    pugi::xml_node internet = settings.child("INTERNET");
+    if (pugi::xml_node n = internet.child("ENABLE_INTERNET"))
+        s.Internet_Enabled = element_text(n) == "1";
+    if (pugi::xml_node n = internet.child("ENABLE_UPDATE"))
+        s.Update_Check_Enabled = element_text(n) == "1";
+}
+
+void read_ini(const fs::path& file, SettingsRead& r) {
+    std::string error;
+    auto data = read_file(file, &error, 16u * 1024u * 1024u);
+    if (!data) {
+        r.error = error + "; default settings used";
+        return;
+    }
+    std::string text = decode_text_file(*data).utf8;
+    IniValues v;
+    int line = ini_parse_string(text.c_str(), ini_handler, &v);
+    if (line != 0)
+        r.error = path_utf8(file) + ": line " + std::to_string(line) +
+                  " is not an INI line; the other lines were read";
+    if (v.has_project)
+        r.settings.Project_Name = v.project;
+    if (v.has_ip)
+        r.settings.Device_IP = v.ip;
+}
+
+} // namespace
+
+fs::path settings_file(const fs::path& exe_dir) { return exe_dir / kSettingsFileName; }
+fs::path settings_ini_file(const fs::path& exe_dir) { return exe_dir / kSettingsIniFileName; }
+
+SettingsRead read_settings(const fs::path& exe_dir) {
+    SettingsRead r;
+    std::error_code ec;
+    fs::path xml = settings_file(exe_dir);
+    fs::path ini = settings_ini_file(exe_dir);
+    if (fs::exists(xml, ec)) {
+        r.source = SettingsSource::Xml;
+        read_xml(xml, r);
+    } else if (fs::exists(ini, ec)) {
+        r.source = SettingsSource::Ini;
+        read_ini(ini, r);
+    }
+    return r;
+}
+
+namespace {
+
+constexpr unsigned int kSettingsFormat = pugi::format_indent | pugi::format_no_declaration;
+
+void build_settings(pugi::xml_document& doc, const Settings& s) {
+    pugi::xml_node root = doc.append_child("Conf_Settings");
+    root.append_child("lastproj").append_child("projectname").text().set(s.Project_Name.c_str());
+    pugi::xml_node settings = root.append_child("Settings");
+    settings.append_child("IP_ADDRESS").text().set(s.Device_IP.c_str());
+    settings.append_child("LANGUAGE").text().set(s.Language.c_str());
+    pugi::xml_node internet = settings.append_child("INTERNET");
+    internet.append_child("ENABLE_INTERNET").text().set(s.Internet_Enabled ? "1" : "0");
+    internet.append_child("ENABLE_UPDATE").text().set(s.Update_Check_Enabled ? "1" : "0");
+}
+
+} // namespace
+
+std::string settings_xml(const Settings& s) {
+    pugi::xml_document doc;
+    build_settings(doc, s);
+    std::ostringstream out;
+    doc.save(out, "\t", kSettingsFormat, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::string write_settings(const fs::path& exe_dir, const Settings& s) {
+    pugi::xml_document doc;
+    build_settings(doc, s);
+    return save_xml_atomic(doc, settings_file(exe_dir), kSettingsFormat, "\t");
+}
+
+Settings settings_of(const AppValues& v) {
+    Settings s;
+    s.Project_Name = v.Project_Name;
+    s.Device_IP = v.Device_IP;
+    s.Language = v.Language;
+    s.Internet_Enabled = v.Internet_Enabled;
+    s.Update_Check_Enabled = v.Update_Check_Enabled;
+    return s;
+}
+
+void apply_settings(AppValues& v, const Settings& s) {
+    v.Project_Name = s.Project_Name;
+    v.Device_IP = s.Device_IP;
+    v.Language = s.Language;
+    v.Internet_Enabled = s.Internet_Enabled;
+    v.Update_Check_Enabled = s.Update_Check_Enabled;
+}
+
+std::string save_setting(const AppValues& v) { return write_settings(v.Exe_Dir, settings_of(v)); }
+
+} // namespace cartavo::app

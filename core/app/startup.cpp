@@ -1,0 +1,47 @@
+#include "app/startup.h"
+
+#include <system_error>
+
+#include "app/settings.h"
+#include "project/project.h"
+#include "text/language.h"
+
+namespace cartavo::app {
+
+StartupResult start_up(const fs::path& program_dir, AppValues& v, text::TextTable& table) {
+    StartupResult result;
+    v = AppValues{};
+    set_workspace(v, program_dir);
+
+    // The workspace folders, one level each; a folder that cannot be created shows up later
+    // when a file in it cannot be written.
+    for (const fs::path* dir : {&v.Master_Dir, &v.Projects_Dir, &v.Setting_Dir, &v.Language_Dir}) {
+        std::error_code ec;
+        fs::create_directory(*dir, ec);
+    }
+
+    SettingsRead read = read_settings(v.Exe_Dir);
+    apply_settings(v, read.settings);
+    result.settings_error = read.error;
+    result.update_timer_enabled = v.Internet_Enabled && v.Update_Check_Enabled;
+
+    text::LoadLanguageResult lang = text::load_language(v.Language_Dir, v.Language, table);
+    result.language_fell_back = lang.fell_back;
+    result.language_error = lang.error;
+
+    if (!v.Project_Name.empty() && v.Project_Name.front() != '\\')
+        v.Project_Name.insert(0, 1, '\\');
+
+    // The remembered configuration when its folder is still there; otherwise the dialogs work
+    // in Projects_Dir while the main window still shows the remembered name. A remembered name
+    // that is no configuration name ("\..\x") never leads outside Projects_Dir.
+    v.Project_Dir = v.Projects_Dir;
+    fs::path folder = project::project_folder(v.Projects_Dir, v.Project_Name);
+    std::error_code ec;
+    if (!folder.empty() && fs::is_directory(folder, ec))
+        v.Project_Dir = folder;
+    project::set_files(v);
+    return result;
+}
+
+} // namespace cartavo::app

@@ -1,0 +1,198 @@
+#include "project/project.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+#include "base/files.h"
+
+namespace cartavo::project {
+namespace {
+
+char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper_ascii(a[i]) != upper_ascii(b[i]))
+            return false;
+    return true;
+}
+
+bool iless(const std::string& a, const std::string& b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(upper_ascii(a[i]));
+        unsigned char y = static_cast<unsigned char>(upper_ascii(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+bool valid_utf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
+                                     : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size())
+            return false;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += len;
+    }
+    return true;
+}
+
+// Device names Windows reserves in every folder, also with an extension ("CON.txt").
+bool reserved_device_name(std::string_view name) {
+    std::string_view stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    static constexpr std::array<std::string_view, 6> fixed = {"CON", "PRN",    "AUX",
+                                                              "NUL", "CONIN$", "CONOUT$"};
+    for (auto r : fixed)
+        if (iequal(stem, r))
+            return true;
+    if (stem.size() == 4 && (iequal(stem.substr(0, 3), "COM") || iequal(stem.substr(0, 3), "LPT")))
+        return stem[3] >= '0' && stem[3] <= '9';
+    // COM¹ COM² COM³ LPT¹ LPT² LPT³ (superscript digits, two bytes in UTF-8).
+    if (stem.size() == 5 && (iequal(stem.substr(0, 3), "COM") || iequal(stem.substr(0, 3), "LPT")))
+        return stem.substr(3) == "\xC2\xB9" || stem.substr(3) == "\xC2\xB2" ||
+               stem.substr(3) == "\xC2\xB3";
+    return false;
+}
+
+fs::path folder_of(const fs::path& projects_dir, std::string_view name) {
+    return projects_dir / fs::path(std::string(name));
+}
+
+} // namespace
+
+void set_files(app::AppValues& v) {
+    v.Pargen_File = v.Project_Dir / app::kPargenFileName;
+    v.Net_Profi_File = v.Project_Dir / app::kNetProfiFileName;
+    v.Profi_Opt_File = v.Project_Dir / app::kProfiOptFileName;
+}
+
+bool is_valid_project_name(std::string_view name) {
+    if (name.empty() || name.size() > 255 || !valid_utf8(name))
+        return false;
+    if (static_cast<unsigned char>(name.front()) <= 0x20 ||
+        static_cast<unsigned char>(name.back()) <= 0x20)
+        return false; // a blank or control character at either end
+    if (name.back() == '.')
+        return false; // also "." and ".."; Windows drops a trailing dot
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+        if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+            return false;
+    }
+    return !reserved_device_name(name);
+}
+
+fs::path project_folder(const fs::path& projects_dir, std::string_view project_name) {
+    if (!project_name.empty() && project_name.front() == '\\')
+        project_name.remove_prefix(1);
+    if (!is_valid_project_name(project_name))
+        return {};
+    return folder_of(projects_dir, project_name);
+}
+
+NewResult new_configuration(app::AppValues& v, const std::string& name) {
+    NewResult r;
+    if (!is_valid_project_name(name)) {
+        r.error_text = kTextNameNotValid;
+        return r;
+    }
+    // A folder whose name differs only in case counts as the same configuration: on Windows it
+    // is the same folder, and Open finds configurations without regard to case.
+    std::error_code ec;
+    fs::directory_iterator it(v.Projects_Dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (iequal(path_utf8(it->path().filename()), name)) {
+            std::error_code ec2;
+            r.error_text = it->is_directory(ec2) ? kTextNameExists : kTextNameNotValid;
+            if (r.error_text == kTextNameNotValid)
+                r.detail = path_utf8(it->path()) + ": a file of this name exists";
+            return r;
+        }
+    }
+    fs::path folder = folder_of(v.Projects_Dir, name);
+    ec.clear();
+    if (!fs::create_directory(folder, ec)) {
+        r.error_text = fs::is_directory(folder) ? kTextNameExists : kTextNameNotValid;
+        r.detail = path_utf8(folder) + ": " +
+                   (ec ? ec.message() : std::string("cannot create the folder"));
+        return r;
+    }
+    fs::create_directories(folder / "bin", ec);
+    if (ec) {
+        r.error_text = kTextNameNotValid;
+        r.detail = path_utf8(folder / "bin") + ": " + ec.message();
+        std::error_code ec2;
+        fs::remove_all(folder, ec2); // created just now and empty: nothing is left half-made
+        return r;
+    }
+    v.Project_Name = name;
+    v.Project_Dir = folder;
+    set_files(v);
+    return r;
+}
+
+OpenList list_configurations(const fs::path& projects_dir, const fs::path& project_dir) {
+    OpenList list;
+    std::error_code ec;
+    fs::directory_iterator it(projects_dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code ec2;
+        if (!it->is_directory(ec2))
+            continue;
+        std::string name = path_utf8(it->path().filename());
+        if (is_valid_project_name(name)) // a folder Open could not open is not listed
+            list.names.push_back(std::move(name));
+    }
+    std::sort(list.names.begin(), list.names.end(), iless);
+    if (list.names.empty())
+        return list;
+
+    std::string current;
+    fs::path a = projects_dir.lexically_normal();
+    fs::path b = project_dir.lexically_normal();
+    if (b != a && b.parent_path() == a)
+        current = path_utf8(b.filename());
+    else if (b != a && !b.has_filename() && b.parent_path().parent_path() == a)
+        current = path_utf8(b.parent_path().filename());
+    list.selected = 0;
+    for (std::size_t i = 0; i < list.names.size(); ++i) {
+        if (!current.empty() && iequal(list.names[i], current)) {
+            list.selected = static_cast<int>(i);
+            break;
+        }
+    }
+    return list;
+}
+
+bool open_configuration(app::AppValues& v, const std::string& name_conf) {
+    if (!is_valid_project_name(name_conf))
+        return false;
+    v.Project_Name = "\\" + name_conf;
+    v.Project_Dir = folder_of(v.Projects_Dir, name_conf);
+    set_files(v);
+    return true;
+}
+
+ConfigurationLines configuration_lines(std::string_view project_name,
+                                       const text::TextTable& table) {
+    if (project_name.empty())
+        return {table[8], table[9]};
+    return {table[10], std::string(project_name)};
+}
+
+} // namespace cartavo::project
