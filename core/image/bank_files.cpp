@@ -1,0 +1,116 @@
+#include "image/bank_files.h"
+
+#include <algorithm>
+
+#include "base/files.h"
+#include "comm/par_gen_block.h"
+
+namespace cartavo::image {
+namespace {
+
+std::uint32_t read_u32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+void warn_master_address(const NetworkPlan& plan, std::uint8_t master, const char* image,
+                         std::vector<std::string>& warnings) {
+    for (const auto& s : plan.slaves)
+        if (s.address == master)
+            warnings.push_back("slave at address " + std::to_string(s.address) + " (" + s.model +
+                               ") holds the master's own PROFIBUS address; the " + image +
+                               " image marks it as a slave and has no master entry");
+}
+
+} // namespace
+
+fs::path bin_dir(const fs::path& project_dir) {
+    return project_dir / kBinFolderName;
+}
+
+std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::string* error) {
+    auto blocks = comm::compile_par_gen_blocks(project_dir / "pargen.xml", error);
+    if (!blocks)
+        return std::nullopt;
+
+    GsdCache cache;
+    auto plan = read_network_plan(project_dir, cache, error);
+    if (!plan)
+        return std::nullopt;
+
+    BankImages out;
+    CompileSummary& sum = out.summary;
+    sum.master_address = blocks->Master_Address;
+    sum.master_address_mk64 = blocks->master_address_mk64();
+    sum.has_pargen = blocks->has_pargen;
+
+    // Main processor: the parameter block, then the image placed after it.
+    const std::size_t image_size = plan->image_size();
+    if (comm::kParGenBlockSize + image_size > kBankBufferSize) {
+        if (error)
+            *error = "the network image needs " + std::to_string(image_size) +
+                     " bytes; with the 2048-byte parameter block it does not fit the " +
+                     std::to_string(kBankBufferSize) +
+                     " bytes of the main processor's configuration memory";
+        return std::nullopt;
+    }
+    out.bank.reserve(comm::kParGenBlockSize + image_size);
+    const auto pos = comm::Append_Par_Gen_Block(blocks->Par_Gen_Block, out.bank, 0);
+    out.bank.resize(pos);
+    layout_image(*plan, sum.master_address, kImageBaseMain, out.bank, pos);
+
+    // Second processor: its parameter block alone, and the image at 0x80000.
+    comm::Append_Par_Gen_Block(blocks->Par_Gen_Block_MK64, out.bank1_mk64, 0);
+    out.bank1_mk64.resize(comm::kParGenBlockSize);
+    out.bank2_mk64.reserve(image_size);
+    layout_image(*plan, sum.master_address_mk64, kImageBaseMk64, out.bank2_mk64, 0);
+
+    sum.checksum_main = read_u32(out.bank, comm::kBlockChecksumOffset);
+    sum.checksum_mk64 = read_u32(out.bank1_mk64, comm::kBlockChecksumOffset);
+    sum.watchdog1 = plan->watchdog1;
+    sum.watchdog2 = plan->watchdog2;
+    sum.gsd_files_decoded = cache.decoded_files();
+    sum.warnings = plan->warnings;
+    warn_master_address(*plan, sum.master_address, "bank.bin", sum.warnings);
+    warn_master_address(*plan, sum.master_address_mk64, "bank2_MK64.bin", sum.warnings);
+    sum.slaves = std::move(plan->slaves);
+    return out;
+}
+
+std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& images) {
+    const auto dir = bin_dir(project_dir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        return path_utf8(dir) + ": cannot create the folder: " + ec.message();
+    auto view = [](const std::vector<std::uint8_t>& b) {
+        return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+    };
+    PendingFile files[3];
+    const std::pair<const char*, const std::vector<std::uint8_t>*> parts[3] = {
+        {kBankFile, &images.bank},
+        {kBank1Mk64File, &images.bank1_mk64},
+        {kBank2Mk64File, &images.bank2_mk64}};
+    for (int i = 0; i < 3; ++i)
+        if (auto e = files[i].prepare(dir / parts[i].first, view(*parts[i].second)); !e.empty())
+            return e;
+    for (auto& f : files)
+        if (auto e = f.commit(); !e.empty())
+            return e;
+    return {};
+}
+
+std::optional<CompileSummary> compile_project(const fs::path& project_dir, std::string* error) {
+    auto images = Build_Bank_Images(project_dir, error);
+    if (!images)
+        return std::nullopt;
+    if (auto e = Write_Bank_Files(project_dir, *images); !e.empty()) {
+        if (error)
+            *error = e;
+        return std::nullopt;
+    }
+    return std::move(images->summary);
+}
+
+} // namespace cartavo::image

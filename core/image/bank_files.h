@@ -1,0 +1,66 @@
+#pragma once
+// The compile: the two parameter blocks of pargen.xml and the network image, twice (once per
+// processor memory), written as the three bank files of the project's bin folder:
+//   bin/bank.bin        Par_Gen_Block + network image at base 0x69200 (loaded at 0x68000)
+//   bin/bank1_MK64.bin  Par_Gen_Block_MK64                            (loaded at 0x07000)
+//   bin/bank2_MK64.bin  network image at base 0x80A00                  (loaded at 0x80000)
+// Build_Bank_Images reads and checks everything and builds the bytes in memory; only then does
+// Write_Bank_Files replace the three files, together.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/network_image.h"
+
+namespace cartavo::image {
+
+constexpr std::uint32_t kImageBaseMain = 0x69200;        // bank.bin image, block area
+constexpr std::uint32_t kImageBaseMk64 = 0x80000 + 2560; // 0x80A00, bank2_MK64.bin
+constexpr std::size_t kBankBufferSize = 100000;          // bank.bin: block + image
+constexpr std::size_t kMk64BufferSize = 132000;          // bank2_MK64.bin: image
+constexpr const char* kBankFile = "bank.bin";
+constexpr const char* kBank1Mk64File = "bank1_MK64.bin";
+constexpr const char* kBank2Mk64File = "bank2_MK64.bin";
+constexpr const char* kBinFolderName = "bin";
+
+struct CompileSummary {
+    std::uint8_t master_address = 255;    // main processor's image (255: no pargen.xml)
+    std::uint8_t master_address_mk64 = 0; // second processor's image
+    bool has_pargen = false;
+    std::uint8_t watchdog1 = kDefaultWatchdog1;
+    std::uint8_t watchdog2 = kDefaultWatchdog2;
+    std::vector<SlaveSummary> slaves; // in address order
+    std::uint32_t checksum_main = 0;  // Block_Checksum of Par_Gen_Block
+    std::uint32_t checksum_mk64 = 0;  // Block_Checksum of Par_Gen_Block_MK64
+    std::size_t gsd_files_decoded = 0;
+    std::vector<std::string> warnings;
+};
+
+struct BankImages {
+    std::vector<std::uint8_t> bank;       // bank.bin
+    std::vector<std::uint8_t> bank1_mk64; // bank1_MK64.bin
+    std::vector<std::uint8_t> bank2_mk64; // bank2_MK64.bin
+    CompileSummary summary;
+};
+
+fs::path bin_dir(const fs::path& project_dir);
+
+// Steps 1 and 2 of the compile: reads pargen.xml, Profi_Opt.xml, Net_Profi.xml and the GSD
+// copies of the project (each once) and builds the three files' bytes. nullopt with *error
+// (naming the file, the device and the problem) when anything cannot be compiled; nothing is
+// written in any case.
+std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::string* error);
+
+// Step 3: replaces bin/bank.bin, bin/bank1_MK64.bin and bin/bank2_MK64.bin (creating the bin
+// folder when it is missing). The three new files are first written completely to temporary
+// files beside the old ones and only then renamed over them: on any failure before that the
+// old files are untouched. Returns an empty string on success, else the reason.
+std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& images);
+
+// Both steps.
+std::optional<CompileSummary> compile_project(const fs::path& project_dir, std::string* error);
+
+} // namespace cartavo::image
