@@ -1,12 +1,248 @@
+// cartavo-cli gsd FILE [--json]: decodes a GSD file and prints what the configurator reads
+// from it, as a readable summary or as JSON whose keys are the data model's field names.
+#include <cstdio>
 #include <iostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "commands.h"
+#include "gsd/gsd_file.h"
 
 namespace cartavo::cli {
+namespace {
 
-int cmd_gsd(const Args&) {
-    std::cerr << "cartavo-cli: this command is not available yet\n";
-    return 2;
+using gsd::TExt_User_Prm_Data_Ref;
+using gsd::TGSD_File;
+using nlohmann::ordered_json;
+
+template <typename Array>
+ordered_json first_bytes(const Array& a, std::int32_t count) {
+    ordered_json out = ordered_json::array();
+    for (std::int32_t i = 0; i < count && static_cast<std::size_t>(i) < a.size(); ++i)
+        out.push_back(a[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+ordered_json references(const std::vector<TExt_User_Prm_Data_Ref>& refs) {
+    ordered_json out = ordered_json::array();
+    for (const auto& r : refs)
+        out.push_back({{"Byte_Start", r.Byte_Start}, {"Ref_Prm_Data", r.Ref_Prm_Data}});
+    return out;
+}
+
+ordered_json to_json(const TGSD_File& g) {
+    ordered_json j;
+    j["Vendor_Name"] = g.Vendor_Name;
+    j["Model_Name"] = g.Model_Name;
+    j["Ident_Number"] = g.Ident_Number;
+    j["Min_Slave_Intervall"] = g.Min_Slave_Intervall;
+    j["Max_Module"] = g.Max_Module;
+    j["Max_Input_Len"] = g.Max_Input_Len;
+    j["Max_Output_Len"] = g.Max_Output_Len;
+    j["Max_Data_Len"] = g.Max_Data_Len;
+    j["Max_User_Prm_Data_Len"] = g.Max_User_Prm_Data_Len;
+    j["supp__9600"] = g.supp__9600;
+    j["supp_19200"] = g.supp_19200;
+    j["supp_31K25"] = g.supp_31K25;
+    j["supp_45K45"] = g.supp_45K45;
+    j["supp_93K75"] = g.supp_93K75;
+    j["supp_187K5"] = g.supp_187K5;
+    j["supp__500K"] = g.supp__500K;
+    j["supp___1M5"] = g.supp___1M5;
+    j["supp____3M"] = g.supp____3M;
+    j["supp____6M"] = g.supp____6M;
+    j["supp___12M"] = g.supp___12M;
+    j["Freeze_Mode_supp"] = g.Freeze_Mode_supp;
+    j["Sync_Mode_supp"] = g.Sync_Mode_supp;
+    j["Auto_Baud_supp"] = g.Auto_Baud_supp;
+    j["Set_Slave_Add_supp"] = g.Set_Slave_Add_supp;
+    j["Fail_Safe"] = g.Fail_Safe;
+    j["Len_Ext_Prm_Data_Const"] = g.Len_Ext_Prm_Data_Const;
+    j["Arr_Ext_Prm_Data_Const"] = first_bytes(g.Arr_Ext_Prm_Data_Const, g.Len_Ext_Prm_Data_Const);
+    j["List_TExt_User_Prm_Data_Ref"] = references(g.List_TExt_User_Prm_Data_Ref);
+
+    ordered_json modules = ordered_json::array();
+    for (const auto& m : g.Modules_List) {
+        ordered_json jm;
+        jm["Mod_Name"] = m.Mod_Name;
+        jm["Module_Reference"] = m.Module_Reference;
+        jm["Config"] = first_bytes(m.Config, m.Len_Config);
+        jm["Byte_In"] = m.Byte_In();
+        jm["Byte_Out"] = m.Byte_Out();
+        jm["Ext_Module_Prm_Data_Len"] = m.Ext_Module_Prm_Data_Len;
+        jm["Ext_User_Prm_Data_Const"] =
+            first_bytes(m.Ext_User_Prm_Data_Const, m.Ext_Module_Prm_Data_Len);
+        jm["List_TExt_User_Prm_Data_Ref"] = references(m.List_TExt_User_Prm_Data_Ref);
+        modules.push_back(std::move(jm));
+    }
+    j["Modules_List"] = std::move(modules);
+
+    ordered_json texts = ordered_json::array();
+    for (const auto& t : g.PrmList_List) {
+        ordered_json values = ordered_json::array();
+        for (const auto& v : t.ListPrmTextValue)
+            values.push_back({{"Prm_Data_Value", v.Prm_Data_Value},
+                              {"Prm_Data_Text", v.Prm_Data_Text}});
+        texts.push_back({{"Reference_Number", t.Reference_Number},
+                         {"ListPrmTextValue", std::move(values)}});
+    }
+    j["PrmList_List"] = std::move(texts);
+
+    ordered_json defs = ordered_json::array();
+    for (const auto& d : g.ExtUserPrmData_List) {
+        ordered_json jd;
+        jd["Reference_Number"] = d.Reference_Number;
+        jd["Ext_User_Prm_Data_Name"] = d.Ext_User_Prm_Data_Name;
+        jd["Data_Type_Value"] = d.Data_Type_Value;
+        jd["Default_Value"] = d.Default_Value;
+        jd["Min_Value"] = d.Min_Value;
+        jd["Max_Value"] = d.Max_Value;
+        jd["Allowed_Values"] = first_bytes(d.Allowed_Values, d.Len_Allowed_Values);
+        jd["Prm_Text_Ref"] = d.Prm_Text_Ref;
+        jd["Changeable"] = d.Changeable;
+        jd["Visible"] = d.Visible;
+        jd["StartBit"] = d.StartBit;
+        jd["StopBit"] = d.StopBit;
+        defs.push_back(std::move(jd));
+    }
+    j["ExtUserPrmData_List"] = std::move(defs);
+    return j;
+}
+
+std::string hex_list(const std::uint8_t* bytes, std::int32_t count) {
+    std::string out;
+    for (std::int32_t i = 0; i < count; ++i) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%s%02X", i ? " " : "", bytes[i]);
+        out += buf;
+    }
+    return out;
+}
+
+std::string limit(std::int32_t v) { return v < 0 ? std::string("no limit") : std::to_string(v); }
+
+void print_parameters(std::ostream& out, const TGSD_File& g,
+                      const std::vector<TExt_User_Prm_Data_Ref>& refs,
+                      const gsd::PrmArray& defaults, const char* indent) {
+    for (const auto& r : refs) {
+        out << indent << "byte " << r.Byte_Start << ": ";
+        const auto* d = g.Get_ExtUserPrmData(r.Ref_Prm_Data);
+        if (d == nullptr) {
+            out << "(no definition " << r.Ref_Prm_Data << ")\n";
+            continue;
+        }
+        std::int64_t value = gsd::Read_Field(defaults, r.Byte_Start, *d);
+        out << gsd::Data_Type_Name(*d) << " \"" << d->Ext_User_Prm_Data_Name << "\" default "
+            << d->Default_Value;
+        if (d->Len_Allowed_Values > 0) {
+            out << ", values";
+            for (int i = 0; i < d->Len_Allowed_Values; ++i)
+                out << (i ? "," : " ") << d->Allowed_Values[static_cast<std::size_t>(i)];
+        } else {
+            out << ", range " << d->Min_Value << ".." << d->Max_Value;
+        }
+        if (!gsd::Has_Field(*d))
+            out << " (no usable field)";
+        out << "\n";
+        if (d->Prm_Text_Ref != 0) {
+            for (const auto& t : g.PrmList_List) {
+                if (t.Reference_Number != d->Prm_Text_Ref)
+                    continue;
+                for (const auto& v : t.ListPrmTextValue)
+                    out << indent << "    " << v.Prm_Data_Value << " = \"" << v.Prm_Data_Text
+                        << "\"" << (v.Prm_Data_Value == value ? "  <- default" : "") << "\n";
+            }
+        }
+    }
+}
+
+void print_summary(std::ostream& out, const TGSD_File& g) {
+    char ident[16];
+    std::snprintf(ident, sizeof ident, "0x%04X", g.Ident_Number);
+    out << "GSD file:        " << g.NameFile_GSD << "\n"
+        << "Vendor_Name:     " << g.Vendor_Name << "\n"
+        << "Model_Name:      " << g.Model_Name << "\n"
+        << "Ident_Number:    " << ident << "\n"
+        << "Min_Slave_Intervall: " << g.Min_Slave_Intervall << "\n\n"
+        << "Limits: modules " << int(g.Max_Module) << ", input " << limit(g.Max_Input_Len)
+        << ", output " << limit(g.Max_Output_Len) << ", data " << limit(g.Max_Data_Len)
+        << ", user parameter bytes " << int(g.Max_User_Prm_Data_Len) << "\n";
+
+    struct Flag {
+        const char* name;
+        bool value;
+    };
+    const Flag bauds[] = {{"9.6k", g.supp__9600},   {"19.2k", g.supp_19200},
+                          {"31.25k", g.supp_31K25}, {"45.45k", g.supp_45K45},
+                          {"93.75k", g.supp_93K75}, {"187.5k", g.supp_187K5},
+                          {"500k", g.supp__500K},   {"1.5M", g.supp___1M5},
+                          {"3M", g.supp____3M},     {"6M", g.supp____6M},
+                          {"12M", g.supp___12M}};
+    out << "Baud rates:";
+    for (const auto& b : bauds)
+        if (b.value)
+            out << " " << b.name;
+    out << "\nCapabilities: Freeze " << (g.Freeze_Mode_supp ? "yes" : "no") << ", Sync "
+        << (g.Sync_Mode_supp ? "yes" : "no") << ", Auto baud "
+        << (g.Auto_Baud_supp ? "yes" : "no") << ", Set slave address "
+        << (g.Set_Slave_Add_supp ? "yes" : "no") << ", Fail safe "
+        << (g.Fail_Safe ? "yes" : "no") << "\n\n";
+
+    out << "Modules (" << g.Modules_List.size() << "):\n";
+    for (const auto& m : g.Modules_List) {
+        out << "  " << m.Module_Reference << ". \"" << m.Mod_Name << "\"  in " << m.Byte_In()
+            << ", out " << m.Byte_Out() << ", config [" << hex_list(m.Config.data(), m.Len_Config)
+            << "]";
+        if (m.Ext_Module_Prm_Data_Len > 0)
+            out << ", parameters " << m.Ext_Module_Prm_Data_Len << " ["
+                << hex_list(m.Ext_User_Prm_Data_Const.data(), m.Ext_Module_Prm_Data_Len) << "]";
+        out << "\n";
+        print_parameters(out, g, m.List_TExt_User_Prm_Data_Ref, m.Ext_User_Prm_Data_Const,
+                         "      ");
+    }
+
+    out << "\nDevice parameters (" << g.Len_Ext_Prm_Data_Const << " bytes): ["
+        << hex_list(g.Arr_Ext_Prm_Data_Const.data(), g.Len_Ext_Prm_Data_Const) << "]\n";
+    print_parameters(out, g, g.List_TExt_User_Prm_Data_Ref, g.Arr_Ext_Prm_Data_Const, "  ");
+}
+
+} // namespace
+
+int cmd_gsd(const Args& args) {
+    std::string file;
+    bool json = false;
+    for (const auto& a : args) {
+        if (a == "--json") {
+            json = true;
+        } else if (!a.empty() && a[0] == '-') {
+            std::cerr << "cartavo-cli gsd: unknown option " << a << "\nusage: cartavo-cli gsd FILE [--json]\n";
+            return 2;
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            std::cerr << "cartavo-cli gsd: only one FILE is read\nusage: cartavo-cli gsd FILE [--json]\n";
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::cerr << "usage: cartavo-cli gsd FILE [--json]\n";
+        return 2;
+    }
+
+    TGSD_File g;
+    g.NameFile_GSD = file;
+    std::string error;
+    if (!g.Decode_File(&error)) {
+        std::cerr << "cartavo-cli gsd: " << error << "\n";
+        return 1;
+    }
+    if (json)
+        std::cout << to_json(g).dump(2, ' ', false, ordered_json::error_handler_t::replace)
+                  << "\n";
+    else
+        print_summary(std::cout, g);
+    return 0;
 }
 
 } // namespace cartavo::cli
