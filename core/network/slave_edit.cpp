@@ -96,46 +96,6 @@ bool timeout_in_range(std::string_view text) {
     return v && *v >= 100 && *v <= 8000000;
 }
 
-std::optional<std::int64_t> read_parameter_value(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int base = 10;
-    if (text.substr(i, 2) == "0x" || text.substr(i, 2) == "0X") {
-        base = 16;
-        i += 2;
-    } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X' || text[i] == '$')) {
-        base = 16;
-        i += 1;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    // Hexadecimal takes at most 32 bits; decimal anything a signed 64-bit number holds (the
-    // ranges of the parameter types all lie far inside).
-    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : 0x7FFFFFFFFFFFFFFFull;
-    std::uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int d = -1;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        if (d < 0)
-            return std::nullopt;
-        if (value > (limit - static_cast<std::uint64_t>(d)) / static_cast<unsigned>(base))
-            return std::nullopt;
-        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-    }
-    const auto signed_value = static_cast<std::int64_t>(value);
-    return negative ? -signed_value : signed_value;
-}
-
 std::string hex_list(std::span<const std::uint8_t> bytes, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); ++i) {

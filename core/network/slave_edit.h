@@ -48,11 +48,6 @@ std::optional<int> read_slave_address(std::string_view text);
 // The "reset data if the controller does not poll" time-out: an integer 100..8000000 ms.
 bool timeout_in_range(std::string_view text);
 
-// A value typed for a parameter, read as a signed 64-bit number with the common syntax (sign,
-// decimal, or hexadecimal after 0x/0X/x/X/$). Hexadecimal takes up to 32 bits unsigned, so
-// "0xFFFFFFFF" is 4294967295 (the top of an Unsigned32 range). nullopt when unreadable.
-std::optional<std::int64_t> read_parameter_value(std::string_view text);
-
 // "0x01, 0xFF" (separator ", ") or "0x01,0xFF" (separator ",").
 std::string hex_list(std::span<const std::uint8_t> bytes, std::string_view separator);
 

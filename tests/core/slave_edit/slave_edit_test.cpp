@@ -103,17 +103,6 @@ TEST(SlaveEdit, OkChecks) {
         EXPECT_FALSE(timeout_in_range(bad)) << bad;
 }
 
-TEST(SlaveEdit, ParameterValue) {
-    EXPECT_EQ(read_parameter_value("4294967295"), 4294967295LL);
-    EXPECT_EQ(read_parameter_value("0xFFFFFFFF"), 4294967295LL);
-    EXPECT_EQ(read_parameter_value("-5"), -5);
-    EXPECT_EQ(read_parameter_value("$10"), 16);
-    EXPECT_EQ(read_parameter_value("0x100000000"), std::nullopt);
-    EXPECT_EQ(read_parameter_value("12a"), std::nullopt);
-    EXPECT_EQ(read_parameter_value(""), std::nullopt);
-    EXPECT_EQ(read_parameter_value("-"), std::nullopt);
-}
-
 TEST(SlaveEdit, HexTexts) {
     const std::vector<std::uint8_t> b{0x00, 0x10, 0xAB};
     EXPECT_EQ(hex_list(b, ", "), "0x00, 0x10, 0xAB");

@@ -1,0 +1,287 @@
+#include "network/slave_modules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <system_error>
+
+#include "base/files.h"
+#include "base/numbers.h"
+#include "text/text_table.h"
+
+namespace cartavo::network {
+
+using gsd::TGSD_File;
+using gsd::TModule;
+
+std::vector<int> insert_refusals(const TGSD_File& gsd, const TModule& m) {
+    if (gsd.Selected_Modules.size() >= gsd.Max_Module)
+        return {327};
+    std::vector<int> messages;
+    const int in = m.Byte_In();
+    const int out = m.Byte_Out();
+    const int in_used = gsd.Byte_In_Used();
+    const int out_used = gsd.Byte_Out_Used();
+    if (gsd.Max_Input_Len >= 0 && in + in_used > gsd.Max_Input_Len)
+        messages.push_back(328);
+    else if (gsd.Max_Output_Len >= 0 && out + out_used > gsd.Max_Output_Len)
+        messages.push_back(329);
+    else if (gsd.Max_Data_Len >= 0 && in + in_used + out_used + out > gsd.Max_Data_Len)
+        messages.push_back(330);
+    // Only module parameter bytes count against Max_User_Prm_Data_Len; this check runs whatever
+    // the byte limits said, so a module can be refused for two reasons at once.
+    if (m.Ext_Module_Prm_Data_Len > 0 &&
+        m.Ext_Module_Prm_Data_Len + gsd.GetNumBytesModulePrmUsed() > gsd.Max_User_Prm_Data_Len)
+        messages.push_back(1146);
+    return messages;
+}
+
+std::vector<int> insert_module(TGSD_File& gsd, int index) {
+    if (index < 0 || index >= static_cast<int>(gsd.Modules_List.size()))
+        return {};
+    const TModule& m = gsd.Modules_List[static_cast<std::size_t>(index)];
+    std::vector<int> messages = insert_refusals(gsd, m);
+    if (messages.empty())
+        gsd.Selected_Modules.push_back(*gsd.Copy_Module(index));
+    return messages;
+}
+
+std::vector<int> insert_all_modules(TGSD_File& gsd) {
+    gsd.Selected_Modules.clear();
+    for (int i = 0; i < static_cast<int>(gsd.Modules_List.size()); ++i) {
+        std::vector<int> messages = insert_module(gsd, i);
+        if (!messages.empty())
+            return messages;
+    }
+    return {};
+}
+
+TModule make_manual_module(const std::string& name, std::span<const std::uint8_t> config) {
+    TModule m;
+    m.Mod_Name = name;
+    m.Module_Reference = Manual_Module_Ref;
+    const std::size_t n = std::min<std::size_t>(config.size(), m.Config.size());
+    std::copy_n(config.begin(), n, m.Config.begin());
+    m.Len_Config = static_cast<std::int32_t>(n);
+    return m;
+}
+
+void rebuild_selected_modules(TGSD_File& gsd, const StoredSlave& stored) {
+    for (std::size_t i = 0; i < stored.modules.size(); ++i) {
+        const TModulo& mod = stored.modules[i];
+        if (is_manual_module(mod.Riferimanto)) {
+            const int len = std::clamp<std::int32_t>(mod.Len_Conf_Mod, 0, kMaxConfBytes);
+            TModule m = make_manual_module(
+                mod.Desc_Mod, std::span<const std::uint8_t>(mod.Data_Conf_Mod.data(),
+                                                            static_cast<std::size_t>(len)));
+            m.Module_Reference = mod.Riferimanto;
+            gsd.Selected_Modules.push_back(std::move(m));
+            continue;
+        }
+        const int index = gsd.Get_Index_from_RefNum(mod.Riferimanto);
+        if (index < 0)
+            continue; // the GSD no longer has this module
+        TModule m = *gsd.Copy_Module(index);
+        if (i < stored.module_prm.size()) {
+            const Modulo_Prm_Data& prm = stored.module_prm[i];
+            if (prm.Len_User_Prm_Data == m.Ext_Module_Prm_Data_Len && prm.Len_User_Prm_Data > 0) {
+                const auto len = static_cast<std::size_t>(
+                    std::min<std::int32_t>(prm.Len_User_Prm_Data, gsd::kPrmArraySize));
+                std::copy_n(prm.User_Prm_Data.begin(), len, m.Ext_User_Prm_Data_Modify.begin());
+            }
+        }
+        gsd.Selected_Modules.push_back(std::move(m));
+    }
+    const std::size_t n = std::min<std::size_t>(stored.prm_modify.size(), gsd::kPrmArraySize);
+    std::copy_n(stored.prm_modify.begin(), n, gsd.Arr_Ext_Prm_Data_Modify.begin());
+}
+
+std::vector<ValueRow> value_rows(const TGSD_File& gsd, const gsd::TExtUserPrmData& def) {
+    std::vector<ValueRow> rows;
+    const bool has_texts = def.Prm_Text_Ref != 0;
+    if (def.Len_Allowed_Values > 0) {
+        const int n = std::min<int>(def.Len_Allowed_Values, gsd::kMaxAllowedValues);
+        for (int i = 0; i < n; ++i) {
+            const std::int32_t v = def.Allowed_Values[static_cast<std::size_t>(i)];
+            rows.push_back({v, has_texts ? gsd.Get_PrmText(def.Prm_Text_Ref, v) : std::string()});
+        }
+        return rows;
+    }
+    if (!has_texts)
+        return rows;
+    // The range's named values are the PrmText entries that fall inside it: walk those, not
+    // the range (an Unsigned32 range holds billions of values).
+    const auto lo = static_cast<std::int32_t>(def.Min_Value);
+    const auto hi = static_cast<std::int32_t>(def.Max_Value);
+    std::set<std::int32_t> candidates;
+    for (const gsd::TPrmText& block : gsd.PrmList_List) {
+        if (block.Reference_Number != def.Prm_Text_Ref)
+            continue;
+        for (const gsd::TPrmText_Value& tv : block.ListPrmTextValue)
+            if (tv.Prm_Data_Value >= lo && tv.Prm_Data_Value <= hi)
+                candidates.insert(tv.Prm_Data_Value);
+    }
+    for (std::int32_t v : candidates) {
+        std::string text = gsd.Get_PrmText(def.Prm_Text_Ref, v);
+        if (!text.empty())
+            rows.push_back({v, std::move(text)});
+    }
+    return rows;
+}
+
+bool value_accepted(const gsd::TExtUserPrmData& def, std::int64_t v) {
+    if (def.Len_Allowed_Values > 0) {
+        const int n = std::min<int>(def.Len_Allowed_Values, gsd::kMaxAllowedValues);
+        for (int i = 0; i < n; ++i)
+            if (def.Allowed_Values[static_cast<std::size_t>(i)] == v)
+                return true;
+        return false;
+    }
+    return def.Min_Value <= v && v <= def.Max_Value;
+}
+
+std::vector<std::uint8_t> user_prm_view_bytes(const TGSD_File& gsd) {
+    const bool manual = gsd.Use_Usr_PRM_Manually;
+    const auto& source = manual ? gsd.Data_Usr_PRM_Manually : gsd.Arr_Ext_Prm_Data_Modify;
+    const std::int32_t len = manual ? gsd.Len_Usr_PRM_Manually : gsd.Len_Ext_Prm_Data_Const;
+    const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(len, 0, gsd::kPrmArraySize));
+    return {source.begin(), source.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+void fill_device(Device& d, const SlaveFields& f, const TGSD_File& gsd) {
+    d.ID = parse_int_or(f.id, 0);
+    d.ID_Modbus = parse_int_or(f.id_modbus, d.ID);
+    d.Ena_Sync = f.sync ? 1 : 0;
+    d.Ena_Freeze = f.freeze ? 1 : 0;
+    d.Reset_Data_PROFI = f.reset_profi ? 1 : 0;
+    d.Reset_Data_Modbus = f.reset_modbus ? 1 : 0;
+    d.TO_Modbus = parse_int_or(f.timeout_ms, 1000);
+    d.Model_N = gsd.Model_Name;
+    d.Vendor_N = gsd.Vendor_Name;
+    d.Index_N = gsd.Ident_Number;
+    d.Prm_Data_Len = gsd.Max_User_Prm_Data_Len;
+    const auto len = static_cast<std::size_t>(
+        std::clamp<std::int32_t>(gsd.Len_Ext_Prm_Data_Const, 0, gsd::kPrmArraySize));
+    d.Prm_Data.assign(gsd.Arr_Ext_Prm_Data_Const.begin(),
+                      gsd.Arr_Ext_Prm_Data_Const.begin() + static_cast<std::ptrdiff_t>(len));
+    d.Prm_Data_Modify.assign(gsd.Arr_Ext_Prm_Data_Modify.begin(),
+                             gsd.Arr_Ext_Prm_Data_Modify.begin() + static_cast<std::ptrdiff_t>(len));
+    d.Num_Inp = gsd.Byte_In_Used();
+    d.Num_Out = gsd.Byte_Out_Used();
+    d.Mod_Sel.clear();
+    d.Prm_Data_Module.clear();
+    for (const TModule& m : gsd.Selected_Modules) {
+        TModulo mod;
+        mod.Riferimanto = m.Module_Reference;
+        if (is_manual_module(m.Module_Reference)) {
+            mod.Desc_Mod = m.Mod_Name;
+            mod.Len_Conf_Mod = std::clamp<std::int32_t>(m.Len_Config, 0, kMaxConfBytes);
+            std::copy_n(m.Config.begin(), mod.Len_Conf_Mod, mod.Data_Conf_Mod.begin());
+        }
+        d.Mod_Sel.push_back(std::move(mod));
+        Modulo_Prm_Data prm;
+        prm.Len_User_Prm_Data =
+            std::clamp<std::int32_t>(m.Ext_Module_Prm_Data_Len, 0, gsd::kPrmArraySize);
+        std::copy_n(m.Ext_User_Prm_Data_Modify.begin(), prm.Len_User_Prm_Data,
+                    prm.User_Prm_Data.begin());
+        d.Prm_Data_Module.push_back(prm);
+    }
+    d.Use_Usr_PRM_Manually = gsd.Use_Usr_PRM_Manually;
+    d.Len_Usr_PRM_Manually = gsd.Len_Usr_PRM_Manually;
+    d.Data_Usr_PRM_Manually = gsd.Data_Usr_PRM_Manually;
+    d.Min_Slave_Intervall = gsd.Min_Slave_Intervall;
+    d.Mod_Conf_readed_from_Slave = f.read_mod_conf;
+    d.Send_in_Broadcast = f.broadcast;
+}
+
+namespace {
+
+std::string hex4(std::int32_t v) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s(4, '0');
+    const auto u = static_cast<std::uint32_t>(v) & 0xFFFFu;
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<std::size_t>(3 - i)] = digits[(u >> (4 * i)) & 0xF];
+    return s;
+}
+
+} // namespace
+
+std::string slave_node_text(const Device& d) {
+    return d.Model_N + text::tr(174) + std::to_string(d.ID);
+}
+
+std::array<std::string, 9> slave_detail_lines(const Device& d) {
+    std::string prm;
+    for (std::size_t i = 0; i < d.Prm_Data.size(); ++i) {
+        if (i)
+            prm += ",";
+        prm += "0x" + hex_byte(static_cast<std::uint8_t>(d.Prm_Data[i]));
+    }
+    return {
+        text::tr(176) + d.Model_N,
+        text::tr(177) + d.Vendor_N,
+        text::tr(178) + hex4(d.Index_N),
+        text::tr(179) + std::to_string(d.Prm_Data.size()),
+        text::tr(180) + prm,
+        text::tr(181) + std::to_string(d.Num_Inp),
+        text::tr(182) + std::to_string(d.Num_Out),
+        d.Mod_Conf_readed_from_Slave ? text::tr(183) : text::tr(184),
+        text::tr(977) + d.Nome_GDS,
+    };
+}
+
+std::string check_ids(const std::vector<Device>& devices) {
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        for (std::size_t j = 0; j < devices.size(); ++j)
+            if (i != j && devices[i].ID == devices[j].ID)
+                return text::tr(188) + "\"" + devices[i].Model_N + "\"" + text::tr(189) + "\"" +
+                       devices[j].Model_N + "\"";
+    const auto broadcast = std::count_if(devices.begin(), devices.end(),
+                                         [](const Device& d) { return d.Send_in_Broadcast; });
+    if (broadcast > 1)
+        return text::tr(877);
+    return {};
+}
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+} // namespace
+
+GsdCopyPlan plan_gsd_copy(const std::filesystem::path& chosen, const std::filesystem::path& gsd_dir) {
+    namespace fs = std::filesystem;
+    GsdCopyPlan plan;
+    plan.destination = gsd_dir / chosen.filename();
+    std::error_code ec;
+    const fs::path a = fs::absolute(chosen, ec).lexically_normal();
+    const fs::path b = fs::absolute(plan.destination, ec).lexically_normal();
+    // Paths are compared without regard to letter case (as the project's Windows origin does);
+    // the same file reached by another spelling (a link) counts as the same file too.
+    plan.same_file = lower(path_utf8(a)) == lower(path_utf8(b)) ||
+                     fs::equivalent(chosen, plan.destination, ec);
+    plan.exists = !plan.same_file && fs::exists(plan.destination, ec);
+    return plan;
+}
+
+std::string copy_gsd(const std::filesystem::path& chosen, const GsdCopyPlan& plan) {
+    if (plan.same_file)
+        return {};
+    std::error_code ec;
+    std::filesystem::create_directories(plan.destination.parent_path(), ec);
+    if (ec)
+        return path_utf8(plan.destination.parent_path()) + ": cannot create the folder: " +
+               ec.message();
+    std::string error;
+    const auto bytes = read_file(chosen, &error);
+    if (!bytes)
+        return error;
+    return write_file_atomic(plan.destination, *bytes);
+}
+
+} // namespace cartavo::network
