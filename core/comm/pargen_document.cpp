@@ -6,6 +6,7 @@
 
 #include "base/encoding.h"
 #include "base/files.h"
+#include "base/numbers.h"
 
 namespace cartavo::comm::detail {
 namespace {
@@ -47,8 +48,10 @@ DocumentStatus parse_document(std::string_view xml, std::string_view source,
                               pugi::xml_document& doc, pugi::xml_node& root, std::string* error) {
     root = pugi::xml_node();
     // A value that is a single blank stays a blank: whitespace-only text is kept when it is the
-    // only content of its element.
-    const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    // only content of its element. Parsed as a fragment so that text outside the root is seen
+    // (and refused below) instead of silently dropped.
+    const unsigned flags =
+        pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
     pugi::xml_parse_result result =
         doc.load_buffer(xml.data(), xml.size(), flags, pugi::encoding_auto);
     const std::string where(source);
@@ -64,7 +67,8 @@ DocumentStatus parse_document(std::string_view xml, std::string_view source,
             if (!root)
                 root = node;
             ++elements;
-        } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+        } else if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) &&
+                   !trim(node.value()).empty()) {
             set_error(error, where + ": not well-formed XML: text outside the root element");
             return DocumentStatus::Failed;
         }
