@@ -1,12 +1,126 @@
+// cartavo-cli compile PROJECT_DIR [--json]: the compile of "Update Device" without the update.
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/files.h"
+#include "image/bank_files.h"
 
 #include "commands.h"
 
 namespace cartavo::cli {
+namespace {
 
-int cmd_compile(const Args&) {
-    std::cerr << "cartavo-cli: this command is not available yet\n";
-    return 2;
+std::string hex32(std::uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
+    return buf;
+}
+
+std::string kind_text(std::uint8_t kind) {
+    return kind == image::kKindSlaveFromDevice ? "modules read from the device"
+                                               : "modules from the GSD";
+}
+
+} // namespace
+
+int cmd_compile(const Args& args) {
+    std::string project;
+    bool json = false;
+    for (const auto& a : args) {
+        if (a == "--json") {
+            json = true;
+        } else if (!a.empty() && a[0] == '-') {
+            std::cerr << "cartavo-cli compile: unknown option '" << a
+                      << "'\nusage: cartavo-cli compile PROJECT_DIR [--json]\n";
+            return 2;
+        } else if (project.empty()) {
+            project = a;
+        } else {
+            std::cerr << "cartavo-cli compile: only one project folder may be given\n";
+            return 2;
+        }
+    }
+    if (project.empty()) {
+        std::cerr << "usage: cartavo-cli compile PROJECT_DIR [--json]\n";
+        return 2;
+    }
+    const std::filesystem::path dir(project);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::cerr << "cartavo-cli compile: " << project << ": no such project folder\n";
+        return 1;
+    }
+
+    std::string error;
+    auto images = image::Build_Bank_Images(dir, &error);
+    if (!images) {
+        std::cerr << "cartavo-cli compile: " << error << "\nNo bank file was written.\n";
+        return 1;
+    }
+    if (auto e = image::Write_Bank_Files(dir, *images); !e.empty()) {
+        std::cerr << "cartavo-cli compile: " << e << "\nThe earlier bank files are unchanged.\n";
+        return 1;
+    }
+    const auto& s = images->summary;
+    const std::pair<const char*, std::size_t> files[] = {
+        {image::kBankFile, images->bank.size()},
+        {image::kBank1Mk64File, images->bank1_mk64.size()},
+        {image::kBank2Mk64File, images->bank2_mk64.size()}};
+
+    if (json) {
+        nlohmann::json j;
+        j["project"] = path_utf8(dir);
+        j["pargen"] = s.has_pargen;
+        j["master_address"] = s.master_address;
+        j["master_address_mk64"] = s.master_address_mk64;
+        j["watchdog_factors"] = {s.watchdog1, s.watchdog2};
+        j["slaves"] = nlohmann::json::array();
+        for (const auto& sl : s.slaves)
+            j["slaves"].push_back({{"address", sl.address},
+                                   {"model", sl.model},
+                                   {"gsd", sl.gsd_name},
+                                   {"gsd_found", sl.gsd_found},
+                                   {"station_kind", sl.kind},
+                                   {"prm_bytes", sl.prm_bytes},
+                                   {"cfg_bytes", sl.cfg_bytes},
+                                   {"out_bytes", sl.out_bytes}});
+        j["files"] = nlohmann::json::array();
+        for (const auto& [name, size] : files)
+            j["files"].push_back({{"name", std::string("bin/") + name}, {"size", size}});
+        j["checksums"] = {{image::kBankFile, s.checksum_main},
+                          {image::kBank1Mk64File, s.checksum_mk64}};
+        j["warnings"] = s.warnings;
+        std::cout << j.dump(2) << "\n";
+        return 0;
+    }
+
+    std::cout << "Compiled " << path_utf8(dir) << "\n";
+    std::cout << "Master address: "
+              << (s.has_pargen ? std::to_string(s.master_address) : "none (no pargen.xml)")
+              << " (main processor), " << int(s.master_address_mk64) << " (second processor)\n";
+    std::cout << "Watchdog factors: " << int(s.watchdog1) << " x " << int(s.watchdog2) << "\n";
+    std::cout << "Slaves: " << s.slaves.size() << "\n";
+    for (const auto& sl : s.slaves) {
+        std::cout << "  address " << sl.address << "  " << sl.model << "  parameter "
+                  << sl.prm_bytes << " bytes, configuration " << sl.cfg_bytes << " bytes, output "
+                  << sl.out_bytes << " bytes (" << kind_text(sl.kind)
+                  << (sl.gsd_found ? "" : "; GSD copy missing") << ")\n";
+    }
+    std::cout << "Files:\n";
+    for (const auto& [name, size] : files)
+        std::cout << "  bin/" << name << "  " << size << " bytes\n";
+    std::cout << "Block checksums: " << image::kBankFile << " " << hex32(s.checksum_main) << ", "
+              << image::kBank1Mk64File << " " << hex32(s.checksum_mk64) << "\n";
+    if (!s.warnings.empty()) {
+        std::cout << "Warnings:\n";
+        for (const auto& w : s.warnings)
+            std::cout << "  " << w << "\n";
+    }
+    return 0;
 }
 
 } // namespace cartavo::cli
