@@ -1,0 +1,51 @@
+// libFuzzer target: decodes arbitrary bytes as a GSD file and exercises the module and value
+// operations on the result. Any crash, sanitizer report or out-of-array access is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "gsd/gsd_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace cartavo::gsd;
+    TGSD_File g;
+    g.Decode_Content(std::string_view(reinterpret_cast<const char*>(data), size));
+
+    int in = 0;
+    for (std::size_t i = 0; i < g.Modules_List.size(); ++i) {
+        auto copy = g.Copy_Module(static_cast<int>(i));
+        if (!copy)
+            __builtin_trap();
+        in += copy->Byte_In() + copy->Byte_Out();
+        if (g.Get_Index_from_RefNum(copy->Module_Reference) < 0)
+            __builtin_trap();
+        for (const auto& ref : copy->List_TExt_User_Prm_Data_Ref) {
+            if (const auto* def = g.Get_ExtUserPrmData(ref.Ref_Prm_Data)) {
+                auto v = g.Get_Value_Prm_Modify(*copy, ref, *def);
+                g.Set_Value_Prm_Modify(v + 1, *copy, ref, *def);
+                (void)g.Get_PrmText(def->Prm_Text_Ref, static_cast<std::int32_t>(v));
+            }
+        }
+        g.Selected_Modules.push_back(std::move(*copy));
+        if (g.Selected_Modules.size() >= 8)
+            break;
+    }
+    if (!g.Selected_Modules.empty())
+        g.Move_Module(0, static_cast<int>(g.Selected_Modules.size()) - 1);
+    in += g.Byte_In_Used() + g.Byte_Out_Used() + g.GetNumBytesModulePrmUsed();
+    for (const auto& ref : g.List_TExt_User_Prm_Data_Ref) {
+        const auto* def = g.Get_ExtUserPrmData(ref.Ref_Prm_Data);
+        if (def == nullptr)
+            __builtin_trap(); // unresolved device references are dropped by the reader
+        auto v = g.Get_Value_User_Prm_Modify(ref, *def);
+        g.Set_Value_User_Prm_Modify(-v, ref, *def);
+        (void)Data_Type_Name(*def);
+    }
+    if (g.Len_Ext_Prm_Data_Const < 0 || g.Len_Ext_Prm_Data_Const > kPrmArraySize)
+        __builtin_trap();
+    for (const auto& m : g.Modules_List)
+        if (m.Len_Config < 0 || m.Len_Config > kConfigSize || m.Ext_Module_Prm_Data_Len < 0 ||
+            m.Ext_Module_Prm_Data_Len > kPrmArraySize)
+            __builtin_trap();
+    return in == -1 ? 1 : 0;
+}
