@@ -47,7 +47,7 @@ int cmd_language_template(const Args& args) {
     }
     const std::string wanted = name;
     text::TextTable table;
-    text::LoadLanguageResult loaded = text::load_language(v.Language_Dir, name, table);
+    text::LoadLanguageResult loaded = text::Load_Language(v.Language_Dir, name, table);
     if (!loaded.error.empty()) {
         std::cerr << "cartavo-cli language-template: " << loaded.error << "\n";
         return 1;

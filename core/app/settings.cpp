@@ -213,6 +213,6 @@ void apply_settings(AppValues& v, const Settings& s) {
     v.Update_Check_Enabled = s.Update_Check_Enabled;
 }
 
-std::string save_setting(const AppValues& v) { return write_settings(v.Exe_Dir, settings_of(v)); }
+std::string Save_Setting(const AppValues& v) { return write_settings(v.Exe_Dir, settings_of(v)); }
 
 } // namespace cartavo::app

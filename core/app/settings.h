@@ -58,6 +58,7 @@ Settings settings_of(const AppValues& v);
 void apply_settings(AppValues& v, const Settings& s);
 
 // Save_Setting: writes the settings file from the current values.
-std::string save_setting(const AppValues& v);
+std::string Save_Setting(const AppValues& v);
+inline std::string save_setting(const AppValues& v) { return Save_Setting(v); }
 
 } // namespace cartavo::app

@@ -25,7 +25,7 @@ StartupResult start_up(const fs::path& program_dir, AppValues& v, text::TextTabl
     result.settings_error = read.error;
     result.update_timer_enabled = v.Internet_Enabled && v.Update_Check_Enabled;
 
-    text::LoadLanguageResult lang = text::load_language(v.Language_Dir, v.Language, table);
+    text::LoadLanguageResult lang = text::Load_Language(v.Language_Dir, v.Language, table);
     result.language_fell_back = lang.fell_back;
     result.language_error = lang.error;
 

@@ -128,7 +128,7 @@ fs::path language_file(const fs::path& language_dir, std::string_view name) {
     return {};
 }
 
-LoadLanguageResult load_language(const fs::path& language_dir, std::string& language,
+LoadLanguageResult Load_Language(const fs::path& language_dir, std::string& language,
                                  TextTable& table) {
     LoadLanguageResult result;
     table.reset_to_defaults();

@@ -51,8 +51,12 @@ struct LoadLanguageResult {
 
 // Load_Language: table := English defaults, then the file of language applied; when that file
 // is missing, language := "English" and English.lng is applied if present.
-LoadLanguageResult load_language(const fs::path& language_dir, std::string& language,
+LoadLanguageResult Load_Language(const fs::path& language_dir, std::string& language,
                                  TextTable& table);
+inline LoadLanguageResult load_language(const fs::path& language_dir, std::string& language,
+                                        TextTable& table) {
+    return Load_Language(language_dir, language, table);
+}
 
 // The table as a language file that reads back to the same table: one "STRn = text" line per
 // entry that is not reserved (or that differs from its default), "¶" around texts that begin

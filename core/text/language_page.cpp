@@ -33,7 +33,7 @@ bool less_ignoring_case(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::vector<std::string> create_lang_list(const fs::path& language_dir) {
+std::vector<std::string> Create_Lang_List(const fs::path& language_dir) {
     std::vector<std::string> names;
     std::error_code ec;
     fs::directory_iterator it(language_dir, ec), end;
@@ -57,7 +57,7 @@ std::string selected_language_label(std::string_view language, const TextTable& 
     return table[371] + std::string(language);
 }
 
-LangPage update_lang_page(const std::vector<std::string>& list, int num_page,
+LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page,
                           std::string_view language, const fs::path& language_dir,
                           const TextTable& table) {
     LangPage page;
@@ -71,8 +71,9 @@ LangPage update_lang_page(const std::vector<std::string>& list, int num_page,
     page.next_visible = num_page < page.pages;
 
     long long first = static_cast<long long>(num_page - 1) * kLangSlotsPerPage;
-    long long n = std::min<long long>(kLangSlotsPerPage,
-                                      static_cast<long long>(list.size()) - first);
+    long long n = num_page < 1 ? 0
+                               : std::min<long long>(kLangSlotsPerPage,
+                                                     static_cast<long long>(list.size()) - first);
     for (int k = 1; k <= kLangSlotsPerPage; ++k) {
         LangSlot& slot = page.slots[static_cast<std::size_t>(k - 1)];
         slot.visible = k == 1 || k <= n;

@@ -22,6 +22,9 @@ private:
     std::array<std::string, kTextCount> entries_;
 };
 
+// The table's name in the windows' descriptions.
+using Text_Table = TextTable;
+
 // The English default of entry n (a single blank for reserved slots).
 std::string_view english_default(int n);
 

@@ -28,7 +28,7 @@ TEST(Cli, LanguageTemplateReadsBackToTheSameTable) {
                      "</Conf_Settings>");
     text::TextTable expected;
     std::string language = "Deutsch";
-    ASSERT_FALSE(text::load_language(ws / "LANGUAGE", language, expected).fell_back);
+    ASSERT_FALSE(text::Load_Language(ws / "LANGUAGE", language, expected).fell_back);
 
     struct Case {
         const char* what;

@@ -164,13 +164,13 @@ TEST(Settings, SaveSettingWritesTheValuesIntoTheProgramFolder) {
     set_workspace(v, dir.path());
     v.Project_Name = "\\Demo";
     v.Device_IP = "10.0.0.2";
-    ASSERT_EQ(save_setting(v), "");
+    ASSERT_EQ(Save_Setting(v), "");
     Settings s = read_settings(dir.path()).settings;
     EXPECT_EQ(s.Project_Name, "\\Demo");
     EXPECT_EQ(s.Device_IP, "10.0.0.2");
 
     v.Exe_Dir = dir / "missing";
-    EXPECT_NE(save_setting(v).find("Cartavo_DAVUZe2Vud.xml"), std::string::npos);
+    EXPECT_NE(Save_Setting(v).find("Cartavo_DAVUZe2Vud.xml"), std::string::npos);
 }
 
 } // namespace

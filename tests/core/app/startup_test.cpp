@@ -69,7 +69,7 @@ TEST(StartUp, RememberedProjectGetsItsBackslashAndFolder) {
     EXPECT_EQ(lines.line1, "Opened Configuration of the Converter : ");
     EXPECT_EQ(lines.line2, "\\Plant 4");
 
-    ASSERT_EQ(save_setting(v), "");
+    ASSERT_EQ(Save_Setting(v), "");
     EXPECT_EQ(read_settings(dir.path()).settings.Project_Name, "\\Plant 4");
 }
 

@@ -14,10 +14,10 @@ TEST(LanguagePage, ListIsSortedWithoutRegardToCaseAndHoldsOnlyLanguageFiles) {
                           "readme.txt", ".lng", "x.lng.bak"})
         test::write_text(dir / f, "STR1 = x\n");
     std::filesystem::create_directory(dir / "Folder.lng");
-    EXPECT_EQ(create_lang_list(dir.path()),
+    EXPECT_EQ(Create_Lang_List(dir.path()),
               (std::vector<std::string>{"Deutsch.lng", "English.LNG", "espanol.lng",
                                         "italiano.lng"}));
-    EXPECT_TRUE(create_lang_list(dir / "missing").empty());
+    EXPECT_TRUE(Create_Lang_List(dir / "missing").empty());
 }
 
 TEST(LanguagePage, SevenLanguagesMakeTwoPages) {
@@ -28,7 +28,7 @@ TEST(LanguagePage, SevenLanguagesMakeTwoPages) {
     test::write_text(dir / "B.bmp", "BM");
     TextTable table;
 
-    LangPage p1 = update_lang_page(list, 1, "English", dir.path(), table);
+    LangPage p1 = Update_Lang_Page(list, 1, "English", dir.path(), table);
     EXPECT_EQ(p1.pages, 2);
     EXPECT_FALSE(p1.prev_visible);
     EXPECT_TRUE(p1.next_visible);
@@ -45,7 +45,7 @@ TEST(LanguagePage, SevenLanguagesMakeTwoPages) {
     EXPECT_EQ(page, 2);
     EXPECT_EQ(next_lang_page(page, list.size()), 2); // already on the last page
     test::write_text(dir / "DefaultFlag.bmp", "BM");
-    LangPage p2 = update_lang_page(list, page, "English", dir.path(), table);
+    LangPage p2 = Update_Lang_Page(list, page, "English", dir.path(), table);
     EXPECT_TRUE(p2.prev_visible);
     EXPECT_FALSE(p2.next_visible);
     EXPECT_EQ(p2.label7, "Page2 / 2");
@@ -72,7 +72,7 @@ TEST(LanguagePage, PageCountsAndTheEmptyList) {
 
     TempDir dir;
     TextTable table;
-    LangPage p = update_lang_page({}, 1, "English", dir.path(), table);
+    LangPage p = Update_Lang_Page({}, 1, "English", dir.path(), table);
     EXPECT_EQ(p.pages, 0);
     EXPECT_TRUE(p.slots[0].visible); // slot 1 stays, with no language behind it
     EXPECT_TRUE(p.slots[0].name.empty());
@@ -82,6 +82,11 @@ TEST(LanguagePage, PageCountsAndTheEmptyList) {
     EXPECT_EQ(p.label7, "Page1 / 1");
     EXPECT_EQ(lang_at({}, 1, 1), std::nullopt);
     EXPECT_EQ(next_lang_page(1, 0), 1);
+
+    // A page number below 1 shows no language instead of reading before the list.
+    LangPage p0 = Update_Lang_Page({"A.lng", "B.lng"}, 0, "English", dir.path(), table);
+    EXPECT_TRUE(p0.slots[0].name.empty());
+    EXPECT_FALSE(p0.slots[1].visible);
 }
 
 TEST(LanguagePage, ConfirmationQuestionAndLabelFollowTheTable) {

@@ -113,13 +113,13 @@ TEST(LoadLanguage, SwitchingStartsFromTheEnglishDefaults) {
     test::write_text(dir / "Italiano.lng", "STR22 = Nuova Configurazione\r\n");
     TextTable table;
     std::string language = "Deutsch";
-    auto r = load_language(dir.path(), language, table);
+    auto r = Load_Language(dir.path(), language, table);
     EXPECT_FALSE(r.fell_back);
     EXPECT_EQ(language, "Deutsch");
     EXPECT_EQ(table[21], "Projekt ung\xC3\xBCltig");
 
     language = "Italiano";
-    load_language(dir.path(), language, table);
+    Load_Language(dir.path(), language, table);
     EXPECT_EQ(table[21], "Project not valid");
     EXPECT_EQ(table[22], "Nuova Configurazione");
 }
@@ -129,7 +129,7 @@ TEST(LoadLanguage, MissingFileFallsBackToEnglish) {
     TextTable table;
     table.set(21, "stale");
     std::string language = "Klingon";
-    auto r = load_language(dir.path(), language, table);
+    auto r = Load_Language(dir.path(), language, table);
     EXPECT_TRUE(r.fell_back);
     EXPECT_EQ(language, "English");
     EXPECT_EQ(table[21], "Project not valid");
@@ -137,14 +137,14 @@ TEST(LoadLanguage, MissingFileFallsBackToEnglish) {
     // With an English file the fall-back applies it.
     test::write_text(dir / "English.lng", "STR21 = Project is not valid\n");
     language = "Klingon";
-    load_language(dir.path(), language, table);
+    Load_Language(dir.path(), language, table);
     EXPECT_EQ(language, "English");
     EXPECT_EQ(table[21], "Project is not valid");
 
     // A language name is a file of the language folder, never a path.
     test::write_text(dir / "sub" / "Evil.lng", "STR21 = evil\n");
     language = "sub/Evil";
-    load_language(dir.path(), language, table);
+    Load_Language(dir.path(), language, table);
     EXPECT_EQ(language, "English");
 }
 
@@ -153,7 +153,7 @@ TEST(LoadLanguage, FileNameCaseFromWindowsIsFound) {
     test::write_text(dir / "Deutsch.LNG", "STR21 = Projekt\n");
     TextTable table;
     std::string language = "deutsch";
-    auto r = load_language(dir.path(), language, table);
+    auto r = Load_Language(dir.path(), language, table);
     EXPECT_FALSE(r.fell_back);
     EXPECT_EQ(language, "deutsch");
     EXPECT_EQ(table[21], "Projekt");
