@@ -314,15 +314,15 @@ std::size_t Append_Par_Gen_Block(ParGenBlock& block, std::vector<std::uint8_t>& 
     return position + kParGenBlockSize;
 }
 
-std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
-                                                   std::string* error) {
+namespace {
+
+std::optional<ParGenBlocks> compile_document(detail::DocumentStatus status,
+                                             const pugi::xml_node& root,
+                                             const std::string& source, std::string* error) {
     ParGenBlocks blocks;
     Reset_Par_Gen_Block_MK64(blocks.Par_Gen_Block_MK64);
     Reset_Par_Gen_Block(blocks.Par_Gen_Block);
-
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    switch (detail::load_document(pargen_file, doc, root, error)) {
+    switch (status) {
     case detail::DocumentStatus::NoFile:
         blocks.Master_Address = kNoPargenMasterAddress;
         blocks.has_pargen = false;
@@ -330,8 +330,8 @@ std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
     case detail::DocumentStatus::Failed:
         return std::nullopt;
     case detail::DocumentStatus::Loaded: {
-        auto station = load_main(root, path_utf8(pargen_file), blocks.Par_Gen_Block,
-                                 blocks.Par_Gen_Block_MK64, error);
+        auto station =
+            load_main(root, source, blocks.Par_Gen_Block, blocks.Par_Gen_Block_MK64, error);
         if (!station)
             return std::nullopt;
         blocks.Master_Address = *station;
@@ -342,6 +342,25 @@ std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
     }
     write_mk64_bank_fields(blocks.Par_Gen_Block_MK64);
     return blocks;
+}
+
+} // namespace
+
+std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
+                                                   std::string* error) {
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    auto status = detail::load_document(pargen_file, doc, root, error);
+    return compile_document(status, root, path_utf8(pargen_file), error);
+}
+
+std::optional<ParGenBlocks> compile_par_gen_blocks_text(std::string_view xml,
+                                                        std::string_view source,
+                                                        std::string* error) {
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    auto status = detail::parse_document(xml, source, doc, root, error);
+    return compile_document(status, root, std::string(source), error);
 }
 
 } // namespace cartavo::comm

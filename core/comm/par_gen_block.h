@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cartavo::comm {
@@ -83,5 +84,9 @@ struct ParGenBlocks {
 // nullopt with *error (naming the file and the element) when the strict load fails.
 std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
                                                    std::string* error = nullptr);
+// The same on the text of an existing pargen.xml; source names it in messages.
+std::optional<ParGenBlocks> compile_par_gen_blocks_text(std::string_view xml,
+                                                        std::string_view source,
+                                                        std::string* error = nullptr);
 
 } // namespace cartavo::comm
