@@ -1,0 +1,97 @@
+#include "device/ping.h"
+
+#include <pugixml.hpp>
+
+#include "base/files.h"
+
+namespace cartavo::device {
+
+PingResult ping_device(std::string_view host, os::IcmpEcho& echo, const PingOptions& options) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    PingResult result;
+    os::ResolveResult resolved =
+        os::resolve_ipv4(std::string(host), options.limit, options.between_polls);
+    if (!resolved.ok) {
+        result.detail = resolved.error;
+        return result;
+    }
+    auto left = options.limit -
+                std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
+    if (left.count() <= 0) {
+        result.outcome = PingOutcome::NotFound;
+        return result;
+    }
+    os::EchoResult echoed = echo.echo(resolved.address, kPingSequence, kPingPayload,
+                                      std::min(left, options.echo_timeout), options.between_polls);
+    switch (echoed.status) {
+    case os::EchoStatus::Reply:
+        result.outcome = echoed.bytes > 0 ? PingOutcome::Found : PingOutcome::NotFound;
+        if (echoed.bytes == 0)
+            result.detail = "the reply carried no data";
+        break;
+    case os::EchoStatus::NoReply:
+        result.outcome = PingOutcome::NotFound;
+        result.detail = echoed.error;
+        break;
+    case os::EchoStatus::Error:
+        result.outcome = PingOutcome::Error;
+        result.detail = echoed.error;
+        break;
+    }
+    return result;
+}
+
+PingResult ping_device(std::string_view host, const PingOptions& options) {
+    auto echo = os::make_system_icmp_echo();
+    return ping_device(host, *echo, options);
+}
+
+PingReport ping_report(PingOutcome outcome) {
+    switch (outcome) {
+    case PingOutcome::Found:
+        return {0, 102, 103};
+    case PingOutcome::NotFound:
+        return {1, 104, 105};
+    case PingOutcome::Error:
+        break;
+    }
+    return {2, 106, 107};
+}
+
+int update_dialog_ping_text(PingOutcome outcome) {
+    switch (outcome) {
+    case PingOutcome::Found:
+        return 159;
+    case PingOutcome::NotFound:
+        return 160;
+    case PingOutcome::Error:
+        break;
+    }
+    return 161;
+}
+
+std::string proposed_ping_address(const fs::path& project_dir) {
+    const std::string none = "255.255.255.255";
+    if (project_dir.empty())
+        return none;
+    fs::path file = project_dir / "pargen.xml";
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return none;
+    auto data = read_file(file);
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    if (data && doc.load_buffer(data->data(), data->size()))
+        root = doc.first_child();
+    std::string address;
+    for (const char* name : {"Eth_IP1", "Eth_IP2", "Eth_IP3", "Eth_IP4"}) {
+        pugi::xml_node node = root.child(name);
+        if (!address.empty())
+            address += ".";
+        address += node ? node.text().get() : "255";
+    }
+    return address;
+}
+
+} // namespace cartavo::device

@@ -1,0 +1,64 @@
+#pragma once
+// The update job Ethernet_Update.xml: tells the external update tool which files go to which
+// memory of which processor of the gateway at which address. The update dialog's check boxes
+// choose the operations; everything else in the job is fixed here.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace cartavo::device {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::string_view kUpdateJobFileName = "Ethernet_Update.xml";
+inline constexpr std::string_view kUpdateJobTitle = "Norvane - SWK4410 Ethernet Update";
+inline constexpr std::string_view kMainFirmwareFile = "SimK4410.sim";
+inline constexpr std::string_view kSecondFirmwareFile = "SimK4410_K64.sim";
+
+// The four check boxes of the options page; all checked when the dialog is created.
+struct UpdateOptions {
+    bool firmware = true;      // CB_Firmware: operations 1 and 2
+    bool read_firmware = true; // CB_Read_Firm
+    bool project = true;       // CB_Conf: operations 3 to 5
+    bool read_project = true;  // CB_Read_Conf
+};
+
+struct UpdateJob {
+    std::string ip_address; // IP_Address_Dev: the four octet texts joined with "."
+    fs::path master_dir;    // folder of the firmware images (Master_Dir)
+    fs::path project_dir;   // folder of the project; its bin folder holds the bank files
+    UpdateOptions options;
+};
+
+// Builds the job document into doc (cleared first): no declaration, no comment, root
+// Ethernet_Update. File names are absolute paths.
+void build_update_job(const UpdateJob& job, pugi::xml_document& doc);
+
+// The document as written (tab indentation, LF line ends, UTF-8 without byte-order mark).
+std::string render_update_job(const UpdateJob& job);
+
+// Writes folder/Ethernet_Update.xml, replacing the old job. Empty string on success, else the
+// reason naming the file. The folder is the program's folder in real use (the update tool looks
+// for its job beside itself).
+std::string Compile_XML_Parameter_MK60_MK64(const UpdateJob& job, const fs::path& folder);
+
+// Result of Valid_IP: valid, and the four part texts (trimmed, as typed).
+struct IpParts {
+    bool valid = false;
+    std::array<std::string, 4> parts;
+};
+
+// Trims the text and splits it at the first three "." into four trimmed parts; each must be a
+// number (the configurator's one integer syntax) in 0..255. A fourth part that holds another "."
+// is not a number and makes the text invalid.
+IpParts Valid_IP(std::string_view text);
+
+// The four octet texts joined with ".", as the dialog joins its edits.
+std::string join_ip(const std::array<std::string, 4>& parts);
+
+} // namespace cartavo::device

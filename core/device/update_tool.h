@@ -1,0 +1,32 @@
+#pragma once
+// Starting the external update tool and waiting for it. The tool reads Ethernet_Update.xml
+// beside itself and carries out its operations against the device; the configurator relies on
+// no result from it.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "os/process.h"
+
+namespace cartavo::device {
+
+namespace fs = std::filesystem;
+
+// The longest wait for the tool's end.
+inline constexpr std::chrono::milliseconds kToolWaitLimit{150000};
+// The step between two looks at the tool's exit status.
+inline constexpr std::chrono::milliseconds kToolPollInterval{10};
+
+// "Ethernet_Update" beside the program file ("Ethernet_Update.exe" on Windows).
+fs::path update_tool_path(const fs::path& exe_dir);
+
+// Starts NomeSW with Parameter (its arguments) in a normal window (tipo false) or a hidden one
+// (tipo true), then waits for its end, polling every 10 ms for at most limit; between_polls runs
+// between two polls so a window can stay alive. Shows nothing; the result tells the caller what
+// happened (ended, still running after the limit, or not started) should it want to say so.
+os::ProcessRun Start_Program(const fs::path& NomeSW, const std::vector<std::string>& Parameter,
+                             bool tipo, std::chrono::milliseconds limit = kToolWaitLimit,
+                             const os::WaitCallback& between_polls = {});
+
+} // namespace cartavo::device

@@ -1,0 +1,127 @@
+#include "device/ping.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/test_support.h"
+
+namespace cartavo::device {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A stand-in for the system's ICMP that records the request and answers as told.
+class FakeEcho final : public os::IcmpEcho {
+public:
+    explicit FakeEcho(os::EchoResult answer) : answer_(std::move(answer)) {}
+    os::EchoResult echo(const os::Ipv4Address& address, std::uint16_t sequence,
+                        std::string_view payload, std::chrono::milliseconds timeout,
+                        const os::PollCallback&) override {
+        address_ = address;
+        sequence_ = sequence;
+        payload_ = std::string(payload);
+        timeout_ = timeout;
+        ++calls_;
+        return answer_;
+    }
+    os::EchoResult answer_;
+    os::Ipv4Address address_{};
+    std::uint16_t sequence_ = 99;
+    std::string payload_;
+    std::chrono::milliseconds timeout_{0};
+    int calls_ = 0;
+};
+
+TEST(Ping, LoopbackIsFound) {
+    int polls = 0;
+    PingOptions options;
+    options.between_polls = [&] { ++polls; };
+    PingResult r = ping_device("127.0.0.1", options);
+    if (r.outcome == PingOutcome::Error && r.detail.find("refuses ICMP") != std::string::npos)
+        GTEST_SKIP() << "this system refuses ICMP echo to this user: " << r.detail;
+    ASSERT_EQ(r.outcome, PingOutcome::Found) << r.detail;
+}
+
+// As an unprivileged user on a system that allows ICMP sockets to no group, the outcome is an
+// error that says the system refuses ICMP and how to allow it, not "not found".
+TEST(Ping, RefusedIcmpIsAnErrorThatSaysHowToAllowIt) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to drop to an unprivileged user";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        PingResult r = ping_device("127.0.0.1");
+        if (r.outcome == PingOutcome::Found)
+            ::_exit(1);
+        bool says_how = r.outcome == PingOutcome::Error &&
+                        r.detail.find("refuses ICMP") != std::string::npos &&
+                        r.detail.find("net.ipv4.ping_group_range") != std::string::npos;
+        ::_exit(says_how ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 1)
+        GTEST_SKIP() << "this system allows ICMP echo to unprivileged users";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Ping, UnresolvableNameIsAnError) {
+    PingResult r = ping_device("no-such-host.invalid");
+    EXPECT_EQ(r.outcome, PingOutcome::Error);
+    EXPECT_NE(r.detail.find("no-such-host.invalid"), std::string::npos) << r.detail;
+}
+
+TEST(Ping, OutcomesFromTheEcho) {
+    struct Case {
+        os::EchoResult answer;
+        PingOutcome outcome;
+    };
+    for (const Case& c : {Case{{os::EchoStatus::Reply, 24, {}}, PingOutcome::Found},
+                          Case{{os::EchoStatus::Reply, 0, {}}, PingOutcome::NotFound},
+                          Case{{os::EchoStatus::NoReply, 0, {}}, PingOutcome::NotFound},
+                          Case{{os::EchoStatus::Error, 0, "refused"}, PingOutcome::Error}}) {
+        FakeEcho fake(c.answer);
+        PingResult r = ping_device("10.1.2.3", fake);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(fake.calls_, 1);
+        EXPECT_EQ(fake.address_, (os::Ipv4Address{10, 1, 2, 3}));
+        EXPECT_EQ(fake.sequence_, 0);
+        EXPECT_EQ(fake.payload_, "abcdefghijklmnopqrstuvwa");
+        EXPECT_LE(fake.timeout_, 10000ms);
+    }
+}
+
+TEST(Ping, ReportsForTheDialogs) {
+    EXPECT_EQ(ping_report(PingOutcome::Found).tipo, 0);
+    EXPECT_EQ(ping_report(PingOutcome::Found).title_text, 102);
+    EXPECT_EQ(ping_report(PingOutcome::Found).message_text, 103);
+    EXPECT_EQ(ping_report(PingOutcome::NotFound).tipo, 1);
+    EXPECT_EQ(ping_report(PingOutcome::NotFound).title_text, 104);
+    EXPECT_EQ(ping_report(PingOutcome::NotFound).message_text, 105);
+    EXPECT_EQ(ping_report(PingOutcome::Error).tipo, 2);
+    EXPECT_EQ(ping_report(PingOutcome::Error).title_text, 106);
+    EXPECT_EQ(ping_report(PingOutcome::Error).message_text, 107);
+    EXPECT_EQ(update_dialog_ping_text(PingOutcome::Found), 159);
+    EXPECT_EQ(update_dialog_ping_text(PingOutcome::NotFound), 160);
+    EXPECT_EQ(update_dialog_ping_text(PingOutcome::Error), 161);
+}
+
+TEST(Ping, ProposedAddressFromPargen) {
+    cartavo::test::TempDir project;
+    EXPECT_EQ(proposed_ping_address(""), "255.255.255.255");
+    EXPECT_EQ(proposed_ping_address(project.path()), "255.255.255.255");
+    cartavo::test::write_text(project / "pargen.xml",
+                              "<Par_Gen><Profi_ID>2</Profi_ID><Eth_IP1>192</Eth_IP1>"
+                              "<Eth_IP2>168</Eth_IP2><Eth_IP4>5</Eth_IP4></Par_Gen>"
+                              "<!--SW_VERSION = 1.114-->");
+    EXPECT_EQ(proposed_ping_address(project.path()), "192.168.255.5");
+}
+
+} // namespace
+} // namespace cartavo::device

@@ -1,0 +1,67 @@
+#include "device/update_tool.h"
+
+#include <csignal>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "support/test_support.h"
+
+namespace cartavo::device {
+namespace {
+
+using cartavo::test::TempDir;
+using namespace std::chrono_literals;
+
+fs::path script(const TempDir& dir, const char* name, const std::string& body) {
+    fs::path p = dir / name;
+    cartavo::test::write_text(p, "#!/bin/sh\n" + body);
+    ::chmod(p.c_str(), 0755);
+    return p;
+}
+
+TEST(StartProgram, WaitsForAProgramThatEnds) {
+    TempDir dir;
+    fs::path tool = script(dir, "Ethernet_Update", "echo \"$1\" > \"$(dirname \"$0\")/ran\"\nexit 3\n");
+    int polls = 0;
+    os::ProcessRun run = Start_Program(tool, {"job"}, false, kToolWaitLimit,
+                                       [&](std::chrono::milliseconds) { ++polls; });
+    EXPECT_EQ(run.end, os::ProcessEnd::Ended) << run.error;
+    EXPECT_EQ(run.exit_code, 3);
+    EXPECT_EQ(cartavo::test::read_text(dir / "ran"), "job\n");
+    EXPECT_EQ(update_tool_path(dir.path()), tool);
+}
+
+TEST(StartProgram, ReturnsAfterTheLimitWhenTheProgramDoesNotEnd) {
+    TempDir dir;
+    fs::path tool = script(dir, "never_ends", "while true; do sleep 1; done\n");
+    int polls = 0;
+    os::ProcessRun run =
+        Start_Program(tool, {}, false, 300ms, [&](std::chrono::milliseconds) { ++polls; });
+    EXPECT_EQ(run.end, os::ProcessEnd::TimedOut);
+    EXPECT_GE(run.waited, 300ms);
+    EXPECT_GT(polls, 0) << "the window callback runs between polls";
+    // The tool keeps running after the wait; the test ends it.
+    ASSERT_GT(run.pid, 0);
+    ::kill(static_cast<pid_t>(run.pid), SIGKILL);
+    ::waitpid(static_cast<pid_t>(run.pid), nullptr, 0);
+}
+
+TEST(StartProgram, AProgramThatCannotBeStartedReturnsAtOnce) {
+    TempDir dir;
+    int polls = 0;
+    auto counting = [&](std::chrono::milliseconds) { ++polls; };
+    os::ProcessRun missing = Start_Program(dir / "Ethernet_Update", {}, false, kToolWaitLimit, counting);
+    EXPECT_EQ(missing.end, os::ProcessEnd::NotStarted);
+    EXPECT_NE(missing.error.find("Ethernet_Update"), std::string::npos) << missing.error;
+
+    cartavo::test::write_text(dir / "not_executable", "#!/bin/sh\nexit 0\n");
+    os::ProcessRun refused = Start_Program(dir / "not_executable", {}, false, kToolWaitLimit, counting);
+    EXPECT_EQ(refused.end, os::ProcessEnd::NotStarted);
+    EXPECT_EQ(polls, 0);
+}
+
+} // namespace
+} // namespace cartavo::device
