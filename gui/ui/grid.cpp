@@ -24,7 +24,7 @@ void Grid::set_col_count(int cols) {
 
 void Grid::set_row_count(int rows) { setRowCount(rows < 1 ? 0 : rows - 1); }
 
-QTableWidgetItem* Grid::item(int col, int row, bool create) {
+QTableWidgetItem* Grid::cell_item(int col, int row, bool create) {
     if (col < 0 || col >= columnCount() || row < 1 || row > rowCount())
         return nullptr;
     QTableWidgetItem* it = QTableWidget::item(row - 1, col);
@@ -58,7 +58,7 @@ void Grid::set_cell(int col, int row, const QString& text) {
             setHorizontalHeaderItem(col, new QTableWidgetItem(text));
         return;
     }
-    if (QTableWidgetItem* it = item(col, row, true)) {
+    if (QTableWidgetItem* it = cell_item(col, row, true)) {
         updating_ = true;
         it->setText(text);
         updating_ = false;
@@ -73,7 +73,7 @@ bool Grid::checked(int col, int row) const {
 }
 
 void Grid::set_check(int col, int row, bool on) {
-    if (QTableWidgetItem* it = item(col, row, true)) {
+    if (QTableWidgetItem* it = cell_item(col, row, true)) {
         updating_ = true;
         it->setFlags((it->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
         it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
@@ -106,7 +106,7 @@ int Grid::combo_index(int col, int row) const {
 }
 
 void Grid::set_read_only(int col, int row, bool ro) {
-    if (QTableWidgetItem* it = item(col, row, true)) {
+    if (QTableWidgetItem* it = cell_item(col, row, true)) {
         updating_ = true;
         it->setFlags(ro ? it->flags() & ~Qt::ItemIsEditable : it->flags() | Qt::ItemIsEditable);
         updating_ = false;

@@ -49,7 +49,7 @@ signals:
 private:
     bool updating_ = false;
     std::vector<bool> col_ro_;
-    QTableWidgetItem* item(int col, int row, bool create);
+    QTableWidgetItem* cell_item(int col, int row, bool create);
 };
 
 } // namespace cartavo::ui

@@ -1,0 +1,356 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/about.h"
+#include "app/app_values.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/update_device.h"
+#include "gsdml/profinet_export.h"
+#include "project/project.h"
+#include "ui/prompter.h"
+#include "ui/text.h"
+
+namespace cartavo::gui {
+
+namespace {
+
+constexpr int kWidth = 694;
+constexpr int kHeight = 446;
+constexpr int kRowTop = 150;    // step 1
+constexpr int kRowStep = 44;
+constexpr int kLeftX = 80;
+constexpr int kRightX = 258;
+constexpr int kButtonW = 170;
+constexpr int kButtonH = 36;
+
+// A drawing of the gateway with its two sides, beside the steps.
+class GatewayPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF body(40, 20, width() - 80, height() - 40);
+        QLinearGradient g(body.topLeft(), body.bottomRight());
+        g.setColorAt(0, QColor(0x3A, 0x6E, 0xB5));
+        g.setColorAt(1, QColor(0x1F, 0x4E, 0x8C));
+        p.setPen(QPen(QColor(0x15, 0x35, 0x60), 2));
+        p.setBrush(g);
+        p.drawRoundedRect(body, 10, 10);
+        p.setPen(Qt::white);
+        QFont f = font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        p.setFont(f);
+        p.drawText(QRectF(body.left(), body.top() + 14, body.width(), 24), Qt::AlignCenter,
+                   ui::qs(app::kDeviceCode));
+        f.setPointSizeF(font().pointSizeF() * 0.9);
+        f.setBold(false);
+        p.setFont(f);
+        auto port = [&](qreal y, const QString& name, const QColor& c) {
+            QRectF r(body.left() + 18, y, body.width() - 36, 40);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 40));
+            p.drawRoundedRect(r, 6, 6);
+            p.setBrush(c);
+            p.drawRoundedRect(QRectF(r.left() + 10, r.top() + 10, 28, 20), 3, 3);
+            p.setPen(Qt::white);
+            p.drawText(r.adjusted(48, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
+        };
+        port(body.top() + 60, QStringLiteral("PROFINET IO Device"), QColor(0x2E, 0xB8, 0x5C));
+        port(body.top() + 112, QStringLiteral("PROFIBUS DP Master"), QColor(0xE0, 0x9A, 0x1F));
+        // status lights
+        for (int i = 0; i < 4; ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(i == 0 ? QColor(0x6E, 0xE0, 0x6E) : QColor(255, 255, 255, 90));
+            p.drawEllipse(QPointF(body.left() + 30 + i * 22, body.bottom() - 22), 5, 5);
+        }
+    }
+};
+
+QPushButton* step_button(QWidget* parent, const char* name, int x, int row) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, kRowTop + row * kRowStep, kButtonW, kButtonH);
+    return b;
+}
+
+QLabel* step_label(QWidget* parent, const char* name, int row) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(12, kRowTop + row * kRowStep, kLeftX - 16, kButtonH);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_dir, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("FCartavoreFirmWare"));
+    // Start-up, step 1 and 2: the table exists already; caption, heading, the step buttons.
+    setWindowTitle(ui::qs(app::kMainWindowCaption));
+    setFixedSize(kWidth, kHeight);
+
+    heading_ = new ui::Heading(this);
+    heading_->setGeometry(0, 0, kWidth, 64);
+    heading_->set_code(ui::qs(app::SW_Code));
+    heading_->set_desc(ui::qs(app::SW_Desc));
+    Btn_Info = new ui::IconButton(ui::IconKind::Info, heading_);
+    Btn_Info->setObjectName(QStringLiteral("Btn_Info"));
+    Btn_Opz = new ui::IconButton(ui::IconKind::Options, heading_);
+    Btn_Opz->setObjectName(QStringLiteral("Btn_Opz"));
+    btn_Exit = new ui::IconButton(ui::IconKind::Exit, heading_);
+    btn_Exit->setObjectName(QStringLiteral("btn_Exit"));
+    for (auto* b : {Btn_Info, Btn_Opz, btn_Exit}) {
+        b->setFixedSize(40, 40);
+        heading_->add_right(b);
+    }
+
+    LL_Update = new ui::LinkLabel(this);
+    LL_Update->setObjectName(QStringLiteral("LL_Update"));
+    LL_Update->setGeometry(kLeftX, 68, 520, 20);
+    LL_Update->hide();
+
+    Label7 = step_label(this, "Label7", 0);
+    Label7->move(12, 100);
+    auto* box = new QFrame(this);
+    box->setObjectName(QStringLiteral("P_Name_Conf"));
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setGeometry(kLeftX, 92, kRightX + kButtonW - kLeftX, 50);
+    auto* box_layout = new QVBoxLayout(box);
+    box_layout->setContentsMargins(10, 4, 10, 4);
+    box_layout->setSpacing(2);
+    L_Name_Conf = new QLabel(box);
+    L_Name_Conf->setObjectName(QStringLiteral("L_Name_Conf"));
+    L_Name_Conf_L2 = new QLabel(box);
+    L_Name_Conf_L2->setObjectName(QStringLiteral("L_Name_Conf_L2"));
+    QFont bold = L_Name_Conf_L2->font();
+    bold.setBold(true);
+    L_Name_Conf_L2->setFont(bold);
+    box_layout->addWidget(L_Name_Conf);
+    box_layout->addWidget(L_Name_Conf_L2);
+
+    Label2 = step_label(this, "Label2", 0);
+    Label3 = step_label(this, "Label3", 1);
+    Label4 = step_label(this, "Label4", 2);
+    Label5 = step_label(this, "Label5", 3);
+    Label6 = step_label(this, "Label6", 4);
+    New = step_button(this, "New", kLeftX, 0);
+    open = step_button(this, "open", kRightX, 0);
+    btn_Prm_Gen = step_button(this, "btn_Prm_Gen", kLeftX, 1);
+    Btn_Ping = step_button(this, "Btn_Ping", kRightX, 1);
+    btn_Network = step_button(this, "btn_Network", kLeftX, 2);
+    Btn_PROFINET_XML = step_button(this, "Btn_PROFINET_XML", kLeftX, 3);
+    LbButton2 = step_button(this, "LbButton2", kLeftX, 4);
+
+    auto* picture = new GatewayPicture(this);
+    picture->setGeometry(kRightX + kButtonW + 10, kRowTop - 8, kWidth - (kRightX + kButtonW + 10) - 10,
+                         4 * kRowStep + kButtonH + 16);
+
+    Label1 = new ui::ClickableLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setText(QUrl(maker_base_url()).host());
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->setStyleSheet(QStringLiteral("color: #1F4E8C; text-decoration: underline;"));
+    Label1->adjustSize();
+    Label1->move(kWidth - Label1->width() - 14, kHeight - Label1->height() - 12);
+
+    connect(New, &QPushButton::clicked, this, &TFCartavoreFirmWare::NewaClick);
+    connect(open, &QPushButton::clicked, this, &TFCartavoreFirmWare::OpenaClick);
+    connect(btn_Prm_Gen, &QPushButton::clicked, this, [this] { btn_str_lng1aClick("TFpargen"); });
+    connect(Btn_Ping, &QPushButton::clicked, this, [this] { btn_str_lng1aClick("TFPingExecute"); });
+    connect(btn_Network, &QPushButton::clicked, this, [this] { btn_str_lng1aClick("TFPROFI_Network"); });
+    connect(Btn_PROFINET_XML, &QPushButton::clicked, this,
+            [this] { btn_str_lng1aClick("TFProfinetFileName"); });
+    connect(LbButton2, &QPushButton::clicked, this, &TFCartavoreFirmWare::CreateBinaClick);
+    connect(Btn_Info, &QPushButton::clicked, this, &TFCartavoreFirmWare::show_about);
+    connect(Btn_Opz, &QPushButton::clicked, this, &TFCartavoreFirmWare::show_options);
+    connect(btn_Exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(Label1, &ui::ClickableLabel::clicked, this,
+            [this] { ui::prompter().open_url(home_page_url(checker_.base_url())); });
+
+    // Start-up, steps 3 to 13: workspace, settings, language, remembered configuration.
+    app::AppValues& v = app::values();
+    const app::StartupResult r = app::start_up(program_dir, v, text::current_table());
+
+    // Step 7: the periodic update check.
+    Timer_Update.setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update.setInterval(60000);
+    connect(&Timer_Update, &QTimer::timeout, this, &TFCartavoreFirmWare::Timer_UpdateTimer);
+    set_update_timer_enabled(r.update_timer_enabled);
+
+    // Step 9: the hidden link announcing a newer version.
+    LL_Update->set_link(download_page_url(checker_.base_url()).toString(), ui::text(388));
+    LL_Update->hide();
+
+    // Step 14.
+    Set_Lang();
+
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    // A settings or language file that could not be read: the defaults are in use; say so
+    // once the window is up (the file is rewritten on exit).
+    if (!r.settings_error.empty() || !r.language_error.empty()) {
+        QString msg = ui::qs(r.settings_error);
+        if (!r.language_error.empty())
+            msg += (msg.isEmpty() ? QString() : QStringLiteral("\n")) + ui::qs(r.language_error);
+        QTimer::singleShot(0, this, [msg] { ui::warning(msg); });
+    }
+}
+
+TFCartavoreFirmWare::~TFCartavoreFirmWare() = default;
+
+void TFCartavoreFirmWare::create_dialogs() {
+    for (std::string_view name : kCreationOrder) {
+        QWidget* w = create_window(name, *this, registry_);
+        if (!w)
+            w = create_network_window(name, *this, registry_);
+        registry_.add(name, w);
+    }
+}
+
+void TFCartavoreFirmWare::Set_Lang() {
+    Label7->setText(ui::text(2));
+    Label2->setText(ui::text(3));
+    Label3->setText(ui::text(4));
+    Label4->setText(ui::text(5));
+    Label5->setText(ui::text(6));
+    Label6->setText(ui::text(7));
+    New->setText(ui::text(11));
+    open->setText(ui::text(12));
+    btn_Prm_Gen->setText(ui::text(13));
+    Btn_Ping->setText(ui::text(14));
+    btn_Network->setText(ui::text(15));
+    Btn_PROFINET_XML->setText(ui::text(16));
+    LbButton2->setText(ui::text(17));
+    Btn_Info->set_hint(ui::text(18));
+    Btn_Opz->set_hint(ui::text(19));
+    btn_Exit->set_hint(ui::text(20));
+    if (!LL_Update->url().isEmpty())
+        LL_Update->set_link(LL_Update->url(), ui::text(388));
+    show_configuration();
+}
+
+void TFCartavoreFirmWare::Change_Language() {
+    Set_Lang();
+    for (std::string_view name : kLanguageOrder)
+        if (auto* w = dynamic_cast<ui::Window*>(registry_.find(name)))
+            w->Set_Lang();
+}
+
+void TFCartavoreFirmWare::Save_Setting() { app::save_setting(app::values()); }
+
+void TFCartavoreFirmWare::show_configuration() {
+    const auto lines = project::configuration_lines(app::values().Project_Name, text::current_table());
+    L_Name_Conf->setText(ui::qs(lines.line1));
+    L_Name_Conf_L2->setText(ui::qs(lines.line2));
+}
+
+bool TFCartavoreFirmWare::project_valid() const {
+    const app::AppValues& v = app::values();
+    if (v.Project_Name.empty() || v.Project_Dir.empty() || v.Project_Dir == v.Projects_Dir)
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(v.Project_Dir, ec);
+}
+
+void TFCartavoreFirmWare::NewaClick() {
+    if (QDialog* d = registry_.dialog("TFsaveproj"); d && ui::show_window(*d) == QDialog::Accepted)
+        show_configuration();
+}
+
+void TFCartavoreFirmWare::OpenaClick() {
+    if (QDialog* d = registry_.dialog("TFOpenConf"); d && ui::show_window(*d) == QDialog::Accepted)
+        show_configuration();
+}
+
+void TFCartavoreFirmWare::btn_str_lng1aClick(std::string_view window_name) {
+    // Without an open configuration the step would read and write the workspace folder itself.
+    if (!project_valid()) {
+        ui::error(ui::text(21));
+        return;
+    }
+    QDialog* d = registry_.dialog(window_name);
+    if (auto* export_dialog = qobject_cast<TFProfinetFileName*>(d)) {
+        run_profinet_export(*export_dialog);
+        return;
+    }
+    if (!d) {
+        ui::information(QStringLiteral("This window is not part of this build yet."));
+        return;
+    }
+    ui::show_window(*d);
+}
+
+void TFCartavoreFirmWare::CreateBinaClick() {
+    if (!project_valid()) {
+        ui::error(ui::text(21));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string error = compile_bank_files(app::values());
+    QApplication::restoreOverrideCursor();
+    if (!error.empty()) {
+        ui::error(ui::qs(error), ui::kAppTitle);
+        return;
+    }
+    if (QDialog* d = registry_.dialog("TFBootTCP"))
+        ui::show_window(*d);
+}
+
+void TFCartavoreFirmWare::show_about() {
+    if (QDialog* d = registry_.dialog("TFAbout"))
+        ui::show_window(*d);
+}
+
+void TFCartavoreFirmWare::show_options() {
+    if (QDialog* d = registry_.dialog("TFSetting"))
+        ui::show_window(*d);
+    // Whatever button closed the dialog.
+    Save_Setting();
+}
+
+void TFCartavoreFirmWare::set_update_timer_enabled(bool on) {
+    timer_wanted_ = on;
+    if (checker_.running() && Timer_Update.property("checking").toBool())
+        return; // the running periodic check re-arms the timer when it ends
+    if (on)
+        Timer_Update.start();
+    else
+        Timer_Update.stop();
+}
+
+void TFCartavoreFirmWare::Timer_UpdateTimer() {
+    Timer_Update.stop();
+    Timer_Update.setProperty("checking", true);
+    checker_.check([this](bool newer) {
+        LL_Update->setVisible(newer);
+        if (newer)
+            LL_Update->set_link(download_page_url(checker_.base_url()).toString(), ui::text(388));
+        Timer_Update.setProperty("checking", false);
+        Timer_Update.setInterval(7200000);
+        if (timer_wanted_)
+            Timer_Update.start();
+    });
+}
+
+void TFCartavoreFirmWare::closeEvent(QCloseEvent* e) {
+    Save_Setting();
+    e->accept();
+}
+
+} // namespace cartavo::gui

@@ -1,0 +1,351 @@
+#include "app/options.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "app/app_values.h"
+#include "app/main_window.h"
+#include "text/language.h"
+#undef slots
+#include "text/language_page.h"
+#include "ui/prompter.h"
+#include "ui/text.h"
+
+// LangPage has a member called "slots", which Qt defines as a macro; nothing below uses the
+// Qt keyword.
+#undef slots
+
+namespace cartavo::gui {
+
+namespace {
+
+QPushButton* page_button(QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumSize(220, 44);
+    QFont f = b->font();
+    f.setPointSizeF(f.pointSizeF() * 1.1);
+    b->setFont(f);
+    return b;
+}
+
+} // namespace
+
+TFSetting::TFSetting(TFCartavoreFirmWare& main, QWidget* parent) : QDialog(parent), main_(main) {
+    setObjectName(QStringLiteral("FSetting"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(500, 354);
+
+    heading_ = new ui::Heading(this);
+    heading_->set_code(ui::qs(app::SW_Code));
+    Btn_Home = new ui::IconButton(ui::IconKind::Home, heading_);
+    Btn_Home->setObjectName(QStringLiteral("Btn_Home"));
+    Btn_Home->setFixedSize(40, 40);
+    heading_->add_right(Btn_Home);
+
+    // Main page.
+    P_Main = new QWidget(this);
+    P_Main->setObjectName(QStringLiteral("P_Main"));
+    Btn_Language = page_button(P_Main, "Btn_Language");
+    Btn_Conn_Opz = page_button(P_Main, "Btn_Conn_Opz");
+    {
+        auto* l = new QVBoxLayout(P_Main);
+        l->addStretch();
+        l->addWidget(Btn_Language, 0, Qt::AlignHCenter);
+        l->addSpacing(12);
+        l->addWidget(Btn_Conn_Opz, 0, Qt::AlignHCenter);
+        l->addStretch();
+    }
+
+    // Language page.
+    P_Lang = new QWidget(this);
+    P_Lang->setObjectName(QStringLiteral("P_Lang"));
+    Label1 = new QLabel(P_Lang);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    auto* slot_grid = new QGridLayout;
+    slot_grid->setHorizontalSpacing(24);
+    slot_grid->setVerticalSpacing(6);
+    for (int k = 0; k < 6; ++k) {
+        slot_[k] = new QWidget(P_Lang);
+        auto* row = new QHBoxLayout(slot_[k]);
+        row->setContentsMargins(4, 2, 4, 2);
+        I_L[k] = new ui::ClickableLabel(slot_[k]);
+        I_L[k]->setObjectName(QStringLiteral("I_L%1").arg(k + 1));
+        I_L[k]->setFixedSize(48, 32);
+        I_L[k]->setScaledContents(true);
+        I_L[k]->setFrameShape(QFrame::Box);
+        I_L[k]->setCursor(Qt::PointingHandCursor);
+        L_L[k] = new ui::ClickableLabel(slot_[k]);
+        L_L[k]->setObjectName(QStringLiteral("L_L%1").arg(k + 1));
+        L_L[k]->setCursor(Qt::PointingHandCursor);
+        L_L[k]->setMinimumWidth(140);
+        row->addWidget(I_L[k]);
+        row->addSpacing(6);
+        row->addWidget(L_L[k], 1);
+        // Slots 1 to 3 form the left column, 4 to 6 the right one.
+        slot_grid->addWidget(slot_[k], k % 3, k / 3);
+        connect(I_L[k], &ui::ClickableLabel::clicked, this, [this, k] { I_L1Click(k + 1); });
+        connect(L_L[k], &ui::ClickableLabel::clicked, this, [this, k] { I_L1Click(k + 1); });
+    }
+    Btn_Prev = new QPushButton(P_Lang);
+    Btn_Prev->setObjectName(QStringLiteral("Btn_Prev"));
+    Btn_Prev->setIcon(ui::icon(ui::IconKind::Prev));
+    Btn_Next = new QPushButton(P_Lang);
+    Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
+    Btn_Next->setIcon(ui::icon(ui::IconKind::Next));
+    Btn_Next->setLayoutDirection(Qt::RightToLeft);
+    Label7 = new QLabel(P_Lang);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setAlignment(Qt::AlignCenter);
+    {
+        auto* l = new QVBoxLayout(P_Lang);
+        l->addWidget(Label1);
+        l->addSpacing(4);
+        l->addLayout(slot_grid);
+        l->addStretch();
+        auto* nav = new QHBoxLayout;
+        // Fixed places for the page buttons: hiding one does not move the other.
+        auto* prev_box = new QWidget(P_Lang);
+        prev_box->setFixedWidth(110);
+        auto* pb = new QHBoxLayout(prev_box);
+        pb->setContentsMargins(0, 0, 0, 0);
+        pb->addWidget(Btn_Prev);
+        pb->addStretch();
+        auto* next_box = new QWidget(P_Lang);
+        next_box->setFixedWidth(110);
+        auto* nb = new QHBoxLayout(next_box);
+        nb->setContentsMargins(0, 0, 0, 0);
+        nb->addStretch();
+        nb->addWidget(Btn_Next);
+        nav->addWidget(prev_box);
+        nav->addWidget(Label7, 1);
+        nav->addWidget(next_box);
+        l->addLayout(nav);
+    }
+
+    // Connection page.
+    P_Con_Opz = new QWidget(this);
+    P_Con_Opz->setObjectName(QStringLiteral("P_Con_Opz"));
+    CB_En_Con = new QCheckBox(P_Con_Opz);
+    CB_En_Con->setObjectName(QStringLiteral("CB_En_Con"));
+    CB_Update = new QCheckBox(P_Con_Opz);
+    CB_Update->setObjectName(QStringLiteral("CB_Update"));
+    Btn_Check_Update = new QPushButton(P_Con_Opz);
+    Btn_Check_Update->setObjectName(QStringLiteral("Btn_Check_Update"));
+    Btn_Check_Update->setIcon(ui::icon(ui::IconKind::Update));
+    LL_Check_Update = new ui::LinkLabel(P_Con_Opz);
+    LL_Check_Update->setObjectName(QStringLiteral("LL_Check_Update"));
+    LL_Check_Update->hide();
+    {
+        auto* l = new QVBoxLayout(P_Con_Opz);
+        l->setContentsMargins(24, 16, 24, 8);
+        l->addWidget(CB_En_Con);
+        auto* indent = new QHBoxLayout;
+        indent->addSpacing(24);
+        indent->addWidget(CB_Update);
+        l->addLayout(indent);
+        l->addSpacing(16);
+        auto* check = new QHBoxLayout;
+        check->addWidget(Btn_Check_Update);
+        check->addStretch();
+        l->addLayout(check);
+        l->addWidget(LL_Check_Update);
+        l->addStretch();
+    }
+    connect(CB_En_Con, &QCheckBox::clicked, this, &TFSetting::Update_CheckBox);
+    connect(CB_Update, &QCheckBox::clicked, this, &TFSetting::Update_CheckBox);
+
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_OK->setIcon(ui::icon(ui::IconKind::Ok));
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Cancel->setIcon(ui::icon(ui::IconKind::Cancel));
+    for (auto* b : {Btn_OK, Btn_Cancel})
+        b->setMinimumWidth(100);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+    auto* main_layout = new QVBoxLayout(this);
+    main_layout->setContentsMargins(0, 0, 0, 10);
+    main_layout->addWidget(heading_);
+    auto* pages = new QVBoxLayout;
+    pages->setContentsMargins(12, 4, 12, 4);
+    pages->addWidget(P_Main, 1);
+    pages->addWidget(P_Lang, 1);
+    pages->addWidget(P_Con_Opz, 1);
+    main_layout->addLayout(pages, 1);
+    auto* bw = new QHBoxLayout;
+    bw->setContentsMargins(12, 0, 12, 0);
+    bw->addLayout(buttons);
+    main_layout->addLayout(bw);
+
+    connect(Btn_Language, &QPushButton::clicked, this, [this] { Btn_LanguageClick(Btn_Language); });
+    connect(Btn_Conn_Opz, &QPushButton::clicked, this, [this] { Btn_LanguageClick(Btn_Conn_Opz); });
+    connect(Btn_Home, &QPushButton::clicked, this, [this] { Btn_LanguageClick(Btn_Home); });
+    connect(Btn_Prev, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Prev); });
+    connect(Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Next); });
+    connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSetting::Btn_Check_UpdateClick);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFSetting::LbButton2Click);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    P_Lang->hide();
+    P_Con_Opz->hide();
+    Btn_Home->hide();
+    Set_Lang();
+    heading_->set_desc(ui::text(368));
+}
+
+void TFSetting::Set_Lang() {
+    setWindowTitle(ui::text(367));
+    if (P_Main->isVisibleTo(this))
+        heading_->set_desc(ui::text(368));
+    else if (P_Lang->isVisibleTo(this))
+        heading_->set_desc(ui::text(390));
+    else
+        heading_->set_desc(ui::text(391));
+    Btn_Language->setText(ui::text(369));
+    Btn_Conn_Opz->setText(ui::text(370));
+    Label1->setText(ui::text(371));
+    Label7->setText(ui::text(372));
+    Btn_Prev->setText(ui::text(374));
+    Btn_Prev->setToolTip(ui::text(375));
+    Btn_Next->setText(ui::text(376));
+    Btn_Next->setToolTip(ui::text(377));
+    CB_En_Con->setText(ui::text(378));
+    CB_Update->setText(ui::text(379));
+    Btn_Check_Update->setText(ui::text(380));
+    Btn_Home->set_hint(ui::text(381));
+    Btn_OK->setText(ui::text(382));
+    Btn_Cancel->setText(ui::text(383));
+    // A language page on screen keeps its composed labels (the switch happens on it).
+    if (P_Lang->isVisibleTo(this))
+        Update_Lang_Page(Show_Page);
+}
+
+bool TFSetting::FormShow() {
+    P_Con_Opz->hide();
+    P_Lang->hide();
+    Btn_Home->hide();
+    P_Main->show();
+    heading_->set_desc(ui::text(368));
+    // The check boxes always reflect the saved options, so OK never stores states the
+    // engineer did not see.
+    CB_En_Con->setChecked(app::values().Internet_Enabled);
+    CB_Update->setChecked(app::values().Update_Check_Enabled);
+    Update_CheckBox();
+    return true;
+}
+
+void TFSetting::Btn_LanguageClick(QObject* sender) {
+    if (sender == Btn_Language) {
+        P_Main->hide();
+        P_Con_Opz->hide();
+        P_Lang->show();
+        Btn_Home->show();
+        heading_->set_desc(ui::text(390));
+        Create_Lang_List();
+    } else if (sender == Btn_Conn_Opz) {
+        P_Main->hide();
+        P_Lang->hide();
+        P_Con_Opz->show();
+        Btn_Home->show();
+        heading_->set_desc(ui::text(391));
+        LL_Check_Update->hide();
+        CB_En_Con->setChecked(app::values().Internet_Enabled);
+        CB_Update->setChecked(app::values().Update_Check_Enabled);
+        Update_CheckBox();
+    } else if (sender == Btn_Home) {
+        P_Con_Opz->hide();
+        P_Lang->hide();
+        Btn_Home->hide();
+        P_Main->show();
+        heading_->set_desc(ui::text(368));
+    }
+}
+
+void TFSetting::Update_CheckBox() {
+    CB_Update->setEnabled(CB_En_Con->isChecked());
+    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked() &&
+                                 !main_.version_checker().running());
+}
+
+void TFSetting::Create_Lang_List() {
+    SL_Languages = text::create_lang_list(app::values().Language_Dir);
+    Show_Page = 1;
+    Update_Lang_Page(1);
+}
+
+void TFSetting::Update_Lang_Page(int num_page) {
+    const app::AppValues& v = app::values();
+    const text::LangPage lp =
+        text::update_lang_page(SL_Languages, num_page, v.Language, v.Language_Dir, text::current_table());
+    Label1->setText(ui::qs(lp.label1));
+    Label7->setText(ui::qs(lp.label7));
+    Btn_Prev->setVisible(lp.prev_visible);
+    Btn_Next->setVisible(lp.next_visible);
+    for (int k = 0; k < 6; ++k) {
+        const text::LangSlot& s = lp.slots[static_cast<std::size_t>(k)];
+        slot_[k]->setVisible(s.visible);
+        L_L[k]->setText(ui::qs(s.name));
+        QPixmap pm;
+        if (!s.picture.empty())
+            pm.load(ui::qpath(s.picture));
+        I_L[k]->setPixmap(pm);
+        I_L[k]->setVisible(!pm.isNull());
+    }
+}
+
+void TFSetting::Btn_NextClick(QObject* sender) {
+    if (sender == Btn_Next)
+        Show_Page = text::next_lang_page(Show_Page, SL_Languages.size());
+    else
+        Show_Page = text::prev_lang_page(Show_Page);
+    Update_Lang_Page(Show_Page);
+}
+
+void TFSetting::I_L1Click(int slot) {
+    const auto name = text::lang_at(SL_Languages, Show_Page, slot);
+    if (!name)
+        return; // an empty slot: there is no language to switch to
+    app::AppValues& v = app::values();
+    if (!ui::confirm(ui::qs(text::change_language_question(v.Language, *name, text::current_table()))))
+        return;
+    v.Language = *name;
+    const auto r = text::load_language(v.Language_Dir, v.Language, text::current_table());
+    if (!r.error.empty())
+        ui::error(ui::qs(r.error));
+    main_.Change_Language();
+    Label1->setText(ui::qs(text::selected_language_label(v.Language, text::current_table())));
+}
+
+void TFSetting::LbButton2Click() {
+    app::AppValues& v = app::values();
+    v.Internet_Enabled = CB_En_Con->isChecked();
+    v.Update_Check_Enabled = CB_Update->isChecked(); // also when it is disabled
+    main_.set_update_timer_enabled(v.Internet_Enabled && v.Update_Check_Enabled);
+    accept();
+}
+
+void TFSetting::Btn_Check_UpdateClick() {
+    Btn_Check_Update->setEnabled(false);
+    LL_Check_Update->hide();
+    main_.version_checker().check([this](bool newer) {
+        if (newer)
+            LL_Check_Update->set_link(download_page_url(main_.version_checker().base_url()).toString(),
+                                      ui::text(388));
+        else
+            LL_Check_Update->set_plain(ui::text(389));
+        LL_Check_Update->show();
+        Update_CheckBox();
+    });
+}
+
+} // namespace cartavo::gui

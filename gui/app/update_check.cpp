@@ -1,0 +1,72 @@
+#include "app/update_check.h"
+
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+
+#include "app/app_values.h"
+#include "app/version_rules.h"
+#include "ui/text.h"
+
+namespace cartavo::gui {
+
+QString maker_base_url() { return QStringLiteral("http://www.norvane.example"); }
+
+QUrl home_page_url(const QString& base) {
+    QUrl u(base + QStringLiteral("/HOME/default.asp"));
+    u.setQuery(QStringLiteral("frompg=") + ui::qs(app::SW_Code));
+    return u;
+}
+
+QUrl download_page_url(const QString& base) {
+    QUrl u(base + QStringLiteral("/Home/download/download.asp"));
+    u.setFragment(ui::qs(app::kDeviceCode));
+    return u;
+}
+
+QUrl version_query_url(const QString& base) {
+    QUrl u(base + QStringLiteral("/home/download/GetversionSW.asp"));
+    u.setQuery(QStringLiteral("nomesw=") + ui::qs(app::SW_Code));
+    return u;
+}
+
+VersionChecker::VersionChecker(QObject* parent) : QObject(parent), base_(maker_base_url()) {}
+
+bool VersionChecker::newer_than_program(const QString& reply_body) {
+    return check_version_reply(ui::utf8(reply_body));
+}
+
+void VersionChecker::check(std::function<void(bool)> done) {
+    waiting_.push_back(std::move(done));
+    if (running_)
+        return;
+    running_ = true;
+    QNetworkRequest req(version_query_url(base_));
+    req.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    req.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setTransferTimeout(timeout_ms_);
+    nam_.setProxy(QNetworkProxy::NoProxy);
+    QNetworkReply* reply = nam_.get(req);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        QString body;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // Any failure (no connection, name not resolved, HTTP error, time-out) is an empty reply.
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+            body = QString::fromUtf8(reply->readAll());
+        reply->deleteLater();
+        const bool newer = newer_than_program(body);
+        running_ = false;
+        auto callbacks = std::move(waiting_);
+        waiting_.clear();
+        for (auto& cb : callbacks)
+            if (cb)
+                cb(newer);
+    });
+}
+
+} // namespace cartavo::gui

@@ -1,0 +1,46 @@
+#pragma once
+// The check for a newer configurator version: one HTTP GET to the maker's web server,
+// asynchronous (the windows stay responsive), with a time-out; every failure counts as an
+// empty reply. The reply is judged by the core rules (Check_Version / Conv_Version).
+#include <functional>
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace cartavo::gui {
+
+// The maker's web addresses.
+QString maker_base_url();                 // scheme and host
+QUrl home_page_url(const QString& base);  // /HOME/default.asp?frompg=SWK4410
+QUrl download_page_url(const QString& base); // /Home/download/download.asp#ZAD4410
+QUrl version_query_url(const QString& base); // /home/download/GetversionSW.asp?nomesw=SWK4410
+
+class VersionChecker : public QObject {
+    Q_OBJECT
+public:
+    explicit VersionChecker(QObject* parent = nullptr);
+
+    // Scheme and host of the server asked (tests point it at 127.0.0.1).
+    void set_base_url(const QString& base) { base_ = base; }
+    QString base_url() const { return base_; }
+    void set_timeout_ms(int ms) { timeout_ms_ = ms; }
+
+    // Starts a query; done(newer) is called once when it ends, on the UI thread. A query
+    // already running is not started again: done is queued behind it.
+    void check(std::function<void(bool newer)> done);
+    bool running() const { return running_; }
+
+    // Check_Version on a reply body (empty for every failure).
+    static bool newer_than_program(const QString& reply_body);
+
+private:
+    QNetworkAccessManager nam_;
+    QString base_;
+    int timeout_ms_ = 10000;
+    bool running_ = false;
+    std::vector<std::function<void(bool)>> waiting_;
+};
+
+} // namespace cartavo::gui

@@ -1,0 +1,74 @@
+#pragma once
+// Step 2: the gateway's communication settings (TFpargen), stored in the project's pargen.xml.
+// The rules (defaults, ranges, the name-of-station rule, the file) are core/comm/pargen.h;
+// this dialog only moves values between them and its controls.
+#include <array>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "comm/pargen.h"
+#include "ui/widgets.h"
+#include "ui/window.h"
+
+namespace cartavo::gui {
+
+class TFpargen : public QDialog, public ui::Window {
+    Q_OBJECT
+public:
+    explicit TFpargen(QWidget* parent = nullptr);
+    void Set_Lang() override;
+    // Loads the controls from pargen.xml; refuses (after an error box naming the file) when
+    // the file exists but is not readable XML.
+    bool FormShow() override;
+
+    // The controls' values as settings, and the other way round.
+    comm::PargenSettings settings() const;
+    void set_settings(const comm::PargenSettings& s);
+
+    bool Controllo_Dati();
+    void bitbtn1_Click();     // OK
+    void Btn_Cancel_Click();  // Cancel
+    bool Is_Change = false;
+
+    QLineEdit* E_Pro_ID;
+    QComboBox* CB_Pro_Baud;
+    QCheckBox* CB_Pro_Sync;
+    QCheckBox* CB_Pro_Freeze;
+    // IP1..IP4, SM1..SM4, GAT1..GAT4: the order of the "." typing aid.
+    std::array<QLineEdit*, comm::kOctetCount> octets{};
+    QCheckBox* CB_PROFINET_En_GAT;
+    QLineEdit* E_PROFINET_Port;
+    QLineEdit* E_PROFINET_Name_Station;
+    QCheckBox* CB_PROFINET_En_Diagnostic;
+    QCheckBox* CB_PROFINET_En_Extended_Diagnostic;
+
+public slots:
+    void reject() override; // Escape goes the way of Cancel
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void On_Change() { Is_Change = true; }
+    void station_name_edited(const QString& typed);
+
+    ui::Heading* heading_;
+    QGroupBox* GB_PROFIBUS_MASTER;
+    QGroupBox* GB_PROFINET;
+    QLabel* L_Pro_ID;
+    QLabel* L_Pro_Baud;
+    QLabel* L_IP;
+    QLabel* L_SM;
+    QLabel* L_Port;
+    QLabel* L_Name_Station;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+};
+
+} // namespace cartavo::gui
