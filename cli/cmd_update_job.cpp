@@ -1,12 +1,123 @@
+// cartavo-cli update-job PROJECT_DIR --ip A.B.C.D [--workspace DIR] [--no-firmware]
+// [--no-project] [--no-read-firmware] [--no-read-project] [--run]: the options page of the
+// update dialog without the dialog. Writes Ethernet_Update.xml into the workspace (the program's
+// folder unless --workspace is given) and, with --run, starts the update tool beside it and
+// waits for its end (at most 150 s).
+#include <filesystem>
 #include <iostream>
+#include <string>
+
+#include "base/files.h"
+#include "device/update_job.h"
+#include "device/update_tool.h"
+#include "os/program_path.h"
 
 #include "commands.h"
 
 namespace cartavo::cli {
+namespace {
 
-int cmd_update_job(const Args&) {
-    std::cerr << "cartavo-cli: this command is not available yet\n";
+constexpr const char* kUsage =
+    "usage: cartavo-cli update-job PROJECT_DIR --ip A.B.C.D [--workspace DIR] [--no-firmware]\n"
+    "           [--no-project] [--no-read-firmware] [--no-read-project] [--run]\n";
+
+int usage_error(const std::string& what) {
+    std::cerr << "cartavo-cli update-job: " << what << "\n" << kUsage;
     return 2;
+}
+
+} // namespace
+
+int cmd_update_job(const Args& args) {
+    namespace fs = std::filesystem;
+    std::string project, ip, workspace;
+    bool have_ip = false, run = false;
+    device::UpdateOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--ip" || a == "--workspace") {
+            if (i + 1 >= args.size())
+                return usage_error("option " + a + " needs a value");
+            (a == "--ip" ? ip : workspace) = args[++i];
+            have_ip = have_ip || a == "--ip";
+        } else if (a == "--no-firmware") {
+            options.firmware = false;
+        } else if (a == "--no-project") {
+            options.project = false;
+        } else if (a == "--no-read-firmware") {
+            options.read_firmware = false;
+        } else if (a == "--no-read-project") {
+            options.read_project = false;
+        } else if (a == "--run") {
+            run = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage_error("unknown option '" + a + "'");
+        } else if (project.empty()) {
+            project = a;
+        } else {
+            return usage_error("only one project folder may be given");
+        }
+    }
+    if (project.empty() || !have_ip)
+        return usage_error("a project folder and --ip A.B.C.D are required");
+    device::IpParts parts = device::Valid_IP(ip);
+    if (!parts.valid)
+        return usage_error("--ip \"" + ip + "\": not an IPv4 address (four numbers 0..255)");
+
+    std::error_code ec;
+    if (!fs::is_directory(project, ec)) {
+        std::cerr << "cartavo-cli update-job: " << project << ": no such project folder\n";
+        return 1;
+    }
+    fs::path exe_dir = workspace.empty() ? os::program_dir() : fs::path(workspace);
+    if (!fs::is_directory(exe_dir, ec)) {
+        std::cerr << "cartavo-cli update-job: " << path_utf8(exe_dir) << ": no such workspace\n";
+        return 1;
+    }
+    exe_dir = fs::absolute(exe_dir, ec);
+
+    device::UpdateJob job{device::join_ip(parts.parts), exe_dir / "MASTER", fs::path(project),
+                          options};
+    std::string err = device::Compile_XML_Parameter_MK60_MK64(job, exe_dir);
+    if (!err.empty()) {
+        std::cerr << "cartavo-cli update-job: " << err << "\n";
+        return 1;
+    }
+    std::cout << path_utf8(exe_dir / std::string(device::kUpdateJobFileName)) << "\n";
+
+    // The job names its files whether they exist or not (the tool reports its own errors);
+    // here the engineer at least hears of a missing one.
+    auto warn_missing = [&](const fs::path& p) {
+        if (!fs::exists(p, ec))
+            std::cerr << "cartavo-cli update-job: warning: " << path_utf8(p)
+                      << " does not exist\n";
+    };
+    if (options.firmware) {
+        warn_missing(job.master_dir / std::string(device::kMainFirmwareFile));
+        warn_missing(job.master_dir / std::string(device::kSecondFirmwareFile));
+    }
+    if (options.project)
+        for (const char* bank : {"bank.bin", "bank1_MK64.bin", "bank2_MK64.bin"})
+            warn_missing(job.project_dir / "bin" / bank);
+
+    if (!run)
+        return 0;
+    fs::path tool = device::update_tool_path(exe_dir);
+    std::cout << "starting " << path_utf8(tool) << std::endl;
+    os::ProcessRun r = device::Start_Program(tool, {}, false);
+    switch (r.end) {
+    case os::ProcessEnd::NotStarted:
+        std::cerr << "cartavo-cli update-job: " << r.error << "\n";
+        return 1;
+    case os::ProcessEnd::TimedOut:
+        std::cerr << "cartavo-cli update-job: the update tool is still running after "
+                  << device::kToolWaitLimit.count() / 1000 << " s; no longer waiting for it\n";
+        return 1;
+    case os::ProcessEnd::Ended:
+        break;
+    }
+    std::cout << "the update tool ended with exit status " << r.exit_code << "\n";
+    return r.exit_code == 0 ? 0 : 1;
 }
 
 } // namespace cartavo::cli
