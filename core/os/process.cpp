@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <cerrno>
@@ -14,6 +15,27 @@ extern char** environ;
 #endif
 
 namespace cartavo::os {
+
+#if !defined(_WIN32)
+namespace {
+
+// Programs still running when their wait ended: collected later so that they leave no zombie
+// process behind once they end.
+std::vector<pid_t>& abandoned() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void reap_abandoned() {
+    auto& pids = abandoned();
+    for (auto it = pids.begin(); it != pids.end();) {
+        pid_t r = waitpid(*it, nullptr, WNOHANG);
+        it = (r == 0) ? it + 1 : pids.erase(it);
+    }
+}
+
+} // namespace
+#endif
 
 ProcessRun run_and_wait(const std::filesystem::path& program, const std::vector<std::string>& args,
                         bool hidden, std::chrono::milliseconds limit,
@@ -29,6 +51,7 @@ ProcessRun run_and_wait(const std::filesystem::path& program, const std::vector<
     run.error = "starting programs is not implemented on this system yet";
     return run;
 #else
+    reap_abandoned();
     std::string path = program.string();
     std::vector<char*> argv;
     argv.push_back(path.data());
@@ -65,6 +88,7 @@ ProcessRun run_and_wait(const std::filesystem::path& program, const std::vector<
         auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
         if (waited >= limit) {
             run.end = ProcessEnd::TimedOut;
+            abandoned().push_back(pid);
             break;
         }
         if (between_polls)

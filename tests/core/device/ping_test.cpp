@@ -1,8 +1,15 @@
 #include "device/ping.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +82,83 @@ TEST(Ping, UnresolvableNameIsAnError) {
     PingResult r = ping_device("no-such-host.invalid");
     EXPECT_EQ(r.outcome, PingOutcome::Error);
     EXPECT_NE(r.detail.find("no-such-host.invalid"), std::string::npos) << r.detail;
+}
+
+// In a forked child: a network namespace of its own with loopback up. Exits 10 or 11 when the
+// system does not allow it (the parent skips then).
+void enter_own_network_namespace() {
+    if (::unshare(CLONE_NEWNET) != 0)
+        ::_exit(10);
+    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq ifr{};
+    std::strcpy(ifr.ifr_name, "lo");
+    if (s < 0 || ::ioctl(s, SIOCGIFFLAGS, &ifr) != 0)
+        ::_exit(11);
+    ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP);
+    if (::ioctl(s, SIOCSIFFLAGS, &ifr) != 0)
+        ::_exit(11);
+    ::close(s);
+}
+
+// A network setting of the child's own namespace. Exits 12 when it cannot be written.
+void set_sysctl(const char* file, const char* value) {
+    FILE* f = std::fopen(file, "w");
+    if (!f || std::fputs(value, f) < 0 || std::fclose(f) != 0)
+        ::_exit(12);
+}
+
+// Waits for the child; skips when it could not set up its namespace.
+int child_status(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A host of the test's own that ignores echo requests: loopback in a fresh network namespace
+// with icmp_echo_ignore_all set. The echo's own time-out is shortened.
+TEST(Ping, AHostThatDropsEchoRequestsIsNotFound) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to create a network namespace";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        enter_own_network_namespace();
+        set_sysctl("/proc/sys/net/ipv4/icmp_echo_ignore_all", "1\n");
+        PingOptions options;
+        options.echo_timeout = std::chrono::milliseconds(300);
+        PingResult r = ping_device("127.0.0.1", options);
+        ::_exit(r.outcome == PingOutcome::NotFound ? 0 : r.outcome == PingOutcome::Found ? 1 : 2);
+    }
+    int code = child_status(child);
+    if (code >= 10 && code <= 12)
+        GTEST_SKIP() << "cannot set up a network namespace here (step " << code << ")";
+    EXPECT_EQ(code, 0) << "1: found, 2: error";
+}
+
+// An unprivileged user where the system allows ICMP datagram sockets: the echo goes through such
+// a socket (no raw socket). The permission is granted inside a network namespace of the test's
+// own, so the machine's setting stays as it is.
+TEST(Ping, UnprivilegedDatagramSocketFindsLoopback) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to create a network namespace";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        enter_own_network_namespace();
+        set_sysctl("/proc/sys/net/ipv4/ping_group_range", "0 2147483647\n");
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(13);
+        int raw = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+        if (raw >= 0)
+            ::_exit(14); // still privileged: the test would not show the datagram path
+        PingResult r = ping_device("127.0.0.1");
+        ::_exit(r.outcome == PingOutcome::Found ? 0 : 1);
+    }
+    int code = child_status(child);
+    if (code >= 10 && code <= 12)
+        GTEST_SKIP() << "cannot set up a network namespace here (step " << code << ")";
+    EXPECT_EQ(code, 0) << "1: not found or error, 13: cannot drop privileges, 14: raw socket allowed";
 }
 
 TEST(Ping, OutcomesFromTheEcho) {
