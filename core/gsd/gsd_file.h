@@ -87,8 +87,9 @@ struct TExtUserPrmData {
 };
 
 // Number with the lowest (StopBit - StartBit + 1) bits set (1 .. 255), or 0 when the definition
-// has no bit field: a Bit or BitArea whose bits do not lie in one byte (StartBit above 7,
-// StopBit below StartBit or more than 7 above it). Other types give 0xFF.
+// has no bit field: a Bit or BitArea whose StartBit is above 7, or a BitArea whose StopBit is
+// below its StartBit or more than 7 above it. Other types give 0xFF. Bits of the mask shifted
+// past bit 7 by StartBit are simply not part of the field.
 std::uint8_t Bit_Width_Mask(const TExtUserPrmData& def);
 
 // False for a Bit/BitArea definition without a usable bit field (see Bit_Width_Mask) and for
