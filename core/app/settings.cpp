@@ -75,6 +75,15 @@ struct IniValues {
     std::string ip;
 };
 
+// A value enclosed in a pair of single or double quotation marks is taken without them, as
+// Windows programs read INI files.
+std::string ini_value(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return std::string(value.substr(1, value.size() - 2));
+    return std::string(value);
+}
+
 // Section and key names of an INI file do not depend on case; the first occurrence of a key
 // counts.
 int ini_handler(void* user, const char* section, const char* name, const char* value) {
@@ -82,11 +91,11 @@ int ini_handler(void* user, const char* section, const char* name, const char* v
     if (equal_ignoring_case(section, "lastproj") && equal_ignoring_case(name, "projectname") &&
         !v->has_project) {
         v->has_project = true;
-        v->project = value;
+        v->project = ini_value(value);
     } else if (equal_ignoring_case(section, "Settings") &&
                equal_ignoring_case(name, "IP_ADDRESS") && !v->has_ip) {
         v->has_ip = true;
-        v->ip = value;
+        v->ip = ini_value(value);
     }
     return 1;
 }

@@ -115,6 +115,12 @@ TEST(Settings, IniWithoutTheKeysAndNoFileAtAll) {
 
     test::write_text(settings_ini_file(dir.path()), "[other]\nkey=value\n");
     expect_settings(read_settings(dir.path()).settings, {}, "ini without keys");
+
+    // Quoted values lose their quotes; the first of two equal keys counts.
+    test::write_text(settings_ini_file(dir.path()),
+                     "[lastproj]\nprojectname=\"Plant 4\"\n[Settings]\nIP_ADDRESS=10.0.0.1\n"
+                     "IP_ADDRESS=10.0.0.2\n");
+    expect_settings(read_settings(dir.path()).settings, {"Plant 4", "10.0.0.1"}, "quoted");
 }
 
 TEST(Settings, WrittenInTheFixedOrderWithoutDeclaration) {
