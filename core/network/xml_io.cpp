@@ -54,6 +54,9 @@ std::size_t count_children(pugi::xml_node node, const char* name) {
 
 std::string quoted(std::string_view text) {
     constexpr std::size_t kMax = 40;
+    // GSD texts keep their quotes ("Model"): they are not quoted twice.
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"' && text.size() <= kMax)
+        return std::string(text);
     if (text.size() > kMax)
         return "\"" + std::string(text.substr(0, kMax)) + "...\"";
     return "\"" + std::string(text) + "\"";
