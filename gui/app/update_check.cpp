@@ -7,11 +7,12 @@
 
 #include "app/app_values.h"
 #include "app/version_rules.h"
+#include "device/version_check.h"
 #include "ui/text.h"
 
 namespace cartavo::gui {
 
-QString maker_base_url() { return QStringLiteral("http://www.norvane.example"); }
+QString maker_base_url() { return ui::qs(device::maker_base_url()); }
 
 QUrl home_page_url(const QString& base) {
     QUrl u(base + QStringLiteral("/HOME/default.asp"));
@@ -20,15 +21,11 @@ QUrl home_page_url(const QString& base) {
 }
 
 QUrl download_page_url(const QString& base) {
-    QUrl u(base + QStringLiteral("/Home/download/download.asp"));
-    u.setFragment(ui::qs(app::kDeviceCode));
-    return u;
+    return QUrl(ui::qs(device::download_page_url(ui::utf8(base))));
 }
 
 QUrl version_query_url(const QString& base) {
-    QUrl u(base + QStringLiteral("/home/download/GetversionSW.asp"));
-    u.setQuery(QStringLiteral("nomesw=") + ui::qs(app::SW_Code));
-    return u;
+    return QUrl(ui::qs(device::version_query_url(ui::utf8(base))));
 }
 
 VersionChecker::VersionChecker(QObject* parent) : QObject(parent), base_(maker_base_url()) {}
@@ -43,8 +40,8 @@ void VersionChecker::check(std::function<void(bool)> done) {
         return;
     running_ = true;
     QNetworkRequest req(version_query_url(base_));
-    req.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
-    req.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    req.setRawHeader("User-Agent", QByteArray(device::kUserAgent.data(), static_cast<qsizetype>(device::kUserAgent.size())));
+    req.setRawHeader("Accept", QByteArray(device::kAccept.data(), static_cast<qsizetype>(device::kAccept.size())));
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);

@@ -1,6 +1,7 @@
 #include "app/version_rules.h"
 
-// Placeholder until the version rules land in the core.
+#include "device/version_check.h"
+
 namespace cartavo::gui {
-bool check_version_reply(std::string_view) { return false; }
+bool check_version_reply(std::string_view reply_body) { return device::Check_Version(reply_body); }
 } // namespace cartavo::gui

@@ -194,20 +194,17 @@ void TFBootTCP::LbButton1Click() {
     Btn_Ping->setEnabled(false);
     Btn_Next->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    std::string detail;
     const PingOutcome r = ping_device(ui::utf8(address()), [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    }, &detail);
     QApplication::restoreOverrideCursor();
     Btn_Ping->setEnabled(true);
     Btn_Next->setEnabled(true);
-    if (r == PingOutcome::Found) {
-        Esegui_Ping = true;
-        LPing->setStyleSheet(QStringLiteral("color: #1E8C2E;"));
-        LPing->setText(ui::text(159));
-    } else {
-        LPing->setStyleSheet(QStringLiteral("color: #C02B2B;"));
-        LPing->setText(ui::text(r == PingOutcome::NotFound ? 160 : 161));
-    }
+    Esegui_Ping = r == PingOutcome::Found;
+    LPing->setStyleSheet(Esegui_Ping ? QStringLiteral("color: #1E8C2E;") : QStringLiteral("color: #C02B2B;"));
+    LPing->setText(ui::text(device::update_dialog_ping_text(r)));
+    LPing->setToolTip(ui::qs(detail));
 }
 
 void TFBootTCP::LbButton2Click() {
@@ -254,7 +251,8 @@ void TFBootTCP::LbButton4Click() {
     L_Wait->show();
     tick();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    const bool started = run_update_tool(app::values(), tick);
+    std::string error;
+    const bool started = run_update_tool(app::values(), tick, &error);
     QApplication::restoreOverrideCursor();
     L_Wait->hide();
     for (QCheckBox* c : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
@@ -262,7 +260,8 @@ void TFBootTCP::LbButton4Click() {
     Btn_Update->setEnabled(true);
     running_ = false;
     if (!started)
-        ui::error(QStringLiteral("The update tool could not be started: %1").arg(ui::qpath(update_tool_file(app::values()))));
+        ui::error(QStringLiteral("The update tool could not be started: %1\n%2")
+                      .arg(ui::qpath(update_tool_file(app::values())), ui::qs(error)));
 }
 
 void TFBootTCP::reject() {

@@ -1,16 +1,58 @@
 #include "device/device_access.h"
 
-// Placeholder until the device-access core lands.
+#include "device/update_tool.h"
+
 namespace cartavo::gui {
 
-PingOutcome ping_device(const std::string&, const std::function<void()>&) { return PingOutcome::Error; }
-bool valid_ip(std::string_view, std::array<std::string, 4>&) { return false; }
-std::string proposed_ping_address(const app::AppValues&) { return "255.255.255.255"; }
-std::string write_update_job(const app::AppValues&, const std::string&, const UpdateOptions&) {
-    return "not available";
+PingOutcome ping_device(const std::string& host, const std::function<void()>& between_polls,
+                        std::string* detail) {
+    device::PingOptions o;
+    o.between_polls = between_polls;
+    const device::PingResult r = device::ping_device(host, o);
+    if (detail)
+        *detail = r.detail;
+    return r.outcome;
 }
-std::filesystem::path update_job_file(const app::AppValues& v) { return v.Exe_Dir / "Ethernet_Update.xml"; }
-std::filesystem::path update_tool_file(const app::AppValues& v) { return v.Exe_Dir / "Ethernet_Update"; }
-bool run_update_tool(const app::AppValues&, const std::function<void()>&) { return false; }
+
+bool valid_ip(std::string_view text, std::array<std::string, 4>& parts) {
+    const device::IpParts p = device::Valid_IP(text);
+    if (p.valid)
+        parts = p.parts;
+    return p.valid;
+}
+
+std::string proposed_ping_address(const app::AppValues& v) {
+    return device::proposed_ping_address(v.Project_Dir);
+}
+
+std::string write_update_job(const app::AppValues& v, const std::string& ip, const UpdateOptions& o) {
+    device::UpdateJob job;
+    job.ip_address = ip;
+    job.master_dir = v.Master_Dir;
+    job.project_dir = v.Project_Dir;
+    job.options = o;
+    return device::Compile_XML_Parameter_MK60_MK64(job, v.Exe_Dir);
+}
+
+std::filesystem::path update_job_file(const app::AppValues& v) {
+    return v.Exe_Dir / std::string(device::kUpdateJobFileName);
+}
+
+std::filesystem::path update_tool_file(const app::AppValues& v) { return device::update_tool_path(v.Exe_Dir); }
+
+bool run_update_tool(const app::AppValues& v, const std::function<void()>& between_polls,
+                     std::string* error) {
+    const os::ProcessRun r = device::Start_Program(update_tool_file(v), {}, false, device::kToolWaitLimit,
+                                                   [&](std::chrono::milliseconds) {
+                                                       if (between_polls)
+                                                           between_polls();
+                                                   });
+    if (r.end == os::ProcessEnd::NotStarted) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    return true;
+}
 
 } // namespace cartavo::gui

@@ -9,13 +9,18 @@
 #include <string_view>
 
 #include "app/app_values.h"
+#include "device/ping.h"
+#include "device/update_job.h"
 
 namespace cartavo::gui {
 
-enum class PingOutcome { Found, NotFound, Error };
+using PingOutcome = device::PingOutcome;
+using UpdateOptions = device::UpdateOptions;
 
-// One ICMP echo with the usual payload; waits at most 10,000 ms.
-PingOutcome ping_device(const std::string& host, const std::function<void()>& between_polls);
+// One ICMP echo with the usual payload; waits at most 10,000 ms. detail (when given) receives
+// the reason of an error.
+PingOutcome ping_device(const std::string& host, const std::function<void()>& between_polls,
+                        std::string* detail = nullptr);
 
 // Valid_IP: the four part texts of a dotted address, or false.
 bool valid_ip(std::string_view text, std::array<std::string, 4>& parts);
@@ -24,13 +29,6 @@ bool valid_ip(std::string_view text, std::array<std::string, 4>& parts);
 // "255.255.255.255" without the file.
 std::string proposed_ping_address(const app::AppValues& v);
 
-struct UpdateOptions {
-    bool firmware = true;  // CB_Firmware
-    bool read_firmware = true; // CB_Read_Firm
-    bool project = true;   // CB_Conf
-    bool read_project = true;  // CB_Read_Conf
-};
-
 // Compile_XML_Parameter_MK60_MK64: writes Ethernet_Update.xml beside the program. Empty string
 // on success, else a message naming the file.
 std::string write_update_job(const app::AppValues& v, const std::string& ip, const UpdateOptions& o);
@@ -38,7 +36,8 @@ std::filesystem::path update_job_file(const app::AppValues& v);
 std::filesystem::path update_tool_file(const app::AppValues& v);
 
 // Start_Program: starts the update tool and waits for its end (at most 150,000 ms), calling
-// between_polls between the polls. Returns false when it could not be started.
-bool run_update_tool(const app::AppValues& v, const std::function<void()>& between_polls);
+// between_polls between the polls. Returns false (error set) when it could not be started.
+bool run_update_tool(const app::AppValues& v, const std::function<void()>& between_polls,
+                     std::string* error = nullptr);
 
 } // namespace cartavo::gui

@@ -59,6 +59,11 @@ TFPing::TFPing(QWidget* parent) : QDialog(parent) {
     f.setBold(true);
     Label1->setFont(f);
     Label1->setWordWrap(true);
+    L_Detail = new QLabel(this);
+    L_Detail->setObjectName(QStringLiteral("L_Detail"));
+    L_Detail->setWordWrap(true);
+    L_Detail->setStyleSheet(QStringLiteral("color: #666;"));
+    L_Detail->hide();
     LbButton1 = new QPushButton(QStringLiteral("OK"), this);
     LbButton1->setObjectName(QStringLiteral("LbButton1"));
     LbButton1->setIcon(ui::icon(ui::IconKind::Ok));
@@ -72,7 +77,10 @@ TFPing::TFPing(QWidget* parent) : QDialog(parent) {
     top->addWidget(I_P_NF);
     top->addWidget(I_P_E);
     top->addSpacing(12);
-    top->addWidget(Label1, 1);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(Label1);
+    texts->addWidget(L_Detail);
+    top->addLayout(texts, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(LbButton1);
@@ -81,8 +89,14 @@ TFPing::TFPing(QWidget* parent) : QDialog(parent) {
     outer->addLayout(top);
     outer->addSpacing(8);
     outer->addLayout(buttons);
-    setFixedSize(360, 150);
+    setMinimumWidth(380);
     Prepare(0, QString(), QString());
+}
+
+void TFPing::set_detail(const QString& detail) {
+    L_Detail->setText(detail);
+    L_Detail->setVisible(!detail.isEmpty());
+    adjustSize();
 }
 
 void TFPing::Prepare(int Tipo, const QString& Titolo, const QString& Messaggio) {
@@ -91,6 +105,7 @@ void TFPing::Prepare(int Tipo, const QString& Titolo, const QString& Messaggio) 
     I_P_E->setVisible(Tipo == 2);
     Label1->setText(Messaggio);
     setWindowTitle(Titolo);
+    set_detail(QString());
 }
 
 int TFPing::shown_kind() const {
@@ -166,23 +181,16 @@ void TFPingExecute::Esegui_Ping() {
     Btn_Ping->setEnabled(false);
     Btn_Cancel->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    std::string detail;
     const PingOutcome r = ping_device(ui::utf8(Edit1->text().trimmed()), [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    }, &detail);
     QApplication::restoreOverrideCursor();
     Btn_Ping->setEnabled(true);
     Btn_Cancel->setEnabled(true);
-    switch (r) {
-    case PingOutcome::Found:
-        result_.Prepare(0, ui::text(102), ui::text(103));
-        break;
-    case PingOutcome::NotFound:
-        result_.Prepare(1, ui::text(104), ui::text(105));
-        break;
-    case PingOutcome::Error:
-        result_.Prepare(2, ui::text(106), ui::text(107));
-        break;
-    }
+    const device::PingReport report = device::ping_report(r);
+    result_.Prepare(report.tipo, ui::text(report.title_text), ui::text(report.message_text));
+    result_.set_detail(r == PingOutcome::Error ? ui::qs(detail) : QString());
     ui::show_window(result_);
 }
 

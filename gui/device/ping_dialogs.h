@@ -32,11 +32,14 @@ public:
     // Tipo 0 = found, 1 = not found, 2 = error.
     void Prepare(int Tipo, const QString& Titolo, const QString& Messaggio);
     int shown_kind() const; // the picture shown, -1 none
+    // A second, smaller line under the message: why the test failed (empty: hidden).
+    void set_detail(const QString& detail);
 
     PingPicture* I_P_F;
     PingPicture* I_P_NF;
     PingPicture* I_P_E;
     QLabel* Label1;
+    QLabel* L_Detail;
     QPushButton* LbButton1;
 };
 

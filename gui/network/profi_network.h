@@ -1,0 +1,77 @@
+#pragma once
+// Step 3: the PROFIBUS network window (TFPROFI_Network). Shows the master and its slaves as a
+// tree, adds a slave from a GSD file (by the Add button or by dropping the file on the window),
+// opens the slave dialog to change one, removes one, opens the master options, and on OK checks
+// the network and saves Net_Profi.xml and Profi_Opt.xml. Cancel writes nothing.
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "network/network_model.h"
+#include "ui/widgets.h"
+#include "ui/window.h"
+
+namespace cartavo::gui {
+
+class TFProfi_Dev;
+class TFMasterOptions;
+
+class TFPROFI_Network : public QDialog, public ui::Window {
+    Q_OBJECT
+public:
+    explicit TFPROFI_Network(QWidget* parent = nullptr);
+    void Set_Lang() override;
+    // Loads the network of the current project and builds the tree. When the files cannot be
+    // loaded the error is shown and the window opens read-only: empty, with only Cancel, so
+    // nothing can overwrite the files that failed to load.
+    bool FormShow() override;
+
+    // The dialogs it opens (created after it in the program's order; set by the creator).
+    TFProfi_Dev* FProfi_Dev = nullptr;
+    TFMasterOptions* FMasterOptions = nullptr;
+
+    // The network model while the window is open.
+    network::Network Net;
+    QTreeWidgetItem* NODE_ORIG = nullptr;
+    QTreeWidgetItem* SELECT_NODE = nullptr;
+    int IND_NODO = -1;
+    bool load_failed() const { return load_failed_; }
+
+    void LbButton1Click(); // add: asks for a GSD file
+    // Adds a slave from the GSD file at path (copied into the project's GSD folder first).
+    void Add_Slave_File(const QString& path);
+    void LbButton2Click(); // modify the selected slave (also a double click on its node)
+    void LbButton3Click(); // remove the selected slave
+    void LbButton5Click(); // master options
+    bool check_IDs();
+    void Btn_OKClick();
+
+    QTreeWidget* TW;
+    QPushButton* LbButton1;
+    QPushButton* LbButton2;
+    QPushButton* LbButton3;
+    QPushButton* LbButton5;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void rebuild_tree();
+    QTreeWidgetItem* add_slave_node(const network::Device& d);
+    void set_slave_node(QTreeWidgetItem* node, const network::Device& d);
+    // Index in Net.Devices of the selected slave node, or -1 (root, detail line, nothing).
+    int selected_slave() const;
+    void set_read_only(bool ro);
+
+    bool load_failed_ = false;
+    ui::Heading* heading_;
+    QLabel* Label3;
+    QLabel* Label1;
+    QLabel* Label2;
+};
+
+} // namespace cartavo::gui

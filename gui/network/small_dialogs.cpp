@@ -1,0 +1,398 @@
+#include "network/small_dialogs.h"
+
+#include <algorithm>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "app/app_values.h"
+#include "base/numbers.h"
+#include "network/master_options.h"
+#include "network/slave_edit.h"
+#include "ui/prompter.h"
+#include "ui/text.h"
+
+namespace cartavo::gui {
+
+namespace {
+
+QLabel* named_label(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QPushButton* ok_button(QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QStringLiteral("Btn_OK"));
+    b->setIcon(ui::icon(ui::IconKind::Ok));
+    b->setMinimumWidth(100);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* cancel_button(QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QStringLiteral("Btn_Cancel"));
+    b->setIcon(ui::icon(ui::IconKind::Cancel));
+    b->setMinimumWidth(100);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* button_row(QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+} // namespace
+
+void setup_byte_grid(ui::Grid* grid, int rows) {
+    grid->set_col_count(17);
+    grid->set_row_count(1 + std::max(rows, 1));
+    grid->set_cell(0, 0, QString());
+    for (int c = 0; c < 16; ++c) {
+        grid->set_cell(c + 1, 0, ui::qs(hex_byte(static_cast<std::uint8_t>(c))));
+        grid->set_col_width(c + 1, 30);
+    }
+    grid->set_col_width(0, 34);
+    grid->set_col_read_only(0, true);
+    for (int r = 1; r < grid->row_count(); ++r)
+        grid->set_cell(0, r, ui::qs(network::row_offset(r - 1)));
+    grid->horizontalHeader()->setMinimumSectionSize(24);
+}
+
+QString byte_cell(const ui::Grid* grid, int k) { return grid->cell(k % 16 + 1, k / 16 + 1); }
+
+// --- TFMasterOptions -----------------------------------------------------------------------------
+
+TFMasterOptions::TFMasterOptions(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFMasterOptions"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    heading_ = new ui::Heading(this);
+    heading_->set_code(ui::qs(app::SW_Code));
+    Label1 = named_label(this, "Label1");
+    Label2 = named_label(this, "Label2");
+    Label3 = named_label(this, "Label3");
+    Label5 = named_label(this, "Label5");
+    Label6 = named_label(this, "Label6");
+    auto* Label7 = named_label(this, "Label7", QStringLiteral("10"));
+    Label10 = named_label(this, "Label10");
+    E_Fact1 = new QLineEdit(QString::fromLatin1(network::kDefaultWdFact1), this);
+    E_Fact1->setObjectName(QStringLiteral("E_Fact1"));
+    Label4 = named_label(this, "Label4");
+    E_Fact2 = new QLineEdit(QString::fromLatin1(network::kDefaultWdFact2), this);
+    E_Fact2->setObjectName(QStringLiteral("E_Fact2"));
+    Label8 = named_label(this, "Label8");
+    auto* Label9 = named_label(this, "Label9", QStringLiteral("10"));
+    auto* Label11 = named_label(this, "Label11", QStringLiteral("="));
+    Label12 = named_label(this, "Label12", QStringLiteral("3000 msec"));
+    QFont bold = Label12->font();
+    bold.setBold(true);
+    Label12->setFont(bold);
+    Label12->setMinimumWidth(110);
+    for (QLineEdit* e : {E_Fact1, E_Fact2}) {
+        e->setFixedWidth(70);
+        e->setAlignment(Qt::AlignCenter);
+    }
+
+    // The formula in two rows: the names over the fields they explain.
+    auto* formula = new QGridLayout;
+    formula->setHorizontalSpacing(10);
+    formula->addWidget(Label2, 0, 0, Qt::AlignHCenter);
+    formula->addWidget(Label3, 0, 1, Qt::AlignHCenter);
+    formula->addWidget(Label5, 0, 2, Qt::AlignHCenter);
+    formula->addWidget(Label6, 0, 3, Qt::AlignHCenter);
+    formula->addWidget(Label7, 0, 4, Qt::AlignHCenter);
+    formula->addWidget(Label10, 0, 5, 1, 2);
+    formula->addWidget(E_Fact1, 1, 0);
+    formula->addWidget(Label4, 1, 1, Qt::AlignHCenter);
+    formula->addWidget(E_Fact2, 1, 2);
+    formula->addWidget(Label8, 1, 3, Qt::AlignHCenter);
+    formula->addWidget(Label9, 1, 4, Qt::AlignHCenter);
+    formula->addWidget(Label11, 1, 5, Qt::AlignHCenter);
+    formula->addWidget(Label12, 1, 6);
+    formula->setColumnStretch(7, 1);
+
+    Btn_OK = ok_button(this);
+    Btn_Cancel = cancel_button(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 12);
+    outer->addWidget(heading_);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(14, 8, 14, 4);
+    body->addWidget(Label1);
+    body->addLayout(formula);
+    body->addStretch();
+    outer->addLayout(body, 1);
+    auto* buttons = button_row(Btn_OK, Btn_Cancel);
+    buttons->setContentsMargins(14, 0, 14, 0);
+    outer->addLayout(buttons);
+
+    connect(E_Fact1, &QLineEdit::textChanged, this, &TFMasterOptions::Show_WatchDog);
+    connect(E_Fact2, &QLineEdit::textChanged, this, &TFMasterOptions::Show_WatchDog);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFMasterOptions::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+    setFixedSize(std::max(470, sizeHint().width()), std::max(189 + 40, sizeHint().height()));
+}
+
+void TFMasterOptions::Set_Lang() {
+    setWindowTitle(ui::text(192));
+    heading_->set_desc(ui::text(193));
+    Label1->setText(ui::text(194));
+    Label2->setText(ui::text(195));
+    Label3->setText(ui::text(198));
+    Label5->setText(ui::text(196));
+    Label6->setText(ui::text(198));
+    Label10->setText(ui::text(197));
+    Label4->setText(ui::text(198));
+    Label8->setText(ui::text(198));
+    Btn_OK->setText(ui::text(199));
+    Btn_Cancel->setText(ui::text(200));
+    Show_WatchDog();
+}
+
+void TFMasterOptions::Show_WatchDog() {
+    Label12->setText(ui::qs(network::watchdog_display(ui::utf8(E_Fact1->text()),
+                                                      ui::utf8(E_Fact2->text()))));
+}
+
+void TFMasterOptions::Btn_OKClick() {
+    if (Label12->text() == ui::text(202))
+        return; // invalid: the dialog stays open without a word
+    accept();
+}
+
+// --- TFAddModule ---------------------------------------------------------------------------------
+
+TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFAddModule"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Label1 = named_label(this, "Label1");
+    E_Desc_Mod = new QLineEdit(this);
+    E_Desc_Mod->setObjectName(QStringLiteral("E_Desc_Mod"));
+    Label2 = named_label(this, "Label2");
+    ASG_Add_Mod = new ui::Grid(this);
+    ASG_Add_Mod->setObjectName(QStringLiteral("ASG_Add_Mod"));
+    setup_byte_grid(ASG_Add_Mod, 2);
+    ASG_Add_Mod->setSelectionBehavior(QAbstractItemView::SelectItems);
+    ASG_Add_Mod->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ASG_Add_Mod->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ASG_Add_Mod->setFixedHeight(ASG_Add_Mod->horizontalHeader()->sizeHint().height() + 2 * 22 + 4);
+    ASG_Add_Mod->setFixedWidth(34 + 16 * 30 + 4);
+    Btn_OK = ok_button(this);
+    Btn_Cancel = cancel_button(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(Label1);
+    outer->addWidget(E_Desc_Mod);
+    outer->addSpacing(6);
+    outer->addWidget(Label2);
+    outer->addWidget(ASG_Add_Mod);
+    outer->addLayout(button_row(Btn_OK, Btn_Cancel));
+    connect(Btn_OK, &QPushButton::clicked, this, &TFAddModule::bitbtn1Click);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+    setFixedSize(sizeHint());
+}
+
+void TFAddModule::Set_Lang() {
+    setWindowTitle(ui::text(359));
+    Label1->setText(ui::text(361));
+    Label2->setText(ui::text(362));
+    Btn_OK->setText(ui::text(363));
+    Btn_Cancel->setText(ui::text(364));
+}
+
+void TFAddModule::fill(const std::vector<std::uint8_t>& config) {
+    for (int k = 0; k < 32; ++k)
+        ASG_Add_Mod->set_cell(k % 16 + 1, k / 16 + 1, QString());
+    for (std::size_t k = 0; k < config.size() && k < 32; ++k) {
+        const int i = static_cast<int>(k);
+        ASG_Add_Mod->set_cell(i % 16 + 1, i / 16 + 1, ui::qs(hex_byte(config[k])));
+    }
+}
+
+void TFAddModule::prepare_add() {
+    setWindowTitle(ui::text(344));
+    if (!used_)
+        E_Desc_Mod->setText(ui::text(345));
+    used_ = true;
+    fill({});
+}
+
+void TFAddModule::prepare_modify(const QString& name, const std::vector<std::uint8_t>& config) {
+    setWindowTitle(ui::text(346));
+    used_ = true;
+    E_Desc_Mod->setText(name);
+    fill(config);
+}
+
+void TFAddModule::bitbtn1Click() {
+    std::vector<std::string> cells;
+    for (int k = 0; k < 32; ++k)
+        cells.push_back(ui::utf8(ASG_Add_Mod->cell(k % 16 + 1, k / 16 + 1)));
+    const network::ManualModuleRead read = network::read_manual_module(cells);
+    if (read.error_text != 0) {
+        ui::error(ui::text(read.error_text));
+        return;
+    }
+    Conf_Module.fill(0);
+    std::copy(read.config.begin(), read.config.end(), Conf_Module.begin());
+    len_Conf_Mod = static_cast<int>(read.config.size());
+    accept();
+}
+
+// --- TFMoveModule --------------------------------------------------------------------------------
+
+TFMoveModule::TFMoveModule(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFMoveModule"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Label1 = named_label(this, "Label1");
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label2 = named_label(this, "Label2");
+    CB_Pos = new QComboBox(this);
+    CB_Pos->setObjectName(QStringLiteral("CB_Pos"));
+    CB_Pos->setMinimumWidth(90);
+    Btn_OK = ok_button(this);
+    Btn_Cancel = cancel_button(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(Label1);
+    outer->addSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label2);
+    row->addWidget(CB_Pos);
+    row->addStretch();
+    outer->addLayout(row);
+    outer->addSpacing(6);
+    outer->addLayout(button_row(Btn_OK, Btn_Cancel));
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+    setFixedSize(sizeHint());
+}
+
+void TFMoveModule::Set_Lang() {
+    setWindowTitle(ui::text(347));
+    Label1->setText(ui::text(348));
+    Label2->setText(ui::text(349));
+    Btn_OK->setText(ui::text(350));
+    Btn_Cancel->setText(ui::text(351));
+}
+
+void TFMoveModule::prepare(int count, int current) {
+    CB_Pos->clear();
+    for (int i = 1; i <= count; ++i)
+        CB_Pos->addItem(QString::number(i));
+    CB_Pos->setCurrentIndex(current - 1);
+}
+
+// --- TFAddUsrPrm ---------------------------------------------------------------------------------
+
+TFAddUsrPrm::TFAddUsrPrm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFAddUsrPrm"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Label1 = named_label(this, "Label1");
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label2 = named_label(this, "Label2");
+    E_Num_Usr_Prm = new QLineEdit(QStringLiteral("0"), this);
+    E_Num_Usr_Prm->setObjectName(QStringLiteral("E_Num_Usr_Prm"));
+    E_Num_Usr_Prm->setFixedWidth(70);
+    Label3 = named_label(this, "Label3");
+    ASG_Add_Usr_Prm = new ui::Grid(this);
+    ASG_Add_Usr_Prm->setObjectName(QStringLiteral("ASG_Add_Usr_Prm"));
+    setup_byte_grid(ASG_Add_Usr_Prm, 1);
+    ASG_Add_Usr_Prm->setSelectionBehavior(QAbstractItemView::SelectItems);
+    ASG_Add_Usr_Prm->setMinimumWidth(34 + 16 * 30 + 24);
+    ASG_Add_Usr_Prm->setMinimumHeight(240);
+    Btn_OK = ok_button(this);
+    Btn_Cancel = cancel_button(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(Label1);
+    outer->addSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label2);
+    row->addWidget(E_Num_Usr_Prm);
+    row->addStretch();
+    outer->addLayout(row);
+    outer->addWidget(Label3);
+    outer->addWidget(ASG_Add_Usr_Prm, 1);
+    outer->addLayout(button_row(Btn_OK, Btn_Cancel));
+    connect(E_Num_Usr_Prm, &QLineEdit::textChanged, this, &TFAddUsrPrm::E_Num_Usr_PrmChange);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFAddUsrPrm::bitbtn1Click);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+    resize(sizeHint());
+}
+
+void TFAddUsrPrm::Set_Lang() {
+    setWindowTitle(ui::text(352));
+    Label1->setText(ui::text(353));
+    Label2->setText(ui::text(354));
+    Label3->setText(ui::text(355));
+    Btn_OK->setText(ui::text(356));
+    Btn_Cancel->setText(ui::text(357));
+}
+
+void TFAddUsrPrm::set_rows(int n) {
+    const int rows = std::max((n + 15) / 16, 1);
+    if (ASG_Add_Usr_Prm->row_count() == rows + 1)
+        return;
+    // Changing the count keeps the bytes already typed in the rows that stay.
+    ASG_Add_Usr_Prm->set_row_count(rows + 1);
+    for (int r = 1; r <= rows; ++r)
+        ASG_Add_Usr_Prm->set_cell(0, r, ui::qs(network::row_offset(r - 1)));
+}
+
+void TFAddUsrPrm::E_Num_Usr_PrmChange() {
+    bool clamped = false;
+    const int n = network::manual_prm_count(ui::utf8(E_Num_Usr_Prm->text()), &clamped);
+    if (clamped) {
+        E_Num_Usr_Prm->setText(QString::number(n)); // runs this again with 237
+        return;
+    }
+    set_rows(n);
+}
+
+void TFAddUsrPrm::prepare(const std::vector<std::uint8_t>& bytes) {
+    ASG_Add_Usr_Prm->clear_rows();
+    E_Num_Usr_Prm->blockSignals(true);
+    E_Num_Usr_Prm->setText(QString::number(bytes.size()));
+    E_Num_Usr_Prm->blockSignals(false);
+    set_rows(static_cast<int>(bytes.size()));
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        const int i = static_cast<int>(k);
+        ASG_Add_Usr_Prm->set_cell(i % 16 + 1, i / 16 + 1, ui::qs(hex_byte(bytes[k])));
+    }
+}
+
+bool TFAddUsrPrm::FormShow() {
+    E_Num_Usr_PrmChange();
+    return true;
+}
+
+void TFAddUsrPrm::bitbtn1Click() {
+    const int n = network::manual_prm_count(ui::utf8(E_Num_Usr_Prm->text()));
+    std::vector<std::string> cells;
+    for (int k = 0; k < n; ++k)
+        cells.push_back(ui::utf8(byte_cell(ASG_Add_Usr_Prm, k)));
+    const auto bytes = network::read_manual_prm(cells, n);
+    if (!bytes) {
+        ui::error(ui::text(358));
+        return;
+    }
+    len_User_PRM = n;
+    User_PRM = *bytes;
+    accept();
+}
+
+} // namespace cartavo::gui

@@ -1,0 +1,132 @@
+#pragma once
+// The small dialogs of the PROFIBUS network: the master's watchdog factors (TFMasterOptions),
+// a module typed in by hand (TFAddModule), a module's new slot (TFMoveModule) and the user
+// parameter bytes typed in by hand (TFAddUsrPrm). Their rules live in core/network
+// (master_options.h, slave_edit.h); these only move texts between the rules and the controls.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "network/network_model.h"
+#include "ui/grid.h"
+#include "ui/widgets.h"
+#include "ui/window.h"
+
+namespace cartavo::gui {
+
+// The master's PROFIBUS watchdog: factor 1 x factor 2 x 10 ms, shown live; OK is refused
+// silently while the time is invalid. The factor texts are kept exactly as typed.
+class TFMasterOptions : public QDialog, public ui::Window {
+    Q_OBJECT
+public:
+    explicit TFMasterOptions(QWidget* parent = nullptr);
+    void Set_Lang() override;
+    void Show_WatchDog(); // refreshes Label12 from the two factors
+    void Btn_OKClick();
+
+    QLineEdit* E_Fact1;
+    QLineEdit* E_Fact2;
+    QLabel* Label12; // the watchdog time or text 202
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+
+private:
+    ui::Heading* heading_;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label10;
+    QLabel* Label4;
+    QLabel* Label8;
+};
+
+// A module typed in by hand: a description and up to 21 configuration bytes in a grid of
+// 2 rows x 16 cells. OK reads the bytes and accepts them only when they are exactly one
+// configuration identifier.
+class TFAddModule : public QDialog, public ui::Window {
+    Q_OBJECT
+public:
+    explicit TFAddModule(QWidget* parent = nullptr);
+    void Set_Lang() override;
+    // Adding: caption text 344; the description is text 345 the first time and afterwards
+    // the one last entered; all cells cleared.
+    void prepare_add();
+    // Modifying a hand-entered module: caption text 346, its name and its configuration bytes
+    // (bytes 1 to 16 in the first row, 17 and on in the second).
+    void prepare_modify(const QString& name, const std::vector<std::uint8_t>& config);
+    void bitbtn1Click(); // OK
+
+    QLineEdit* E_Desc_Mod;
+    ui::Grid* ASG_Add_Mod;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    // The result of OK.
+    std::array<std::uint8_t, network::kMaxConfBytes> Conf_Module{};
+    int len_Conf_Mod = 0;
+
+private:
+    void fill(const std::vector<std::uint8_t>& config);
+    bool used_ = false; // the description starts as text 345 only the first time
+    QLabel* Label1;
+    QLabel* Label2;
+};
+
+// A new slot for the selected module: CB_Pos lists "1" to n.
+class TFMoveModule : public QDialog, public ui::Window {
+    Q_OBJECT
+public:
+    explicit TFMoveModule(QWidget* parent = nullptr);
+    void Set_Lang() override;
+    void prepare(int count, int current);
+    int position() const { return CB_Pos->currentIndex() + 1; }
+
+    QComboBox* CB_Pos;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+
+private:
+    QLabel* Label1;
+    QLabel* Label2;
+};
+
+// User and module parameter bytes typed in by hand (at most 237).
+class TFAddUsrPrm : public QDialog, public ui::Window {
+    Q_OBJECT
+public:
+    explicit TFAddUsrPrm(QWidget* parent = nullptr);
+    void Set_Lang() override;
+    bool FormShow() override;
+    // Loads the count and the bytes into the controls.
+    void prepare(const std::vector<std::uint8_t>& bytes);
+    void E_Num_Usr_PrmChange();
+    void bitbtn1Click(); // OK
+
+    QLineEdit* E_Num_Usr_Prm;
+    ui::Grid* ASG_Add_Usr_Prm;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    // The result of OK.
+    std::vector<std::uint8_t> User_PRM;
+    int len_User_PRM = 0;
+
+private:
+    void set_rows(int n);
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+};
+
+// A byte grid: the first column the row offsets "00", "10", ..., then 16 byte columns.
+void setup_byte_grid(ui::Grid* grid, int rows);
+// Cell k of such a grid (row k / 16 + 1, column k % 16 + 1).
+QString byte_cell(const ui::Grid* grid, int k);
+
+} // namespace cartavo::gui
