@@ -22,10 +22,11 @@ int cmd_language_template(const Args& args) {
         if ((a == "--workspace" || a == "--language") && i + 1 < args.size()) {
             (a == "--workspace" ? workspace : language) = args[++i];
         } else if (a == "--help" || a == "-h") {
-            std::cout << "usage: cartavo-cli language-template [--workspace DIR] [--language NAME]\n"
-                         "Prints the text table as a language file (STRn = text). The language\n"
-                         "is NAME, else the one of the workspace's settings file; its file is\n"
-                         "read from DIR/LANGUAGE. DIR defaults to the program's folder.\n";
+            std::cout
+                << "usage: cartavo-cli language-template [--workspace DIR] [--language NAME]\n"
+                   "Prints the text table as a language file (STRn = text). The language\n"
+                   "is NAME, else the one of the workspace's settings file; its file is\n"
+                   "read from DIR/LANGUAGE. DIR defaults to the program's folder.\n";
             return 0;
         } else {
             std::cerr << "cartavo-cli language-template: unexpected argument '" << a
@@ -53,16 +54,17 @@ int cmd_language_template(const Args& args) {
         return 1;
     }
     if (loaded.fell_back)
-        std::cerr << "cartavo-cli language-template: no language file \"" << wanted
-                  << ".lng\" in " << path_utf8(v.Language_Dir) << "; English is used\n";
+        std::cerr << "cartavo-cli language-template: no language file \"" << wanted << ".lng\" in "
+                  << path_utf8(v.Language_Dir) << "; English is used\n";
 
     std::string error;
-    auto out = text::language_template(
-        table,
-        "Language file of Firmware Cartavo " + std::string(app::kProgramVersion) +
-            ", language " + name + ". Lines: STR<number> = <text>; \xC2\xB6 keeps blanks at "
-            "the ends; /#/ starts a comment.",
-        &error);
+    auto out =
+        text::language_template(table,
+                                "Language file of Firmware Cartavo " +
+                                    std::string(app::kProgramVersion) + ", language " + name +
+                                    ". Lines: STR<number> = <text>; \xC2\xB6 keeps blanks at "
+                                    "the ends; /#/ starts a comment.",
+                                &error);
     if (!out) {
         std::cerr << "cartavo-cli language-template: " << error << "\n";
         return 1;

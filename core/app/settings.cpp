@@ -9,6 +9,7 @@
 
 #include "base/encoding.h"
 #include "base/files.h"
+#include "text/compare.h"
 
 namespace cartavo::app {
 namespace {
@@ -55,19 +56,6 @@ std::string line_and_column(std::string_view data, std::ptrdiff_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-bool equal_ignoring_case(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
-}
-
 struct IniValues {
     bool has_project = false;
     bool has_ip = false;
@@ -88,12 +76,12 @@ std::string ini_value(std::string_view value) {
 // counts.
 int ini_handler(void* user, const char* section, const char* name, const char* value) {
     auto* v = static_cast<IniValues*>(user);
-    if (equal_ignoring_case(section, "lastproj") && equal_ignoring_case(name, "projectname") &&
-        !v->has_project) {
+    if (text::equal_ignoring_case(section, "lastproj") &&
+        text::equal_ignoring_case(name, "projectname") && !v->has_project) {
         v->has_project = true;
         v->project = ini_value(value);
-    } else if (equal_ignoring_case(section, "Settings") &&
-               equal_ignoring_case(name, "IP_ADDRESS") && !v->has_ip) {
+    } else if (text::equal_ignoring_case(section, "Settings") &&
+               text::equal_ignoring_case(name, "IP_ADDRESS") && !v->has_ip) {
         v->has_ip = true;
         v->ip = ini_value(value);
     }
@@ -108,12 +96,11 @@ void read_xml(const fs::path& file, SettingsRead& r) {
         return;
     }
     pugi::xml_document doc;
-    pugi::xml_parse_result res = doc.load_buffer(data->data(), data->size(),
-                                                 pugi::parse_default, pugi::encoding_auto);
+    pugi::xml_parse_result res =
+        doc.load_buffer(data->data(), data->size(), pugi::parse_default, pugi::encoding_auto);
     if (!res) {
-        r.error = path_utf8(file) + ": not well-formed XML (" +
-                  line_and_column(*data, res.offset) + ": " + res.description() +
-                  "); default settings used";
+        r.error = path_utf8(file) + ": not well-formed XML (" + line_and_column(*data, res.offset) +
+                  ": " + res.description() + "); default settings used";
         return;
     }
     pugi::xml_node root = first_element(doc);
@@ -155,8 +142,12 @@ void read_ini(const fs::path& file, SettingsRead& r) {
 
 } // namespace
 
-fs::path settings_file(const fs::path& exe_dir) { return exe_dir / kSettingsFileName; }
-fs::path settings_ini_file(const fs::path& exe_dir) { return exe_dir / kSettingsIniFileName; }
+fs::path settings_file(const fs::path& exe_dir) {
+    return exe_dir / kSettingsFileName;
+}
+fs::path settings_ini_file(const fs::path& exe_dir) {
+    return exe_dir / kSettingsIniFileName;
+}
 
 SettingsRead read_settings(const fs::path& exe_dir) {
     SettingsRead r;
@@ -222,6 +213,8 @@ void apply_settings(AppValues& v, const Settings& s) {
     v.Update_Check_Enabled = s.Update_Check_Enabled;
 }
 
-std::string Save_Setting(const AppValues& v) { return write_settings(v.Exe_Dir, settings_of(v)); }
+std::string Save_Setting(const AppValues& v) {
+    return write_settings(v.Exe_Dir, settings_of(v));
+}
 
 } // namespace cartavo::app

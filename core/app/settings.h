@@ -26,9 +26,9 @@ struct Settings {
 };
 
 enum class SettingsSource {
-    None,    // neither file exists: defaults
-    Xml,     // Cartavo_DAVUZe2Vud.xml
-    Ini,     // Cartavo_DAVUZe2Vud.ini (the XML file does not exist)
+    None, // neither file exists: defaults
+    Xml,  // Cartavo_DAVUZe2Vud.xml
+    Ini,  // Cartavo_DAVUZe2Vud.ini (the XML file does not exist)
 };
 
 struct SettingsRead {
@@ -59,6 +59,8 @@ void apply_settings(AppValues& v, const Settings& s);
 
 // Save_Setting: writes the settings file from the current values.
 std::string Save_Setting(const AppValues& v);
-inline std::string save_setting(const AppValues& v) { return Save_Setting(v); }
+inline std::string save_setting(const AppValues& v) {
+    return Save_Setting(v);
+}
 
 } // namespace cartavo::app

@@ -5,49 +5,10 @@
 #include <system_error>
 
 #include "base/files.h"
+#include "text/compare.h"
 
 namespace cartavo::project {
 namespace {
-
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper_ascii(a[i]) != upper_ascii(b[i]))
-            return false;
-    return true;
-}
-
-bool iless(const std::string& a, const std::string& b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(upper_ascii(a[i]));
-        unsigned char y = static_cast<unsigned char>(upper_ascii(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
-}
-
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
-                                     : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += len;
-    }
-    return true;
-}
 
 // Device names Windows reserves in every folder, also with an extension ("CON.txt").
 bool reserved_device_name(std::string_view name) {
@@ -57,15 +18,15 @@ bool reserved_device_name(std::string_view name) {
     static constexpr std::array<std::string_view, 6> fixed = {"CON", "PRN",    "AUX",
                                                               "NUL", "CONIN$", "CONOUT$"};
     for (auto r : fixed)
-        if (iequal(stem, r))
+        if (text::equal_ignoring_case(stem, r))
             return true;
-    if (stem.size() == 4 && (iequal(stem.substr(0, 3), "COM") || iequal(stem.substr(0, 3), "LPT")))
-        return stem[3] >= '0' && stem[3] <= '9';
-    // COM¹ COM² COM³ LPT¹ LPT² LPT³ (superscript digits, two bytes in UTF-8).
-    if (stem.size() == 5 && (iequal(stem.substr(0, 3), "COM") || iequal(stem.substr(0, 3), "LPT")))
-        return stem.substr(3) == "\xC2\xB9" || stem.substr(3) == "\xC2\xB2" ||
-               stem.substr(3) == "\xC2\xB3";
-    return false;
+    std::string_view prefix = stem.substr(0, 3);
+    if (!text::equal_ignoring_case(prefix, "COM") && !text::equal_ignoring_case(prefix, "LPT"))
+        return false;
+    std::string_view number = stem.substr(3);
+    // COM1-COM9, LPT1-LPT9, and the superscript digits COM¹ COM² COM³ (two bytes in UTF-8).
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
 fs::path folder_of(const fs::path& projects_dir, std::string_view name) {
@@ -81,7 +42,7 @@ void set_files(app::AppValues& v) {
 }
 
 bool is_valid_project_name(std::string_view name) {
-    if (name.empty() || name.size() > 255 || !valid_utf8(name))
+    if (name.empty() || name.size() > 255 || !text::is_valid_utf8(name))
         return false;
     if (static_cast<unsigned char>(name.front()) <= 0x20 ||
         static_cast<unsigned char>(name.back()) <= 0x20)
@@ -116,7 +77,7 @@ NewResult new_configuration(app::AppValues& v, const std::string& name) {
     std::error_code ec;
     fs::directory_iterator it(v.Projects_Dir, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        if (iequal(path_utf8(it->path().filename()), name)) {
+        if (text::equal_ignoring_case(path_utf8(it->path().filename()), name)) {
             std::error_code ec2;
             r.error_text = it->is_directory(ec2) ? kTextNameExists : kTextNameNotValid;
             if (r.error_text == kTextNameNotValid)
@@ -158,7 +119,9 @@ OpenList list_configurations(const fs::path& projects_dir, const fs::path& proje
         if (is_valid_project_name(name)) // a folder Open could not open is not listed
             list.names.push_back(std::move(name));
     }
-    std::sort(list.names.begin(), list.names.end(), iless);
+    std::sort(list.names.begin(), list.names.end(), [](const std::string& a, const std::string& b) {
+        return text::less_ignoring_case(a, b);
+    });
     if (list.names.empty())
         return list;
 
@@ -171,7 +134,7 @@ OpenList list_configurations(const fs::path& projects_dir, const fs::path& proje
         current = path_utf8(b.parent_path().filename());
     list.selected = 0;
     for (std::size_t i = 0; i < list.names.size(); ++i) {
-        if (!current.empty() && iequal(list.names[i], current)) {
+        if (!current.empty() && text::equal_ignoring_case(list.names[i], current)) {
             list.selected = static_cast<int>(i);
             break;
         }

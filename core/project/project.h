@@ -14,8 +14,8 @@ namespace cartavo::project {
 namespace fs = std::filesystem;
 
 // Text numbers of the New Configuration messages.
-inline constexpr int kTextNameNotValid = 28;     // "Name project not valid"
-inline constexpr int kTextNameExists = 29;       // "... because directory already exists"
+inline constexpr int kTextNameNotValid = 28; // "Name project not valid"
+inline constexpr int kTextNameExists = 29;   // "... because directory already exists"
 
 // set_files: Pargen_File, Net_Profi_File and Profi_Opt_File from Project_Dir.
 void set_files(app::AppValues& v);
@@ -31,8 +31,8 @@ bool is_valid_project_name(std::string_view name);
 fs::path project_folder(const fs::path& projects_dir, std::string_view project_name);
 
 struct NewResult {
-    int error_text = 0;  // 0 on success, else 28 or 29 (shown as an error box)
-    std::string detail;  // for a failed folder creation, the system's reason
+    int error_text = 0; // 0 on success, else 28 or 29 (shown as an error box)
+    std::string detail; // for a failed folder creation, the system's reason
     bool ok() const { return error_text == 0; }
 };
 
@@ -61,7 +61,6 @@ struct ConfigurationLines {
     std::string line1;
     std::string line2;
 };
-ConfigurationLines configuration_lines(std::string_view project_name,
-                                       const text::TextTable& table);
+ConfigurationLines configuration_lines(std::string_view project_name, const text::TextTable& table);
 
 } // namespace cartavo::project

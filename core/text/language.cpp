@@ -6,6 +6,7 @@
 #include "base/encoding.h"
 #include "base/files.h"
 #include "base/numbers.h"
+#include "text/compare.h"
 
 namespace cartavo::text {
 namespace {
@@ -14,39 +15,9 @@ bool is_continuation_byte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
+bool is_blank_or_control(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
 }
-
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
-                                     : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k)
-            if (!is_continuation_byte(s[i + k]))
-                return false;
-        i += len;
-    }
-    return true;
-}
-
-bool is_blank_or_control(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 } // namespace
 
@@ -122,7 +93,7 @@ fs::path language_file(const fs::path& language_dir, std::string_view name) {
         std::error_code ec2;
         if (!it->is_regular_file(ec2))
             continue;
-        if (ascii_iequal(path_utf8(it->path().filename()), file_name))
+        if (equal_ignoring_case(path_utf8(it->path().filename()), file_name))
             return it->path();
     }
     return {};
@@ -144,14 +115,13 @@ LoadLanguageResult Load_Language(const fs::path& language_dir, std::string& lang
 }
 
 bool representable_in_language_file(std::string_view text) {
-    return valid_utf8(text) && text.find_first_of("\r\n") == std::string_view::npos &&
+    return is_valid_utf8(text) && text.find_first_of("\r\n") == std::string_view::npos &&
            text.find(kPilcrow) == std::string_view::npos &&
            text.find(kCommentMark) == std::string_view::npos;
 }
 
 std::optional<std::string> language_template(const TextTable& table,
-                                             std::string_view header_comment,
-                                             std::string* error) {
+                                             std::string_view header_comment, std::string* error) {
     std::string out = "\xEF\xBB\xBF";
     if (!header_comment.empty()) {
         out += kCommentMark;

@@ -4,31 +4,15 @@
 #include <system_error>
 
 #include "base/files.h"
+#include "text/compare.h"
 
 namespace cartavo::text {
 namespace {
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool has_lng_extension(std::string_view name) {
     if (name.size() <= 4) // ".lng" alone names no language
         return false;
-    std::string_view ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && lower_ascii(ext[1]) == 'l' && lower_ascii(ext[2]) == 'n' &&
-           lower_ascii(ext[3]) == 'g';
-}
-
-bool less_ignoring_case(const std::string& a, const std::string& b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(lower_ascii(a[i]));
-        unsigned char y = static_cast<unsigned char>(lower_ascii(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b; // names that differ only in case: a fixed order all the same
+    return equal_ignoring_case(name.substr(name.size() - 4), ".lng");
 }
 
 } // namespace
@@ -45,7 +29,8 @@ std::vector<std::string> Create_Lang_List(const fs::path& language_dir) {
         if (has_lng_extension(name))
             names.push_back(std::move(name));
     }
-    std::sort(names.begin(), names.end(), less_ignoring_case);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return less_ignoring_case(a, b); });
     return names;
 }
 
@@ -96,10 +81,11 @@ int next_lang_page(int show_page, std::size_t count) {
     return lang_page_count(count) >= show_page + 1 ? show_page + 1 : show_page;
 }
 
-int prev_lang_page(int show_page) { return show_page >= 2 ? show_page - 1 : show_page; }
+int prev_lang_page(int show_page) {
+    return show_page >= 2 ? show_page - 1 : show_page;
+}
 
-std::optional<std::string> lang_at(const std::vector<std::string>& list, int show_page,
-                                   int slot) {
+std::optional<std::string> lang_at(const std::vector<std::string>& list, int show_page, int slot) {
     if (slot < 1 || slot > kLangSlotsPerPage || show_page < 1)
         return std::nullopt;
     std::size_t index = static_cast<std::size_t>(show_page - 1) * kLangSlotsPerPage +

@@ -28,13 +28,13 @@ int lang_page_count(std::size_t count);
 
 struct LangSlot {
     bool visible = false;
-    std::string name;  // language name (file name without ".lng"); empty when no language
-    fs::path picture;  // <name>.bmp, else DefaultFlag.bmp, else empty (picture hidden)
+    std::string name; // language name (file name without ".lng"); empty when no language
+    fs::path picture; // <name>.bmp, else DefaultFlag.bmp, else empty (picture hidden)
 };
 
 struct LangPage {
-    int page = 1;   // Num_Page
-    int pages = 0;  // (count + 5) div 6
+    int page = 1;       // Num_Page
+    int pages = 0;      // (count + 5) div 6
     std::string label1; // text 371 + Language
     std::string label7; // text 372 + page + text 373 + pages
     bool prev_visible = false;
@@ -57,8 +57,7 @@ int next_lang_page(int show_page, std::size_t count);
 int prev_lang_page(int show_page);
 
 // I_L1Click: the language of slot (1..6) on page show_page, nullopt when there is none.
-std::optional<std::string> lang_at(const std::vector<std::string>& list, int show_page,
-                                   int slot);
+std::optional<std::string> lang_at(const std::vector<std::string>& list, int show_page, int slot);
 
 // The confirmation question: text 384 + from + text 385 + to + text 386.
 std::string change_language_question(std::string_view from, std::string_view to,

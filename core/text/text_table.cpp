@@ -4,7 +4,9 @@
 
 namespace cartavo::text {
 
-TextTable::TextTable() { reset_to_defaults(); }
+TextTable::TextTable() {
+    reset_to_defaults();
+}
 
 const std::string& TextTable::operator[](int n) const {
     static const std::string blank = " ";

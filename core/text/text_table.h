@@ -31,6 +31,8 @@ std::string_view english_default(int n);
 // The table the program currently shows. One per process, like the other application-wide
 // values; the GUI and the core's messages read it through tr().
 TextTable& current_table();
-inline const std::string& tr(int n) { return current_table()[n]; }
+inline const std::string& tr(int n) {
+    return current_table()[n];
+}
 
 } // namespace cartavo::text

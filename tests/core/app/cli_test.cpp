@@ -10,7 +10,9 @@ namespace {
 
 using test::TempDir;
 
-std::string cli() { return std::string("'") + CARTAVO_CLI_PATH + "'"; }
+std::string cli() {
+    return std::string("'") + CARTAVO_CLI_PATH + "'";
+}
 
 TEST(Cli, VersionIsTheProgramVersion) {
     std::string out;
@@ -21,7 +23,8 @@ TEST(Cli, VersionIsTheProgramVersion) {
 TEST(Cli, LanguageTemplateReadsBackToTheSameTable) {
     TempDir ws;
     test::write_text(ws / "LANGUAGE" / "Deutsch.lng",
-                     "STR21 = Projekt ung\xFC" "ltig\r\nSTR37 = \xB6 PROFIBUS \xB6 /#/ x\r\n"
+                     "STR21 = Projekt ung\xFC"
+                     "ltig\r\nSTR37 = \xB6 PROFIBUS \xB6 /#/ x\r\n"
                      "STR9 = \xB6\xB6\r\nSTR1700 = reserviert\r\n");
     test::write_text(ws / "Cartavo_DAVUZe2Vud.xml",
                      "<Conf_Settings><Settings><LANGUAGE>Deutsch</LANGUAGE></Settings>"
@@ -37,8 +40,7 @@ TEST(Cli, LanguageTemplateReadsBackToTheSameTable) {
     };
     const Case cases[] = {
         {"language of the settings", " --workspace '" + ws.path().string() + "'", false},
-        {"--language given", " --language Deutsch --workspace '" + ws.path().string() + "'",
-         false},
+        {"--language given", " --language Deutsch --workspace '" + ws.path().string() + "'", false},
         {"English", " --workspace '" + ws.path().string() + "' --language English", true},
     };
     for (const auto& c : cases) {
@@ -64,8 +66,8 @@ TEST(Cli, LanguageTemplateErrors) {
     EXPECT_NE(err.find("--bogus"), std::string::npos) << err;
 
     // A language without a file: English, and a word on stderr.
-    EXPECT_EQ(test::run_command(cli() + " language-template --workspace '" +
-                                    ws.path().string() + "' --language Klingon",
+    EXPECT_EQ(test::run_command(cli() + " language-template --workspace '" + ws.path().string() +
+                                    "' --language Klingon",
                                 &out, &err),
               0);
     EXPECT_NE(err.find("Klingon"), std::string::npos) << err;

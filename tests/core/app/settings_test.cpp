@@ -27,8 +27,8 @@ void expect_settings(const Settings& s, const Expected& e, const std::string& wh
 std::string full(const std::string& project, const std::string& ip, const std::string& lang,
                  const std::string& inet, const std::string& upd) {
     return "<Conf_Settings><lastproj><projectname>" + project +
-           "</projectname></lastproj><Settings><IP_ADDRESS>" + ip +
-           "</IP_ADDRESS><LANGUAGE>" + lang + "</LANGUAGE><INTERNET><ENABLE_INTERNET>" + inet +
+           "</projectname></lastproj><Settings><IP_ADDRESS>" + ip + "</IP_ADDRESS><LANGUAGE>" +
+           lang + "</LANGUAGE><INTERNET><ENABLE_INTERNET>" + inet +
            "</ENABLE_INTERNET><ENABLE_UPDATE>" + upd +
            "</ENABLE_UPDATE></INTERNET></Settings></Conf_Settings>";
 }
@@ -40,11 +40,14 @@ TEST(Settings, XmlCases) {
         Expected expected;
     };
     const Case cases[] = {
-        {"every value", full("\\Demo", "10.0.0.7", "Deutsch", "1", "1"),
+        {"every value",
+         full("\\Demo", "10.0.0.7", "Deutsch", "1", "1"),
          {"\\Demo", "10.0.0.7", "Deutsch", true, true}},
-        {"update flag other than \"1\"", full("", "1.2.3.4", "English", "1", "yes"),
+        {"update flag other than \"1\"",
+         full("", "1.2.3.4", "English", "1", "yes"),
          {"", "1.2.3.4", "English", true, false}},
-        {"flag \"01\" or \" 1\" is false", full("", "1.2.3.4", "English", "01", " 1"),
+        {"flag \"01\" or \" 1\" is false",
+         full("", "1.2.3.4", "English", "01", " 1"),
          {"", "1.2.3.4", "English", false, false}},
         {"Settings without IP_ADDRESS",
          "<Conf_Settings><Settings><LANGUAGE>Italiano</LANGUAGE><INTERNET><ENABLE_INTERNET>1"
@@ -55,7 +58,8 @@ TEST(Settings, XmlCases) {
          "</Conf_Settings>",
          {"", "", "", false, false}},
         {"projectname without lastproj is empty",
-         "<Conf_Settings><projectname>X</projectname></Conf_Settings>", {}},
+         "<Conf_Settings><projectname>X</projectname></Conf_Settings>",
+         {}},
         {"root of any name, after a declaration and a comment",
          "<?xml version=\"1.0\"?>\n<!-- saved by hand -->\n<Other>\n  <lastproj>\n"
          "    <projectname>Plant 4</projectname>\n  </lastproj>\n</Other>\n",
@@ -146,17 +150,16 @@ TEST(Settings, WrittenInTheFixedOrderWithoutDeclaration) {
 TEST(Settings, RoundTripAndReplacement) {
     TempDir dir;
     test::write_text(settings_file(dir.path()), "old contents that are not XML <");
-    for (const Settings& s :
-         {Settings{"\\Demo", "10.0.0.1", "Deutsch", true, true},
-          Settings{"Plain name \xC3\xA4", "", "English", false, true},
-          Settings{"", "192.168.2.205", "English", true, false}}) {
+    for (const Settings& s : {Settings{"\\Demo", "10.0.0.1", "Deutsch", true, true},
+                              Settings{"Plain name \xC3\xA4", "", "English", false, true},
+                              Settings{"", "192.168.2.205", "English", true, false}}) {
         ASSERT_EQ(write_settings(dir.path(), s), "");
         SettingsRead r = read_settings(dir.path());
         EXPECT_EQ(r.error, "");
-        expect_settings(r.settings,
-                        {s.Project_Name, s.Device_IP, s.Language, s.Internet_Enabled,
-                         s.Update_Check_Enabled},
-                        "round trip of " + s.Project_Name);
+        expect_settings(
+            r.settings,
+            {s.Project_Name, s.Device_IP, s.Language, s.Internet_Enabled, s.Update_Check_Enabled},
+            "round trip of " + s.Project_Name);
     }
     int files = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path()))

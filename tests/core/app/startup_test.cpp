@@ -16,8 +16,9 @@ void write_settings_xml(const fs::path& dir, const std::string& project,
     test::write_text(settings_file(dir),
                      "<Conf_Settings><lastproj><projectname>" + project +
                          "</projectname></lastproj><Settings><IP_ADDRESS>10.0.0.9</IP_ADDRESS>"
-                         "<LANGUAGE>" + language + "</LANGUAGE><INTERNET><ENABLE_INTERNET>" +
-                         inet + "</ENABLE_INTERNET><ENABLE_UPDATE>" + upd +
+                         "<LANGUAGE>" +
+                         language + "</LANGUAGE><INTERNET><ENABLE_INTERNET>" + inet +
+                         "</ENABLE_INTERNET><ENABLE_UPDATE>" + upd +
                          "</ENABLE_UPDATE></INTERNET></Settings></Conf_Settings>");
 }
 
@@ -31,9 +32,9 @@ TEST(StartUp, NoSettingsAtAll) {
 
     EXPECT_EQ(v.Exe_Dir, dir.path());
     for (const auto& [folder, name] : {std::pair{v.Master_Dir, "MASTER"},
-                                      {v.Projects_Dir, "PROJECTS"},
-                                      {v.Setting_Dir, "SETTING"},
-                                      {v.Language_Dir, "LANGUAGE"}}) {
+                                       {v.Projects_Dir, "PROJECTS"},
+                                       {v.Setting_Dir, "SETTING"},
+                                       {v.Language_Dir, "LANGUAGE"}}) {
         EXPECT_EQ(folder, dir / name);
         EXPECT_TRUE(fs::is_directory(folder)) << name;
     }

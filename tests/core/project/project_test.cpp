@@ -30,11 +30,10 @@ struct Workspace {
 };
 
 TEST(NewConfiguration, RefusedNamesCreateNothing) {
-    const char* names[] = {"",       ".",     "..",     "a/../../x", "\\x",   "../x",  " x",
-                           "x ",     "x.",    "a:b",    "a*b",       "a?b",   "a|b",   "a\"b",
-                           "a<b",    "a>b",   "a\tb",   "a/b",       "CON",   "con",   "Nul.txt",
-                           "COM1",   "lpt9",  "AUX",    "PRN",       "\xFF",  "COM\xC2\xB9",
-                           "x\n"};
+    const char* names[] = {"",     ".",    "..",   "a/../../x", "\\x",  "../x",        " x",
+                           "x ",   "x.",   "a:b",  "a*b",       "a?b",  "a|b",         "a\"b",
+                           "a<b",  "a>b",  "a\tb", "a/b",       "CON",  "con",         "Nul.txt",
+                           "COM1", "lpt9", "AUX",  "PRN",       "\xFF", "COM\xC2\xB9", "x\n"};
     for (const char* name : names) {
         Workspace ws;
         app::AppValues before = ws.v;
@@ -49,8 +48,10 @@ TEST(NewConfiguration, RefusedNamesCreateNothing) {
 }
 
 TEST(NewConfiguration, AcceptedNamesGetTheirFolderAndBin) {
-    for (const char* name : {"Line 3 Gateway", "\xC3\x9C" "bung", "a.b", "COM10", "CONSOLE",
-                             "x-1_(2)"}) {
+    for (const char* name : {"Line 3 Gateway",
+                             "\xC3\x9C"
+                             "bung",
+                             "a.b", "COM10", "CONSOLE", "x-1_(2)"}) {
         Workspace ws;
         NewResult r = new_configuration(ws.v, name);
         ASSERT_TRUE(r.ok()) << name << ": " << r.error_text << " " << r.detail;
@@ -88,7 +89,7 @@ TEST(OpenConfiguration, ListAndPreselection) {
     for (const char* name : {"beta", "Alpha", "gamma"})
         fs::create_directories(ws.v.Projects_Dir / name);
     test::write_text(ws.v.Projects_Dir / "pargen.xml", "<Par_Gen/>"); // files are no configurations
-    fs::create_directories(ws.v.Projects_Dir / "trailing ");            // a name Open cannot use
+    fs::create_directories(ws.v.Projects_Dir / "trailing ");          // a name Open cannot use
 
     OpenList first = list_configurations(ws.v.Projects_Dir, ws.v.Project_Dir);
     EXPECT_EQ(first.names, (std::vector<std::string>{"Alpha", "beta", "gamma"}));

@@ -10,13 +10,13 @@ using test::TempDir;
 
 TEST(LanguagePage, ListIsSortedWithoutRegardToCaseAndHoldsOnlyLanguageFiles) {
     TempDir dir;
-    for (const char* f : {"italiano.lng", "Deutsch.lng", "English.LNG", "espanol.lng",
-                          "readme.txt", ".lng", "x.lng.bak"})
+    for (const char* f : {"italiano.lng", "Deutsch.lng", "English.LNG", "espanol.lng", "readme.txt",
+                          ".lng", "x.lng.bak"})
         test::write_text(dir / f, "STR1 = x\n");
     std::filesystem::create_directory(dir / "Folder.lng");
-    EXPECT_EQ(Create_Lang_List(dir.path()),
-              (std::vector<std::string>{"Deutsch.lng", "English.LNG", "espanol.lng",
-                                        "italiano.lng"}));
+    EXPECT_EQ(
+        Create_Lang_List(dir.path()),
+        (std::vector<std::string>{"Deutsch.lng", "English.LNG", "espanol.lng", "italiano.lng"}));
     EXPECT_TRUE(Create_Lang_List(dir / "missing").empty());
 }
 

@@ -20,32 +20,32 @@ TEST(LanguageLine, TableOfLines) {
     };
     const Case cases[] = {
         {"STR21 = Projekt ung\xC3\xBCltig", 21, "Projekt ung\xC3\xBCltig"},
-        {"STR21  = Projekt", 21, "Projekt"},           // two blanks before "="
-        {"STR21= x", 2, "x"},                          // the "1" before "=" is dropped
+        {"STR21  = Projekt", 21, "Projekt"}, // two blanks before "="
+        {"STR21= x", 2, "x"},                // the "1" before "=" is dropped
         {"STR2500 = x", -1, ""},
         {"STR-1 = x", -1, ""},
         {"STR2499 = x", 2499, "x"},
         {"STR0 = zero", 0, "zero"},
-        {"STR5 = /#/ note", -1, ""},                   // comment only: entry unchanged
+        {"STR5 = /#/ note", -1, ""}, // comment only: entry unchanged
         {"STR37 = " + P + " PROFIBUS " + P + " /#/ heading", 37, " PROFIBUS "},
-        {"STR9 = " + P + P, 9, ""},                    // an empty text is stored
+        {"STR9 = " + P + P, 9, ""}, // an empty text is stored
         {"STR9 = " + P + "abc", 9, "abc"},
         {"STR9 = abc" + P + "def", 9, "abc"},
         {"STR9 = a /#/ b /#/ c", 9, "a"},
-        {"STR9 = a = b", 9, "a = b"},                  // only the first "=" separates
+        {"STR9 = a = b", 9, "a = b"}, // only the first "=" separates
         {"  \tSTR12 = trimmed line \t ", 12, "trimmed line"},
         {"STR 7 = x", 7, "x"},
-        {"STR21\t= tab", 21, "tab"},                   // any character before "=" is dropped
-        {"STR21" + P + "= x", 21, "x"},                // also a character of two bytes
-        {"STR12 =", -1, ""},                           // empty value
+        {"STR21\t= tab", 21, "tab"},    // any character before "=" is dropped
+        {"STR21" + P + "= x", 21, "x"}, // also a character of two bytes
+        {"STR12 =", -1, ""},            // empty value
         {"STR12 =    ", -1, ""},
-        {"str12 = x", -1, ""},                         // "STR" in upper case only
+        {"str12 = x", -1, ""}, // "STR" in upper case only
         {"; STR12 = x", -1, ""},
-        {"STR12 x", -1, ""},                           // no "="
+        {"STR12 x", -1, ""}, // no "="
         {"STR= x", -1, ""},
         {"STRx= x", -1, ""},
         {"STR = x", -1, ""},
-        {"STR0x1F = x", -1, ""},                       // decimal only
+        {"STR0x1F = x", -1, ""}, // decimal only
         {"STR$1F = x", -1, ""},
         {"STR1 2 = x", -1, ""},
         {"STR99999999999 = x", -1, ""},
@@ -101,8 +101,7 @@ TEST(LanguageFile, EncodingsAndLineEnds) {
 
 TEST(LanguageFile, LaterLinesWinAndBadLinesAreSkipped) {
     TextTable table;
-    apply_language_text("STR21 = first\nnot a line\nSTR99999 = x\nSTR21 = second\nSTR3 =\n",
-                        table);
+    apply_language_text("STR21 = first\nnot a line\nSTR99999 = x\nSTR21 = second\nSTR3 =\n", table);
     EXPECT_EQ(table[21], "second");
     EXPECT_EQ(table[3], "Step 1");
 }
@@ -164,8 +163,8 @@ TEST(LanguageTemplate, ReadsBackToTheSameTable) {
     table.set(21, "Projekt ung\xC3\xBCltig");
     table.set(37, " PROFIBUS ");
     table.set(9, "");
-    table.set(8, " ");          // a cited entry set to a blank
-    table.set(1500, "a = b");   // a reserved slot given a text
+    table.set(8, " ");        // a cited entry set to a blank
+    table.set(1500, "a = b"); // a reserved slot given a text
     table.set(12, "\tTab");
     std::string error;
     auto tpl = language_template(table, "header STR1 = not an entry", &error);
@@ -180,8 +179,8 @@ TEST(LanguageTemplate, ReadsBackToTheSameTable) {
 }
 
 TEST(LanguageTemplate, TextsNoLanguageLineCanHoldAreRefused) {
-    for (std::string bad : {"a" + P + "b", std::string("a /#/ b"), std::string("two\nlines"),
-                            std::string("\xFF")}) {
+    for (std::string bad :
+         {"a" + P + "b", std::string("a /#/ b"), std::string("two\nlines"), std::string("\xFF")}) {
         TextTable table;
         table.set(21, bad);
         std::string error;
