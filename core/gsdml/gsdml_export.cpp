@@ -36,7 +36,23 @@ void add_comment(pugi::xml_node parent, const std::string& text) {
 
 std::string s(std::string_view v) { return std::string(v); }
 
-// Loads an XML project file; the root is the document's first node.
+// Parses an XML project file; the root is the document's first node.
+bool parse_project_data(std::string_view data, std::string_view label, pugi::xml_document& doc,
+                        pugi::xml_node& root, std::string& error) {
+    pugi::xml_parse_result parsed = doc.load_buffer(data.data(), data.size());
+    if (!parsed) {
+        error = std::string(label) + ": not a well-formed XML document (" + parsed.description() +
+                " at byte " + std::to_string(parsed.offset) + ")";
+        return false;
+    }
+    root = doc.first_child();
+    if (root.type() != pugi::node_element) {
+        error = std::string(label) + ": the document has no root element";
+        return false;
+    }
+    return true;
+}
+
 bool load_project_file(const fs::path& file, pugi::xml_document& doc, pugi::xml_node& root,
                        std::string& error) {
     std::string read_error;
@@ -45,18 +61,7 @@ bool load_project_file(const fs::path& file, pugi::xml_document& doc, pugi::xml_
         error = read_error;
         return false;
     }
-    pugi::xml_parse_result parsed = doc.load_buffer(data->data(), data->size());
-    if (!parsed) {
-        error = path_utf8(file) + ": not a well-formed XML document (" + parsed.description() +
-                " at byte " + std::to_string(parsed.offset) + ")";
-        return false;
-    }
-    root = doc.first_child();
-    if (root.type() != pugi::node_element) {
-        error = path_utf8(file) + ": the document has no root element";
-        return false;
-    }
-    return true;
+    return parse_project_data(*data, path_utf8(file), doc, root, error);
 }
 
 std::string device_label(pugi::xml_node device, std::size_t position) {
@@ -118,10 +123,20 @@ ReadResult read_slave_table(const fs::path& net_profi_file, ExportInput& input) 
     std::error_code ec;
     if (!fs::exists(net_profi_file, ec))
         return {};
+    ReadResult result;
+    auto data = read_file(net_profi_file, &result.error);
+    if (!data)
+        return result;
+    return read_slave_table_data(*data, path_utf8(net_profi_file), input);
+}
+
+ReadResult read_slave_table_data(std::string_view data, std::string_view file_label,
+                                 ExportInput& input) {
+    input.slaves.clear();
     pugi::xml_document doc;
     pugi::xml_node root;
     ReadResult result;
-    if (!load_project_file(net_profi_file, doc, root, result.error))
+    if (!parse_project_data(data, file_label, doc, root, result.error))
         return result;
     std::vector<Slave> slaves;
     std::size_t position = 0;
@@ -136,7 +151,7 @@ ReadResult read_slave_table(const fs::path& net_profi_file, ExportInput& input) 
         if (!read_byte_field(device, "ID", slave.address, problem) ||
             !read_byte_field(device, "Num_Inp", slave.inputs, problem) ||
             !read_byte_field(device, "Num_Out", slave.outputs, problem)) {
-            result.error = path_utf8(net_profi_file) + ": " + device_label(device, position) +
+            result.error = std::string(file_label) + ": " + device_label(device, position) +
                            ": " + problem + "; the PROFINET description cannot be built";
             return result;
         }

@@ -69,6 +69,9 @@ ReadResult read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input
 // text there that is not a number, or with a value outside 0..255 is an error naming the
 // device; the table is then left empty.
 ReadResult read_slave_table(const fs::path& net_profi_file, ExportInput& input);
+// The same over the file's bytes; file_label names the file in error messages.
+ReadResult read_slave_table_data(std::string_view data, std::string_view file_label,
+                                 ExportInput& input);
 
 // Both files of the project folder, then the stable sort by address.
 ReadResult read_export_input(const fs::path& project_dir, ExportInput& input);
