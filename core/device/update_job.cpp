@@ -133,4 +133,6 @@ std::string join_ip(const std::array<std::string, 4>& parts) {
     return parts[0] + "." + parts[1] + "." + parts[2] + "." + parts[3];
 }
 
+bool dot_moves_to_next_octet(int octet, char key) { return key == '.' && octet >= 1 && octet <= 3; }
+
 } // namespace cartavo::device

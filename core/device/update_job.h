@@ -61,4 +61,8 @@ IpParts Valid_IP(std::string_view text);
 // The four octet texts joined with ".", as the dialog joins its edits.
 std::string join_ip(const std::array<std::string, 4>& parts);
 
+// Typing aid of the four octet edits (octet 1..4): a "." typed into octets 1 to 3 is not
+// inserted and moves the focus to the next octet; in octet 4 it is an ordinary character.
+bool dot_moves_to_next_octet(int octet, char key);
+
 } // namespace cartavo::device

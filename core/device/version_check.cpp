@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/numbers.h"
+#include "text/text_table.h"
 
 namespace cartavo::device {
 namespace {
@@ -56,6 +57,13 @@ bool Check_Version(std::string_view reply_body, std::string_view local_version) 
     int local = Conv_Version(local_version);
     int remote = Conv_Version(body);
     return local != -1 && remote != -1 && local < remote;
+}
+
+UpdateCheckCaption update_check_caption(std::string_view reply_body) {
+    UpdateCheckCaption result;
+    result.newer = Check_Version(reply_body);
+    result.caption = result.newer ? update_link_caption(text::tr(388)) : text::tr(389);
+    return result;
 }
 
 } // namespace cartavo::device

@@ -53,4 +53,12 @@ int Conv_Version(std::string_view Ver_str);
 // versions convert and the local one is lower.
 bool Check_Version(std::string_view reply_body, std::string_view local_version = kProgramVersion);
 
+// What the manual check shows in LL_Check_Update for a reply body: the link caption with text
+// 388 when a newer version exists, else text 389 "No Update Available" as plain text.
+struct UpdateCheckCaption {
+    bool newer = false;
+    std::string caption;
+};
+UpdateCheckCaption update_check_caption(std::string_view reply_body);
+
 } // namespace cartavo::device

@@ -508,7 +508,12 @@ bool parse_date_text(std::string_view text, Date& date) {
     return true;
 }
 
-std::string fixed_last_part(const Date& date) { return "-" + date_text(date) + ".xml"; }
+std::string fixed_last_part(const Date& date) {
+    std::string last = "-";
+    last += date_text(date);
+    last += ".xml";
+    return last;
+}
 
 UserPartCheck check_user_part(std::string_view user_part) {
     UserPartCheck check;

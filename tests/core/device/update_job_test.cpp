@@ -164,6 +164,10 @@ TEST(ValidIp, Cases) {
         }
     }
     EXPECT_EQ(join_ip({"10", "0", "0", "7"}), "10.0.0.7");
+    EXPECT_TRUE(dot_moves_to_next_octet(1, '.'));
+    EXPECT_TRUE(dot_moves_to_next_octet(3, '.'));
+    EXPECT_FALSE(dot_moves_to_next_octet(4, '.'));
+    EXPECT_FALSE(dot_moves_to_next_octet(2, '7'));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/text_table.h"
+
 namespace cartavo::device {
 namespace {
 
@@ -42,6 +44,15 @@ TEST(VersionCheck, QueryAndLinkAddresses) {
               "Available. Click Here for more Details</a>");
     set_maker_base_url(std::string(kMakerDefaultBaseUrl));
     EXPECT_EQ(download_page_url(), "http://www.norvane.example/Home/download/download.asp#ZAD4410");
+}
+
+TEST(VersionCheck, ManualCheckCaption) {
+    auto newer = update_check_caption("VER. 1.120");
+    EXPECT_TRUE(newer.newer);
+    EXPECT_EQ(newer.caption.rfind("<a href=\"" + download_page_url() + "\">", 0), 0u) << newer.caption;
+    auto same = update_check_caption("VER. 1.114");
+    EXPECT_FALSE(same.newer);
+    EXPECT_EQ(same.caption, text::tr(389));
 }
 
 } // namespace
