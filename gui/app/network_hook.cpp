@@ -5,11 +5,15 @@
 // through ui::show_window. Windows created earlier are found with registry.get<T>(name).
 #include "app/window_registry.h"
 
+#include "app/main_window.h"
+#include "network/network_windows.h"
+
 namespace cartavo::gui {
 
-QWidget* create_network_window(std::string_view /*name*/, TFCartavoreFirmWare& /*main*/,
-                               WindowRegistry& /*registry*/) {
-    return nullptr;
+QWidget* create_network_window(std::string_view name, TFCartavoreFirmWare& main,
+                               WindowRegistry& registry) {
+    return create_profibus_window(name, &main,
+                                  [&registry](std::string_view n) { return registry.find(n); });
 }
 
 } // namespace cartavo::gui

@@ -356,9 +356,12 @@ void TFPROFI_Network::dropEvent(QDropEvent* e) {
     if (files.isEmpty() || load_failed_)
         return;
     e->acceptProposedAction();
-    // Each dropped file is added as if chosen with Add, one after the other.
-    for (const QString& f : files)
-        Add_Slave_File(f);
+    // Each dropped file is added as if chosen with Add, one after the other, once the drop
+    // itself has finished (the slave dialog is modal).
+    QMetaObject::invokeMethod(this, [this, files] {
+        for (const QString& f : files)
+            Add_Slave_File(f);
+    }, Qt::QueuedConnection);
 }
 
 } // namespace cartavo::gui
