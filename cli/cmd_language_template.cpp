@@ -28,6 +28,9 @@ int cmd_language_template(const Args& args) {
                    "is NAME, else the one of the workspace's settings file; its file is\n"
                    "read from DIR/LANGUAGE. DIR defaults to the program's folder.\n";
             return 0;
+        } else if (a == "--workspace" || a == "--language") {
+            std::cerr << "cartavo-cli language-template: " << a << " needs a value\n";
+            return 2;
         } else {
             std::cerr << "cartavo-cli language-template: unexpected argument '" << a
                       << "' (usage: language-template [--workspace DIR] [--language NAME])\n";

@@ -64,6 +64,8 @@ TEST(Cli, LanguageTemplateErrors) {
     std::string out, err;
     EXPECT_EQ(test::run_command(cli() + " language-template --bogus", &out, &err), 2);
     EXPECT_NE(err.find("--bogus"), std::string::npos) << err;
+    EXPECT_EQ(test::run_command(cli() + " language-template --language", &out, &err), 2);
+    EXPECT_NE(err.find("--language needs a value"), std::string::npos) << err;
 
     // A language without a file: English, and a word on stderr.
     EXPECT_EQ(test::run_command(cli() + " language-template --workspace '" + ws.path().string() +
