@@ -1,0 +1,85 @@
+#pragma once
+// Helpers shared by the window tests (QTest, offscreen platform): a workspace in a temporary
+// folder, the program's windows created on it, and a recording prompter that answers message
+// boxes and modal dialogs without an event loop.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/app_values.h"
+#include "app/main_window.h"
+#include "text/text_table.h"
+#include "ui/recording_prompter.h"
+#include "ui/text.h"
+
+namespace cartavo::guitest {
+
+namespace fs = std::filesystem;
+
+inline void write_file(const fs::path& p, std::string_view data) {
+    fs::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary);
+    f.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+inline std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A workspace (the program folder) in a fresh temporary folder, with the program's windows
+// created on it and a recording prompter installed. Destroying it restores the English table.
+class Program {
+public:
+    // prepare runs before the start-up, to lay out files (settings, language files, projects).
+    template <class Prepare>
+    explicit Program(Prepare prepare) : use_(prompter) {
+        dir_ = fs::path(tmp_.path().toStdString());
+        prepare(dir_);
+        main = std::make_unique<gui::TFCartavoreFirmWare>(dir_);
+        main->create_dialogs();
+    }
+    Program() : Program([](const fs::path&) {}) {}
+    ~Program() {
+        main.reset();
+        text::current_table().reset_to_defaults();
+        app::values() = app::AppValues{};
+    }
+
+    const fs::path& dir() const { return dir_; }
+    fs::path projects() const { return dir_ / "PROJECTS"; }
+    template <class T> T* get(std::string_view name) const { return main->windows().get<T>(name); }
+
+    ui::RecordingPrompter prompter;
+    std::unique_ptr<gui::TFCartavoreFirmWare> main;
+
+private:
+    QTemporaryDir tmp_;
+    fs::path dir_;
+    ui::ScopedPrompter use_;
+};
+
+// Makes the project folder name below PROJECTS and remembers it in the settings file, so the
+// program starts with it open.
+inline void remember_project(const fs::path& program_dir, const std::string& name) {
+    fs::create_directories(program_dir / "PROJECTS" / name / "bin");
+    write_file(program_dir / "Cartavo_DAVUZe2Vud.xml",
+               "<Conf_Settings><lastproj><projectname>\\" + name +
+                   "</projectname></lastproj></Conf_Settings>");
+}
+
+// Shows a window and makes it the active one, so focus moves can be observed.
+inline void activate(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+} // namespace cartavo::guitest

@@ -1,0 +1,182 @@
+// The main window: configuration lines, the step flow's refusal without a configuration, Update
+// Device (compile error box, then the update dialog), the fixed creation order of the windows,
+// a language switch reaching windows created earlier, the settings written after Options.
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/options.h"
+#include "comm/pargen_dialog.h"
+#include "gui/gui_test_support.h"
+#include "project/project_dialogs.h"
+#include "text/language.h"
+
+using namespace cartavo;
+using namespace cartavo::guitest;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void configuration_lines_without_and_with_a_configuration();
+    void steps_refuse_without_a_configuration();
+    void update_device_reports_a_compile_error_and_opens_no_dialog();
+    void update_device_compiles_then_opens_the_update_dialog();
+    void windows_are_created_once_in_the_fixed_order();
+    void language_switch_reaches_every_created_window_and_back();
+    void options_closed_with_cancel_still_writes_the_settings();
+    void captions_and_hints_come_from_the_text_table();
+};
+
+static QString label_text(QWidget& w, const char* name) {
+    auto* l = w.findChild<QLabel*>(QString::fromLatin1(name));
+    return l ? l->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+}
+
+void MainWindowTest::configuration_lines_without_and_with_a_configuration() {
+    {
+        Program p;
+        QCOMPARE(label_text(*p.main, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(label_text(*p.main, "L_Name_Conf_L2"),
+                 QStringLiteral("Use Step1 to open or create new configuration"));
+        QVERIFY(!p.main->project_valid());
+    }
+    {
+        Program p([](const fs::path& d) { remember_project(d, "Line 7"); });
+        QCOMPARE(label_text(*p.main, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(label_text(*p.main, "L_Name_Conf_L2"), QStringLiteral("\\Line 7"));
+        QVERIFY(p.main->project_valid());
+    }
+    {
+        // Remembered, but its folder is gone: the name stays on screen, the steps refuse.
+        Program p([](const fs::path& d) {
+            remember_project(d, "Gone");
+            fs::remove_all(d / "PROJECTS" / "Gone");
+        });
+        QCOMPARE(label_text(*p.main, "L_Name_Conf_L2"), QStringLiteral("\\Gone"));
+        QVERIFY(!p.main->project_valid());
+    }
+}
+
+void MainWindowTest::steps_refuse_without_a_configuration() {
+    Program p;
+    for (const char* button : {"btn_Prm_Gen", "Btn_Ping", "btn_Network", "Btn_PROFINET_XML", "LbButton2"}) {
+        p.prompter.clear();
+        p.main->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        QCOMPARE(p.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(p.prompter.messages[0].box, ui::Box::Error);
+        QCOMPARE(p.prompter.messages[0].text, QStringLiteral("Project not valid"));
+        QVERIFY2(p.prompter.dialogs.isEmpty(), button);
+    }
+    // Nothing was written into the workspace folder itself.
+    QVERIFY(!fs::exists(p.projects() / "pargen.xml"));
+    QVERIFY(!fs::exists(p.projects() / "bin"));
+}
+
+void MainWindowTest::update_device_reports_a_compile_error_and_opens_no_dialog() {
+    Program p([](const fs::path& d) {
+        remember_project(d, "Broken");
+        // Profi_ID is not a number: the compile stops.
+        write_file(d / "PROJECTS" / "Broken" / "pargen.xml", "<Par_Gen><Profi_ID>abc</Profi_ID></Par_Gen>");
+    });
+    p.main->findChild<QPushButton*>(QStringLiteral("LbButton2"))->click();
+    QCOMPARE(p.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(p.prompter.messages[0].box, ui::Box::Error);
+    QCOMPARE(p.prompter.messages[0].title, QStringLiteral("Firmware Cartavo"));
+    QVERIFY(!p.prompter.messages[0].text.isEmpty());
+    QVERIFY(p.prompter.dialogs.isEmpty());
+    QVERIFY(!fs::exists(p.projects() / "Broken" / "bin" / "bank.bin"));
+}
+
+void MainWindowTest::update_device_compiles_then_opens_the_update_dialog() {
+    Program p([](const fs::path& d) { remember_project(d, "Empty"); });
+    p.main->findChild<QPushButton*>(QStringLiteral("LbButton2"))->click();
+    QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
+    QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFBootTCP")});
+    for (const char* f : {"bank.bin", "bank1_MK64.bin", "bank2_MK64.bin"})
+        QVERIFY2(fs::exists(p.projects() / "Empty" / "bin" / f), f);
+}
+
+void MainWindowTest::windows_are_created_once_in_the_fixed_order() {
+    Program p;
+    std::vector<std::string> expected;
+    for (std::string_view n : gui::kCreationOrder)
+        if (p.main->windows().find(n))
+            expected.emplace_back(n);
+    QCOMPARE(p.main->windows().names(), expected);
+    for (const char* n : {"TFsaveproj", "TFAbout", "TFpargen", "TFBootTCP", "TFPing", "TFProfinetFileName",
+                          "TFOpenConf", "TFPingExecute", "TFSetting"})
+        QVERIFY2(p.main->windows().find(n), n);
+}
+
+void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
+    Program p([](const fs::path& d) {
+        write_file(d / "LANGUAGE" / "Deutsch.lng",
+                   "STR13 = Kommunikation\r\nSTR22 = Neue Konfiguration\r\nSTR35 = KOMMUNIKATION\r\n"
+                   "STR367 = Optionen\r\nSTR8 = \xB6Keine Konfiguration \xB6\r\n" /* Windows-1252 */);
+    });
+    auto* options = p.get<gui::TFSetting>("TFSetting");
+    auto* pargen = p.get<gui::TFpargen>("TFpargen");
+    auto* newconf = p.get<gui::TFsaveproj>("TFsaveproj");
+    auto* prm = p.main->findChild<QPushButton*>(QStringLiteral("btn_Prm_Gen"));
+    options->FormShow();
+    options->findChild<QPushButton*>(QStringLiteral("Btn_Language"))->click();
+    QCOMPARE(options->languages(), (std::vector<std::string>{"Deutsch.lng"}));
+
+    p.prompter.answers = {ui::Answer::No};
+    options->I_L1Click(1);
+    QCOMPARE(p.prompter.last_text(), QStringLiteral("Do you want to change the Language from English to Deutsch?"));
+    QCOMPARE(prm->text(), QStringLiteral("Set Communication"));
+
+    options->I_L1Click(1); // default answer Yes
+    QCOMPARE(app::values().Language, std::string("Deutsch"));
+    QCOMPARE(prm->text(), QStringLiteral("Kommunikation"));
+    QCOMPARE(label_text(*p.main, "L_Name_Conf"), QStringLiteral("Keine Konfiguration "));
+    QCOMPARE(pargen->windowTitle(), QStringLiteral("KOMMUNIKATION"));
+    QCOMPARE(newconf->windowTitle(), QStringLiteral("Neue Konfiguration"));
+    QCOMPARE(options->windowTitle(), QStringLiteral("Optionen"));
+    QCOMPARE(label_text(*options, "Label1"), QStringLiteral("Selected Language : Deutsch"));
+    // An entry the file does not set keeps its English default.
+    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("New"))->text(), QStringLiteral("New Configuration"));
+
+    // And back: English.lng need not exist, the defaults return everywhere.
+    app::values().Language = "English";
+    text::Load_Language(app::values().Language_Dir, app::values().Language, text::current_table());
+    p.main->Change_Language();
+    QCOMPARE(prm->text(), QStringLiteral("Set Communication"));
+    QCOMPARE(pargen->windowTitle(), QStringLiteral("SET COMMUNICATION"));
+    QCOMPARE(newconf->windowTitle(), QStringLiteral("New Configuration"));
+    QCOMPARE(label_text(*p.main, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+}
+
+void MainWindowTest::options_closed_with_cancel_still_writes_the_settings() {
+    Program p;
+    const fs::path settings = p.dir() / "Cartavo_DAVUZe2Vud.xml";
+    QVERIFY(!fs::exists(settings));
+    app::values().Device_IP = "10.0.0.7";
+    p.prompter.on_dialog = [](QDialog&) { return int(QDialog::Rejected); };
+    p.main->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->click();
+    QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFSetting")});
+    QVERIFY(read_file(settings).find("<IP_ADDRESS>10.0.0.7</IP_ADDRESS>") != std::string::npos);
+}
+
+void MainWindowTest::captions_and_hints_come_from_the_text_table() {
+    Program p;
+    const std::pair<const char*, int> buttons[] = {{"New", 11},         {"open", 12},
+                                                   {"btn_Prm_Gen", 13}, {"Btn_Ping", 14},
+                                                   {"btn_Network", 15}, {"Btn_PROFINET_XML", 16},
+                                                   {"LbButton2", 17}};
+    for (auto [name, n] : buttons)
+        QCOMPARE(p.main->findChild<QPushButton*>(QString::fromLatin1(name))->text(), ui::text(n));
+    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("Btn_Info"))->toolTip(), QStringLiteral("Information"));
+    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->toolTip(), QStringLiteral("Options"));
+    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("btn_Exit"))->toolTip(),
+             QStringLiteral("Close Configurator"));
+    QCOMPARE(label_text(*p.main, "Label7"), QStringLiteral("Begin"));
+    QCOMPARE(label_text(*p.main, "Label6"), QStringLiteral("Step 5"));
+    QCOMPARE(label_text(*p.main, "L_SW_Code"), QStringLiteral("SWK4410"));
+    QCOMPARE(p.main->windowTitle(), QStringLiteral("Norvane - Configurator SWK4410 -  PROFINET /  PROFIBUS Master"));
+    QCOMPARE(p.main->size(), QSize(694, 446));
+    QVERIFY(p.main->update_link()->isHidden());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
