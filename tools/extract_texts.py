@@ -21,6 +21,11 @@ RESOLVED = {}
 # design captions of entries whose citation carries no quoted text of its own.
 CAPTIONS = {111: "Fixed Part", 112: "User Part", 113: "Fixed Part"}
 
+# Texts that hold double quotes of their own, which the quoted citation cannot delimit: the
+# citation is cut at the inner quote, so the whole text is given here.
+WITH_QUOTES = {116: 'Error! Space (" ") is not admitted',
+               117: 'Error! Minus ("-") is not admitted'}
+
 # A number that is not a text number although a quoted text follows it: the word before it
 # says what it is. Citations are preceded by "text"/"texts"/"entry", a list separator, an
 # opening parenthesis, a table bar or a control name in backticks.
@@ -99,6 +104,11 @@ def main():
                 continue
         else:
             table[n] = texts[0]
+    for n, text in WITH_QUOTES.items():
+        if n in table and not text.startswith(table[n]):
+            print(f"CHECK {n}: cited as {table[n]!r}", file=sys.stderr)
+            problems += 1
+        table[n] = text
     for ln, ctx in skipped:
         print(f"not a text number (line {ln}): {ctx}", file=sys.stderr)
     print(f"{len(table)} entries cited, {COUNT - len(table)} reserved, {problems} conflicts",
