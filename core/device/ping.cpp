@@ -16,6 +16,20 @@ PingResult ping_device(std::string_view host, os::IcmpEcho& echo, const PingOpti
         result.detail = resolved.error;
         return result;
     }
+    // An echo to these reaches no single device, and any host that answers would pass for it.
+    const os::Ipv4Address& a = resolved.address;
+    const char* not_one_device = nullptr;
+    if (a == os::Ipv4Address{0, 0, 0, 0})
+        not_one_device = "the unspecified address 0.0.0.0";
+    else if (a == os::Ipv4Address{255, 255, 255, 255})
+        not_one_device = "the broadcast address";
+    else if (a[0] >= 224 && a[0] <= 239)
+        not_one_device = "a multicast address";
+    if (not_one_device) {
+        result.detail = "\"" + std::string(host) + "\" is " + not_one_device +
+                        ", not the address of one device";
+        return result;
+    }
     auto left = options.limit -
                 std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
     if (left.count() <= 0) {

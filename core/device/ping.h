@@ -36,7 +36,9 @@ struct PingOptions {
 // Resolves host (dotted address or host name), sends one echo request with sequence 0 and the
 // 24-byte payload, and waits for its reply. Found when a reply with data arrived; not found
 // when none arrived in time or it carried no data; error when the host cannot be resolved or
-// the request cannot be sent (also when the system refuses ICMP to this user).
+// the request cannot be sent (also when the system refuses ICMP to this user). The unspecified
+// address, the broadcast address and multicast addresses are errors before anything is sent:
+// an answer from any host there would pass for the device.
 PingResult ping_device(std::string_view host, os::IcmpEcho& echo, const PingOptions& options = {});
 // The same with the system's ICMP.
 PingResult ping_device(std::string_view host, const PingOptions& options = {});

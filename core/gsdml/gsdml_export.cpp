@@ -549,6 +549,12 @@ std::string file_name(std::string_view user_part, const Date& date) {
 
 // ---- Export ---------------------------------------------------------------------------------
 
+std::string save_dialog_filter(std::string_view name) {
+    return "PROFINET XML (*.xml)|" + std::string(name);
+}
+
+fs::path export_folder(const fs::path& confirmed_path) { return confirmed_path.parent_path(); }
+
 std::string created_message(std::string_view name, const fs::path& folder) {
     return "The file \"" + std::string(name) + "\" is created in folder\n\r" + path_utf8(folder);
 }

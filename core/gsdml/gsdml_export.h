@@ -140,6 +140,11 @@ struct ExportResult {
     bool network_empty = false;
 };
 
+// The save dialog: filter "PROFINET XML (*.xml)|" + name, the name as proposed file name, the
+// project folder as starting folder. Of the path the engineer confirms only the folder counts.
+std::string save_dialog_filter(std::string_view name);
+fs::path export_folder(const fs::path& confirmed_path);
+
 // "The file "<name>" is created in folder" LF CR <folder>
 std::string created_message(std::string_view name, const fs::path& folder);
 

@@ -181,6 +181,16 @@ TEST(Ping, OutcomesFromTheEcho) {
     }
 }
 
+TEST(Ping, AddressesOfNoSingleDeviceAreRefusedBeforeSending) {
+    for (const char* host : {"255.255.255.255", "0.0.0.0", "224.0.0.1", "239.255.255.250"}) {
+        FakeEcho fake({os::EchoStatus::Reply, 24, {}});
+        PingResult r = ping_device(host, fake);
+        EXPECT_EQ(r.outcome, PingOutcome::Error) << host;
+        EXPECT_NE(r.detail.find("not the address of one device"), std::string::npos) << r.detail;
+        EXPECT_EQ(fake.calls_, 0) << host;
+    }
+}
+
 TEST(Ping, ReportsForTheDialogs) {
     EXPECT_EQ(ping_report(PingOutcome::Found).tipo, 0);
     EXPECT_EQ(ping_report(PingOutcome::Found).title_text, 102);

@@ -257,6 +257,11 @@ TEST(GsdmlFileName, RefusesBlankMinusAndPathCharacters) {
     }
 }
 
+TEST(GsdmlFileName, SaveDialogUsesOnlyTheFolder) {
+    EXPECT_EQ(save_dialog_filter("G.xml"), "PROFINET XML (*.xml)|G.xml");
+    EXPECT_EQ(export_folder("/home/eng/out/typed-name.xml"), fs::path("/home/eng/out"));
+}
+
 TEST(GsdmlFileName, DateTextParsing) {
     Date d;
     EXPECT_TRUE(parse_date_text("20240229", d));
