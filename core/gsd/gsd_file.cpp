@@ -90,6 +90,15 @@ const TExtUserPrmData* find_def(const DefIndex& index, std::int32_t ref) {
     return it == index.end() ? nullptr : it->second;
 }
 
+// Upper-case first character of a line (0 for an empty line): every pass looks at it first and
+// skips lines that no key of the pass can match.
+char initial(sv line) {
+    if (line.empty())
+        return 0;
+    char c = line[0];
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Bit positions are stored in 8 bits; a position that does not fit becomes 255, which no field
@@ -183,20 +192,19 @@ enum class Cleanup {
 // the file's lines or into one of the reader's own buffers; they stay valid until next().
 class LineReader {
 public:
-    LineReader(const std::vector<std::string>& lines, Cleanup mode)
-        : lines_(lines), mode_(mode) {}
+    LineReader(const TextLines& lines, Cleanup mode) : lines_(lines), mode_(mode) {}
 
     bool next(sv& out) {
         if (index_ >= lines_.size())
             return false;
-        sv line = first_clean(lines_[index_++]);
+        sv line = first_clean(lines_.trimmed(index_++));
         if (line.empty() || line.back() != '\\') {
             out = line;
             return true;
         }
         joined_.assign(line.data(), line.size() - 1);
         while (index_ < lines_.size()) {
-            joined_.append(continuation_clean(lines_[index_++]));
+            joined_.append(continuation_clean(lines_.trimmed(index_++)));
             if (joined_.empty() || joined_.back() != '\\')
                 break;
             joined_.pop_back();
@@ -206,8 +214,8 @@ public:
     }
 
 private:
-    sv first_clean(sv raw) {
-        sv t = trim(raw);
+    // `t` is already trimmed.
+    sv first_clean(sv t) {
         switch (mode_) {
         case Cleanup::CommentAfterFirst: {
             auto p = t.find(';');
@@ -231,8 +239,7 @@ private:
         return t;
     }
 
-    sv continuation_clean(sv raw) {
-        sv t = trim(raw);
+    sv continuation_clean(sv t) {
         switch (mode_) {
         case Cleanup::CommentAfterFirst: {
             auto p = t.find(';');
@@ -249,34 +256,53 @@ private:
         return t;
     }
 
-    const std::vector<std::string>& lines_;
+    const TextLines& lines_;
     Cleanup mode_;
     std::size_t index_ = 0;
     std::string joined_;
     std::string untabbed_;
 };
 
-void split_lines(const std::string& text, std::vector<std::string>& lines) {
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+void TextLines::clear() {
+    text_.clear();
+    spans_.clear();
+    trimmed_.clear();
+}
+
+void TextLines::assign(std::string text) {
+    clear();
+    text_ = std::move(text);
+    const std::size_t n = text_.size();
     std::size_t count = 1;
-    for (char c : text)
-        count += c == '\n';
-    lines.reserve(count);
+    for (char c : text_)
+        count += c == '\n' || c == '\r';
+    spans_.reserve(count);
+    trimmed_.reserve(count);
+    auto add = [&](std::size_t start, std::size_t end) {
+        spans_.emplace_back(static_cast<std::uint32_t>(start),
+                            static_cast<std::uint32_t>(end - start));
+        sv t = trim(sv(text_).substr(start, end - start));
+        trimmed_.emplace_back(static_cast<std::uint32_t>(t.data() - text_.data()),
+                              static_cast<std::uint32_t>(t.size()));
+    };
     std::size_t start = 0;
-    const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
-        char c = text[i];
+        char c = text_[i];
         if (c == '\n' || c == '\r') {
-            lines.emplace_back(text, start, i - start);
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+            add(start, i);
+            if (c == '\r' && i + 1 < n && text_[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines.emplace_back(text, start, n - start);
+        add(start, n);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Parameter fields
@@ -657,7 +683,16 @@ bool TGSD_File::Decode_File(std::string* error) {
 
 void TGSD_File::Decode_Content(std::string_view file_bytes) {
     reset_decoded();
-    split_lines(decode_text_file(file_bytes).utf8, File_GSD);
+    if (file_bytes.size() > kMaxGsdFileSize)
+        file_bytes = file_bytes.substr(0, kMaxGsdFileSize);
+    // Plain ASCII (the usual case) is its own UTF-8; anything else goes through the decoder.
+    bool ascii = true;
+    for (char c : file_bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    File_GSD.assign(ascii ? std::string(file_bytes) : decode_text_file(file_bytes).utf8);
     sv line;
 
     // Pass 1: device keys.
@@ -687,8 +722,13 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
             {"FAIL_SAFE", &TGSD_File::Fail_Safe},
         };
         while (reader.next(line)) {
-            if (line.empty())
-                continue;
+            switch (initial(line)) {
+            case 'V': case 'M': case 'I': case 'E': case 'U': case 'F': case 'S': case 'A':
+            case '1': case '3': case '4': case '5': case '6': case '9':
+                break;
+            default:
+                continue; // empty lines, comments and keys this pass does not read
+            }
             if (starts_with_key(line, "VENDOR_NAME")) {
                 Vendor_Name = value_of(line);
             } else if (starts_with_key(line, "MODEL_NAME")) {
@@ -748,6 +788,8 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
         std::int32_t counter = 1;
         TModule current;
         while (reader.next(line)) {
+            if (initial(line) != (inside ? 'E' : 'M'))
+                continue;
             if (!inside) {
                 if (!starts_with_key(line, "MODULE") || line.find('=') == npos)
                     continue;
@@ -787,6 +829,9 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
         bool inside = false;
         TPrmText current;
         while (reader.next(line)) {
+            char c0 = initial(line);
+            if (inside ? (c0 != 'T' && c0 != 'E') : c0 != 'P')
+                continue;
             if (!inside) {
                 if (starts_with_key(line, "PRMTEXT")) {
                     current = TPrmText{};
@@ -853,6 +898,12 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
             {"SIGNED32", kTypeSigned32},   {"UNSIGNED32", kTypeUnsigned32},
         };
         while (reader.next(line)) {
+            char c0 = initial(line);
+            if (!inside && c0 != 'E')
+                continue;
+            if (inside && c0 != 'B' && c0 != 'S' && c0 != 'U' && c0 != 'P' && c0 != 'C' &&
+                c0 != 'V' && c0 != 'E')
+                continue;
             if (!inside) {
                 if (!starts_with_key(line, "EXTUSERPRMDATA"))
                     continue;

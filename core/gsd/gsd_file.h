@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cartavo::gsd {
@@ -132,10 +133,33 @@ struct IoBytes {
 };
 IoBytes Count_Io_Bytes(const std::uint8_t* config, int len, int capacity);
 
+// The lines of a text file, split once: one buffer and the position of every line in it.
+// Line ends are LF, CR LF or a lone CR; the line texts exclude them.
+class TextLines {
+public:
+    void assign(std::string text);
+    void clear();
+    std::size_t size() const { return spans_.size(); }
+    bool empty() const { return spans_.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(text_).substr(spans_[i].first, spans_[i].second);
+    }
+    // Line i without blanks and control characters at both ends.
+    std::string_view trimmed(std::size_t i) const {
+        return std::string_view(text_).substr(trimmed_[i].first, trimmed_[i].second);
+    }
+    bool operator==(const TextLines& other) const { return text_ == other.text_; }
+
+private:
+    std::string text_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;   // offset, length
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> trimmed_; // offset, length
+};
+
 class TGSD_File {
 public:
     // --- what Decode_File fills -------------------------------------------------------------
-    std::vector<std::string> File_GSD; // the file's lines, as loaded (UTF-8)
+    TextLines File_GSD; // the file's lines, as loaded (UTF-8)
     std::array<std::uint8_t, kConfigSize> app_Decode_Bytes{}; // scratch of Decode_Bytes
     std::vector<TModule> Modules_List;                       // catalogue, file order
     std::vector<TModule> Selected_Modules;                   // the slave's modules, slot order
@@ -192,7 +216,7 @@ public:
     bool Decode_File(std::string* error = nullptr);
 
     // Decodes the raw bytes of a GSD file (byte-order mark detection included) with all
-    // passes and default steps. Resets every decoded field first; NameFile_GSD,
+    // passes and default steps. Only the first 16 MiB are read. Resets every decoded field first; NameFile_GSD,
     // Selected_Modules and the hand-entered parameter fields are kept.
     void Decode_Content(std::string_view file_bytes);
 

@@ -1,0 +1,115 @@
+// Decoding speed of the GSD reader over the real sample files (../shared/gsd-samples):
+// MB/s of GSD text and files/s, for all samples in turn and for one typical file of about 30 KB.
+// The files are read into memory once; the timed part is the decode alone (all passes and the
+// default steps).
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "base/files.h"
+#include "gsd/gsd_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sample {
+    std::string name;
+    std::string bytes;
+};
+
+const std::vector<Sample>& samples() {
+    static const std::vector<Sample> list = [] {
+        std::vector<Sample> out;
+        fs::path dir = fs::path(CARTAVO_SHARED_DIR) / "gsd-samples";
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec)) {
+            auto ext = e.path().extension().string();
+            for (auto& c : ext)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (ext.size() != 4 || ext.substr(0, 3) != ".gs")
+                continue; // .gsd, .gse, .gsg ... ; not SOURCES.tsv
+            if (auto data = cartavo::read_file(e.path()))
+                out.push_back({e.path().filename().string(), std::move(*data)});
+        }
+        return out;
+    }();
+    return list;
+}
+
+void BM_DecodeAllSamples(benchmark::State& state) {
+    const auto& list = samples();
+    if (list.empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (const auto& s : list)
+        bytes += static_cast<std::int64_t>(s.bytes.size());
+    for (auto _ : state) {
+        for (const auto& s : list) {
+            cartavo::gsd::TGSD_File g;
+            g.Decode_Content(s.bytes);
+            benchmark::DoNotOptimize(g.Modules_List.data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
+    state.SetLabel(std::to_string(list.size()) + " files, " + std::to_string(bytes) + " bytes");
+}
+BENCHMARK(BM_DecodeAllSamples)->Unit(benchmark::kMillisecond);
+
+// The sample nearest to 30 KB.
+void BM_DecodeTypicalFile(benchmark::State& state) {
+    const auto& list = samples();
+    if (list.empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    const Sample* best = &list.front();
+    for (const auto& s : list)
+        if (std::labs(static_cast<long>(s.bytes.size()) - 30000) <
+            std::labs(static_cast<long>(best->bytes.size()) - 30000))
+            best = &s;
+    for (auto _ : state) {
+        cartavo::gsd::TGSD_File g;
+        g.Decode_Content(best->bytes);
+        benchmark::DoNotOptimize(g.Modules_List.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(best->bytes.size()));
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(best->name + ", " + std::to_string(best->bytes.size()) + " bytes");
+}
+BENCHMARK(BM_DecodeTypicalFile)->Unit(benchmark::kMicrosecond);
+
+// The largest sample, read from disk through Decode_File.
+void BM_DecodeFileFromDisk(benchmark::State& state) {
+    const auto& list = samples();
+    if (list.empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    const Sample* big = &list.front();
+    for (const auto& s : list)
+        if (s.bytes.size() > big->bytes.size())
+            big = &s;
+    auto path = (fs::path(CARTAVO_SHARED_DIR) / "gsd-samples" / big->name).string();
+    for (auto _ : state) {
+        cartavo::gsd::TGSD_File g;
+        g.NameFile_GSD = path;
+        if (!g.Decode_File())
+            state.SkipWithError("cannot read the sample");
+        benchmark::DoNotOptimize(g.Modules_List.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(big->bytes.size()));
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(big->name);
+}
+BENCHMARK(BM_DecodeFileFromDisk)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
