@@ -85,7 +85,7 @@ public:
         return v;
     }
 
-    std::uint8_t byte_value(const char* what, std::int32_t v) const {
+    std::uint8_t byte_value(std::string_view what, std::int32_t v) const {
         if (v < 0 || v > 255)
             fail(std::string(what) + " holds " + std::to_string(v) +
                  ", which is not a byte value (0..255)");
@@ -147,6 +147,7 @@ StoredModule read_stored_module(const DeviceReader& r, pugi::xml_node m, std::si
     if (!network::is_manual_module(mod.reference))
         return mod;
     const std::string slot_text = "module " + std::to_string(slot + 1) + " of \"Mod_Sel\"";
+    const std::string byte_text = "a \"Byte_Conf\" of " + slot_text;
     mod.name = m.child("Desc_Mod").child_value();
     const auto len = xml::int_of(m.child("Len_Conf_Mod")).value_or(0);
     if (len < 0 || len > network::kMaxConfBytes)
@@ -159,8 +160,7 @@ StoredModule read_stored_module(const DeviceReader& r, pugi::xml_node m, std::si
     const auto values =
         read_values(data, "Byte_Conf", network::kMaxConfBytes, network::kMaxConfBytes);
     for (int i = 0; i < len; ++i)
-        mod.config.push_back(r.byte_value(("a \"Byte_Conf\" of " + slot_text).c_str(),
-                                          values[static_cast<std::size_t>(i)]));
+        mod.config.push_back(r.byte_value(byte_text, values[static_cast<std::size_t>(i)]));
     return mod;
 }
 
@@ -191,17 +191,21 @@ std::vector<StoredModulePrm> read_stored_module_prms(const DeviceReader& r, std:
             return zero;
         StoredModulePrm p;
         p.length = xml::int_of(len).value_or(0);
-        const std::string slot_text = "module " + std::to_string(slot + 1) + " of \"Mod_Sel_Prm\"";
+        auto slot_text = [slot] {
+            return "module " + std::to_string(slot + 1) + " of \"Mod_Sel_Prm\"";
+        };
         if (p.length < 0 || p.length > network::kMaxPrmBytes)
-            r.fail(slot_text + " has \"Len_Data_Prm\" " + std::to_string(p.length) + ", outside " +
-                   range_text(0, network::kMaxPrmBytes));
+            r.fail(slot_text() + " has \"Len_Data_Prm\" " + std::to_string(p.length) +
+                   ", outside " + range_text(0, network::kMaxPrmBytes));
         if (xml::count_children(data, "Data") > static_cast<std::size_t>(network::kMaxPrmBytes))
-            r.fail(slot_text + " has more than " + std::to_string(network::kMaxPrmBytes) +
+            r.fail(slot_text() + " has more than " + std::to_string(network::kMaxPrmBytes) +
                    " \"Data\" bytes");
         p.data = read_values(data, "Data", network::kMaxPrmBytes, network::kMaxPrmBytes);
-        for (std::int32_t i = 0; i < p.length; ++i)
-            r.byte_value(("a \"Data\" of " + slot_text).c_str(),
-                         p.data[static_cast<std::size_t>(i)]);
+        for (std::int32_t i = 0; i < p.length; ++i) {
+            const auto v = p.data[static_cast<std::size_t>(i)];
+            if (v < 0 || v > 255)
+                r.byte_value("a \"Data\" of " + slot_text(), v);
+        }
         out.push_back(std::move(p));
     }
     return out;

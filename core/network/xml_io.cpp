@@ -9,14 +9,16 @@
 namespace cartavo::network::xml {
 
 std::string load_file(const std::filesystem::path& path, pugi::xml_document& doc) {
+    const auto result = doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+    if (result)
+        return {};
     std::string error;
     auto data = read_file(path, &error);
     if (!data)
         return error;
-    const auto result =
-        doc.load_buffer(data->data(), data->size(), pugi::parse_default, pugi::encoding_auto);
-    if (result)
-        return {};
+    if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error ||
+        result.status == pugi::status_out_of_memory)
+        return path_utf8(path) + ": cannot read the file: " + result.description();
     // Line and column of the fault, counted in the file's bytes.
     const auto offset = std::min<std::size_t>(
         static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), data->size());
@@ -57,9 +59,12 @@ std::string quoted(std::string_view text) {
     // GSD texts keep their quotes ("Model"): they are not quoted twice.
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"' && text.size() <= kMax)
         return std::string(text);
+    std::string out(1, '"');
+    out.append(text.substr(0, kMax));
     if (text.size() > kMax)
-        return "\"" + std::string(text.substr(0, kMax)) + "...\"";
-    return "\"" + std::string(text) + "\"";
+        out.append("...");
+    out.push_back('"');
+    return out;
 }
 
 } // namespace cartavo::network::xml
