@@ -30,8 +30,8 @@ void BM_RenderGsdml126Slaves(benchmark::State& state) {
 BENCHMARK(BM_RenderGsdml126Slaves);
 
 void BM_RenderUpdateJob(benchmark::State& state) {
-    cartavo::device::UpdateJob job{"192.168.2.205", "/opt/cartavo/MASTER",
-                                   "/opt/cartavo/PROJECTS/Line3", {}};
+    cartavo::device::UpdateJob job{
+        "192.168.2.205", "/opt/cartavo/MASTER", "/opt/cartavo/PROJECTS/Line3", {}};
     for (auto _ : state) {
         std::string doc = cartavo::device::render_update_job(job);
         benchmark::DoNotOptimize(doc);

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/app_values.h"
 #include "base/files.h"
 #include "device/update_job.h"
 #include "device/update_tool.h"
@@ -76,8 +77,8 @@ int cmd_update_job(const Args& args) {
     }
     exe_dir = fs::absolute(exe_dir, ec);
 
-    device::UpdateJob job{device::join_ip(parts.parts), exe_dir / "MASTER", fs::path(project),
-                          options};
+    device::UpdateJob job{device::join_ip(parts.parts), exe_dir / std::string(app::kMasterFolder),
+                          fs::path(project), options};
     std::string err = device::Compile_XML_Parameter_MK60_MK64(job, exe_dir);
     if (!err.empty()) {
         std::cerr << "cartavo-cli update-job: " << err << "\n";
@@ -89,8 +90,7 @@ int cmd_update_job(const Args& args) {
     // here the engineer at least hears of a missing one.
     auto warn_missing = [&](const fs::path& p) {
         if (!fs::exists(p, ec))
-            std::cerr << "cartavo-cli update-job: warning: " << path_utf8(p)
-                      << " does not exist\n";
+            std::cerr << "cartavo-cli update-job: warning: " << path_utf8(p) << " does not exist\n";
     };
     if (options.firmware) {
         warn_missing(job.master_dir / std::string(device::kMainFirmwareFile));

@@ -30,8 +30,8 @@ PingResult ping_device(std::string_view host, os::IcmpEcho& echo, const PingOpti
                         ", not the address of one device";
         return result;
     }
-    auto left = options.limit -
-                std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
+    auto left =
+        options.limit - std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
     if (left.count() <= 0) {
         result.outcome = PingOutcome::NotFound;
         return result;

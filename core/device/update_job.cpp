@@ -78,12 +78,12 @@ void build_update_job(const UpdateJob& job, pugi::xml_document& doc) {
     if (o.firmware) {
         // After the firmware the device stays in its boot loader when the project follows.
         bool go_to_app = !o.project;
-        add_operation(operations, {"0x9E", absolute_file(job.master_dir, kMainFirmwareFile),
-                                   "0x8000", "1", o.read_firmware, "1", "0x78100", "0x0B",
-                                   go_to_app});
-        add_operation(operations, {"0x2F6", absolute_file(job.master_dir, kSecondFirmwareFile),
-                                   "0x8000", "1", o.read_firmware, "1", "0x07A00", "0x02",
-                                   go_to_app});
+        add_operation(operations,
+                      {"0x9E", absolute_file(job.master_dir, kMainFirmwareFile), "0x8000", "1",
+                       o.read_firmware, "1", "0x78100", "0x0B", go_to_app});
+        add_operation(operations,
+                      {"0x2F6", absolute_file(job.master_dir, kSecondFirmwareFile), "0x8000", "1",
+                       o.read_firmware, "1", "0x07A00", "0x02", go_to_app});
     }
     if (o.project) {
         add_operation(operations, {"0x9E", absolute_file(job.project_dir, "bin\\bank.bin"),
@@ -133,6 +133,8 @@ std::string join_ip(const std::array<std::string, 4>& parts) {
     return parts[0] + "." + parts[1] + "." + parts[2] + "." + parts[3];
 }
 
-bool dot_moves_to_next_octet(int octet, char key) { return key == '.' && octet >= 1 && octet <= 3; }
+bool dot_moves_to_next_octet(int octet, char key) {
+    return key == '.' && octet >= 1 && octet <= 3;
+}
 
 } // namespace cartavo::device

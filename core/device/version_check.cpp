@@ -15,7 +15,9 @@ std::string& base_url_storage() {
 
 } // namespace
 
-const std::string& maker_base_url() { return base_url_storage(); }
+const std::string& maker_base_url() {
+    return base_url_storage();
+}
 
 void set_maker_base_url(std::string base_url) {
     while (!base_url.empty() && base_url.back() == '/')
@@ -39,7 +41,8 @@ std::string update_link_caption(std::string_view link_text, std::string_view bas
 
 int Conv_Version(std::string_view Ver_str) {
     std::size_t blank = Ver_str.find(' ');
-    std::string_view s = trim(blank == std::string_view::npos ? Ver_str : Ver_str.substr(blank + 1));
+    std::string_view s =
+        trim(blank == std::string_view::npos ? Ver_str : Ver_str.substr(blank + 1));
     if (s.size() < 5)
         return -1;
     std::string digits{s[0], s[2], s[3], s[4]};

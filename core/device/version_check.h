@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/app_values.h"
+
 namespace cartavo::device {
 
 // The maker's web server (an imaginary host until the real one is known).
@@ -13,9 +15,9 @@ inline constexpr std::string_view kMakerDefaultBaseUrl = "http://www.norvane.exa
 inline constexpr std::string_view kVersionQueryPath = "/home/download/GetversionSW.asp";
 inline constexpr std::string_view kVersionQueryKey = "nomesw";
 inline constexpr std::string_view kDownloadPagePath = "/Home/download/download.asp";
-inline constexpr std::string_view kDownloadPageFragment = "ZAD4410";
-inline constexpr std::string_view kSoftwareCode = "SWK4410";
-inline constexpr std::string_view kProgramVersion = "1.114";
+inline constexpr std::string_view kDownloadPageFragment = app::kDeviceCode;
+inline constexpr std::string_view kSoftwareCode = app::SW_Code;
+inline constexpr std::string_view kProgramVersion = app::kProgramVersion;
 
 // Request settings: HTTP/1.0, no cookies, no proxy, these two headers, the client's own
 // time-outs.

@@ -34,7 +34,9 @@ void add_comment(pugi::xml_node parent, const std::string& text) {
     parent.append_child(pugi::node_comment).set_value((" " + text + " ").c_str());
 }
 
-std::string s(std::string_view v) { return std::string(v); }
+std::string s(std::string_view v) {
+    return std::string(v);
+}
 
 // Parses an XML project file; the root is the document's first node.
 bool parse_project_data(std::string_view data, std::string_view label, pugi::xml_document& doc,
@@ -112,7 +114,8 @@ ReadResult read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input
     ReadResult result;
     if (!load_project_file(pargen_file, doc, root, result.error))
         return result;
-    input.diagnostic = std::string_view(root.child("PROFINET_ENABLE_DIAGNOSTIC").text().get()) == "1";
+    input.diagnostic =
+        std::string_view(root.child("PROFINET_ENABLE_DIAGNOSTIC").text().get()) == "1";
     input.extended_diagnostic =
         std::string_view(root.child("PROFINET_ENABLE_EXTENDED_DIAGNOSTIC").text().get()) == "1";
     return result;
@@ -151,8 +154,8 @@ ReadResult read_slave_table_data(std::string_view data, std::string_view file_la
         if (!read_byte_field(device, "ID", slave.address, problem) ||
             !read_byte_field(device, "Num_Inp", slave.inputs, problem) ||
             !read_byte_field(device, "Num_Out", slave.outputs, problem)) {
-            result.error = std::string(file_label) + ": " + device_label(device, position) +
-                           ": " + problem + "; the PROFINET description cannot be built";
+            result.error = std::string(file_label) + ": " + device_label(device, position) + ": " +
+                           problem + "; the PROFINET description cannot be built";
             return result;
         }
         slaves.push_back(slave);
@@ -195,12 +198,11 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
     decl.append_attribute("encoding").set_value("iso-8859-1");
     add_comment(doc, "A fieldbus integration example.");
 
-    pugi::xml_node profile =
-        add(doc, "ISO15745Profile",
-            {{"xmlns", s(kGsdmlNamespace)},
-             {"xmlns:xsi", s(kXsiNamespace)},
-             {"xsi:schemaLocation",
-              s(kGsdmlNamespace) + " ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd"}});
+    pugi::xml_node profile = add(
+        doc, "ISO15745Profile",
+        {{"xmlns", s(kGsdmlNamespace)},
+         {"xmlns:xsi", s(kXsiNamespace)},
+         {"xsi:schemaLocation", s(kGsdmlNamespace) + " ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd"}});
 
     pugi::xml_node header = add(profile, "ProfileHeader");
     add_text(header, "ProfileIdentification", "PROFINET Device Profile");
@@ -219,8 +221,7 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
     add(identity, "InfoText", {{"TextId", "IDT_INFO_Device"}});
     add(identity, "VendorName", {{"Value", s(kVendorName)}});
     pugi::xml_node function = add(body, "DeviceFunction");
-    add(function, "Family",
-        {{"MainFamily", s(kMainFamily)}, {"ProductFamily", s(kProductFamily)}});
+    add(function, "Family", {{"MainFamily", s(kMainFamily)}, {"ProductFamily", s(kProductFamily)}});
 
     pugi::xml_node process = add(body, "ApplicationProcess");
 
@@ -250,10 +251,9 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
     add(dap_info, "OrderNumber", {{"Value", s(kDapOrderNumber)}});
 
     pugi::xml_node subslots = add(dap, "SubslotList");
-    for (auto [number, text] : {std::pair{"1", "IDT_SUBSLOT_1"},
-                                std::pair{"32768", "IDT_SUBSLOT_Interface"},
-                                std::pair{"32769", "IDT_SUBSLOT_Port1"},
-                                std::pair{"32770", "IDT_SUBSLOT_Port2"}})
+    for (auto [number, text] :
+         {std::pair{"1", "IDT_SUBSLOT_1"}, std::pair{"32768", "IDT_SUBSLOT_Interface"},
+          std::pair{"32769", "IDT_SUBSLOT_Port1"}, std::pair{"32770", "IDT_SUBSLOT_Port2"}})
         add(subslots, "SubslotItem", {{"SubslotNumber", number}, {"TextId", text}});
 
     add(dap, "IOConfigData",
@@ -267,9 +267,8 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
     if (input.diagnostic)
         add(useable, "ModuleItemRef", {{"ModuleItemTarget", "IDM_D"}, {"FixedInSlots", "127"}});
 
-    pugi::xml_node dap_virtual =
-        add(add(dap, "VirtualSubmoduleList"), "VirtualSubmoduleItem",
-            {{"ID", "IDS_V1"}, {"SubmoduleIdentNumber", "0x00000000"}});
+    pugi::xml_node dap_virtual = add(add(dap, "VirtualSubmoduleList"), "VirtualSubmoduleItem",
+                                     {{"ID", "IDS_V1"}, {"SubmoduleIdentNumber", "0x00000000"}});
     add(dap_virtual, "IOData", {{"IOPS_Length", "1"}, {"IOCS_Length", "1"}});
     pugi::xml_node dap_virtual_info = add(dap_virtual, "ModuleInfo");
     add(dap_virtual_info, "Name", {{"TextId", "IDT_NAME_VS1"}});
@@ -359,11 +358,10 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
         add(sub_info, "InfoText", {{"TextId", "IDT_INFO_M" + a}});
     }
     if (input.diagnostic) {
-        pugi::xml_node module =
-            add(modules, "ModuleItem",
-                {{"ID", "IDM_D"},
-                 {"ModuleIdentNumber",
-                  ident_number(static_cast<unsigned>(input.slaves.size()) + 1)}});
+        pugi::xml_node module = add(
+            modules, "ModuleItem",
+            {{"ID", "IDM_D"},
+             {"ModuleIdentNumber", ident_number(static_cast<unsigned>(input.slaves.size()) + 1)}});
         pugi::xml_node info = add(module, "ModuleInfo");
         add(info, "Name", {{"TextId", "IDT_NAME_MD"}});
         add(info, "InfoText", {{"TextId", "IDT_INFO_MD"}});
@@ -398,20 +396,16 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
     auto text = [&](const std::string& id, const std::string& value) {
         add(texts, "Text", {{"TextId", id}, {"Value", value}});
     };
-    for (auto [id, value] : {std::pair{"IDT_INFO_Device", "Norvane Gateways"},
-                             std::pair{"IDT_NAME_DAP1", "PROFIBUSMaster"},
-                             std::pair{"IDT_INFO_DAP1", "PROFIBUS Adapter"},
-                             std::pair{"IDT_SUBSLOT_1", "Subslot 1"},
-                             std::pair{"IDT_SUBSLOT_Interface", "Interface"},
-                             std::pair{"IDT_SUBSLOT_Port1", "Port 1"},
-                             std::pair{"IDT_SUBSLOT_Port2", "Port 2"},
-                             std::pair{"IDT_RECORD_NAME_Head", "Parameters of head module"},
-                             std::pair{"IDT_REF_Power", "Percent power"},
-                             std::pair{"IDT_NAME_VS1", "Submodule V1"},
-                             std::pair{"IDT_INFO_VS1", "Description of submodule V1"},
-                             std::pair{"IDT_NAME_IS", "I"},
-                             std::pair{"IDT_NAME_PS1", "P1"},
-                             std::pair{"IDT_NAME_PS2", "P2"}})
+    for (auto [id, value] :
+         {std::pair{"IDT_INFO_Device", "Norvane Gateways"},
+          std::pair{"IDT_NAME_DAP1", "PROFIBUSMaster"},
+          std::pair{"IDT_INFO_DAP1", "PROFIBUS Adapter"}, std::pair{"IDT_SUBSLOT_1", "Subslot 1"},
+          std::pair{"IDT_SUBSLOT_Interface", "Interface"}, std::pair{"IDT_SUBSLOT_Port1", "Port 1"},
+          std::pair{"IDT_SUBSLOT_Port2", "Port 2"},
+          std::pair{"IDT_RECORD_NAME_Head", "Parameters of head module"},
+          std::pair{"IDT_REF_Power", "Percent power"}, std::pair{"IDT_NAME_VS1", "Submodule V1"},
+          std::pair{"IDT_INFO_VS1", "Description of submodule V1"}, std::pair{"IDT_NAME_IS", "I"},
+          std::pair{"IDT_NAME_PS1", "P1"}, std::pair{"IDT_NAME_PS2", "P2"}})
         text(id, value);
     for (const Slave& slave : input.slaves) {
         std::string a = std::to_string(slave.address);
@@ -435,8 +429,7 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
           std::pair{"IDT_INFO_S_PB1", "Description of module of a PROFIBUSMaster"},
           std::pair{"IDT_PB_Input", "Digital input PROFIBUSMaster"},
           std::pair{"IDT_PB_InputBit0", "Digital input bit PROFIBUSMaster"},
-          std::pair{"IDT_Input_1", "Input byte"},
-          std::pair{"IDT_Output_1", "Output byte"},
+          std::pair{"IDT_Input_1", "Input byte"}, std::pair{"IDT_Output_1", "Output byte"},
           std::pair{"IDT_CATEGORY_DI", "Digital Input"},
           std::pair{"IDT_INFO_DI", "Description of digital input"},
           std::pair{"IDT_CATEGORY_DO", "Digital output"},
@@ -444,10 +437,10 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
           std::pair{"IDT_REF_reaction_to_cpu_stop", "Reaction to CPU STOP"}})
         text(id, value);
     // The last three rows carry Value before TextId.
-    for (auto [id, value] : {std::pair{"IDT_ASSIGN_do_set_substitude_values",
-                                       "Output substitute value"},
-                             std::pair{"IDT_ASSIGN_do_values_will_hold", "Keep last value"},
-                             std::pair{"IDT_ASSIGN_do_continue_counting", "Continue operation"}})
+    for (auto [id, value] :
+         {std::pair{"IDT_ASSIGN_do_set_substitude_values", "Output substitute value"},
+          std::pair{"IDT_ASSIGN_do_values_will_hold", "Keep last value"},
+          std::pair{"IDT_ASSIGN_do_continue_counting", "Continue operation"}})
         add(texts, "Text", {{"Value", value}, {"TextId", id}});
 }
 
@@ -526,11 +519,12 @@ UserPartCheck check_user_part(std::string_view user_part) {
         return check;
     }
     for (char c : user_part) {
-        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|").find(c) !=
-                                                        std::string_view::npos) {
-            check.message = static_cast<unsigned char>(c) < 0x20
-                                ? std::string("Error! Control characters are not admitted")
-                                : std::string("Error! \"") + c + "\" is not admitted in a file name";
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
+            check.message =
+                static_cast<unsigned char>(c) < 0x20
+                    ? std::string("Error! Control characters are not admitted")
+                    : std::string("Error! \"") + c + "\" is not admitted in a file name";
             return check;
         }
     }
@@ -553,7 +547,9 @@ std::string save_dialog_filter(std::string_view name) {
     return "PROFINET XML (*.xml)|" + std::string(name);
 }
 
-fs::path export_folder(const fs::path& confirmed_path) { return confirmed_path.parent_path(); }
+fs::path export_folder(const fs::path& confirmed_path) {
+    return confirmed_path.parent_path();
+}
 
 std::string created_message(std::string_view name, const fs::path& folder) {
     return "The file \"" + std::string(name) + "\" is created in folder\n\r" + path_utf8(folder);

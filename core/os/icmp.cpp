@@ -31,7 +31,9 @@ public:
 };
 } // namespace
 
-std::unique_ptr<IcmpEcho> make_system_icmp_echo() { return std::make_unique<UnsupportedEcho>(); }
+std::unique_ptr<IcmpEcho> make_system_icmp_echo() {
+    return std::make_unique<UnsupportedEcho>();
+}
 
 ResolveResult resolve_ipv4(const std::string& host, std::chrono::milliseconds,
                            const PollCallback&) {
@@ -60,7 +62,9 @@ std::uint16_t checksum(const std::vector<std::uint8_t>& data) {
     return static_cast<std::uint16_t>(~sum);
 }
 
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+std::uint16_t get16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
 
 class Fd {
 public:
@@ -95,8 +99,7 @@ public:
         }
         if (fd < 0) {
             int raw_errno = errno;
-            if ((dgram_errno == EACCES || dgram_errno == EPERM ||
-                 dgram_errno == EPROTONOSUPPORT) &&
+            if ((dgram_errno == EACCES || dgram_errno == EPERM || dgram_errno == EPROTONOSUPPORT) &&
                 (raw_errno == EACCES || raw_errno == EPERM))
                 return {EchoStatus::Error, 0, kRefusedHint};
             return {EchoStatus::Error, 0,
@@ -133,7 +136,8 @@ public:
         const auto deadline = clock::now() + timeout;
         std::vector<std::uint8_t> buf(65536);
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
             if (left.count() <= 0)
                 return {EchoStatus::NoReply, 0, {}};
             pollfd p{fd, POLLIN, 0};
@@ -193,7 +197,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<IcmpEcho> make_system_icmp_echo() { return std::make_unique<SystemEcho>(); }
+std::unique_ptr<IcmpEcho> make_system_icmp_echo() {
+    return std::make_unique<SystemEcho>();
+}
 
 ResolveResult resolve_ipv4(const std::string& host, std::chrono::milliseconds limit,
                            const PollCallback& between_polls) {

@@ -39,7 +39,8 @@ void reap_abandoned() {
 
 ProcessRun run_and_wait(const std::filesystem::path& program, const std::vector<std::string>& args,
                         bool hidden, std::chrono::milliseconds limit,
-                        std::chrono::milliseconds poll_interval, const WaitCallback& between_polls) {
+                        std::chrono::milliseconds poll_interval,
+                        const WaitCallback& between_polls) {
     (void)hidden;
     ProcessRun run;
 #if defined(_WIN32)

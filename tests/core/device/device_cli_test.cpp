@@ -14,7 +14,9 @@ using cartavo::test::run_command;
 using cartavo::test::TempDir;
 using cartavo::test::write_text;
 
-std::string cli() { return std::string("'") + CARTAVO_CLI_PATH + "'"; }
+std::string cli() {
+    return std::string("'") + CARTAVO_CLI_PATH + "'";
+}
 
 TEST(UpdateJobCli, WritesTheJobIntoTheWorkspaceAndRunsTheTool) {
     TempDir project, workspace;
@@ -22,13 +24,15 @@ TEST(UpdateJobCli, WritesTheJobIntoTheWorkspaceAndRunsTheTool) {
                "#!/bin/sh\ncd \"$(dirname \"$0\")\" && cp Ethernet_Update.xml job_seen.xml\n");
     ::chmod((workspace / "Ethernet_Update").c_str(), 0755);
     std::string o, e;
-    int status = run_command(cli() + " update-job '" + project.path().string() +
-                                 "' --ip ' 10 . 0 . 0 . 7' --workspace '" +
-                                 workspace.path().string() + "' --no-firmware --no-read-project --run",
-                             &o, &e);
+    int status =
+        run_command(cli() + " update-job '" + project.path().string() +
+                        "' --ip ' 10 . 0 . 0 . 7' --workspace '" + workspace.path().string() +
+                        "' --no-firmware --no-read-project --run",
+                    &o, &e);
     ASSERT_EQ(status, 0) << e;
     std::string job = read_text(workspace / "Ethernet_Update.xml");
-    EXPECT_EQ(read_text(workspace / "job_seen.xml"), job) << "the tool starts after the job is written";
+    EXPECT_EQ(read_text(workspace / "job_seen.xml"), job)
+        << "the tool starts after the job is written";
     EXPECT_NE(job.find("<IP_Address_Dev>10.0.0.7</IP_Address_Dev>"), std::string::npos) << job;
     EXPECT_EQ(job.find("SimK4410"), std::string::npos);
     EXPECT_NE(job.find("<Ope_FileName>" + (project / "bin" / "bank2_MK64.bin").string() +

@@ -158,7 +158,8 @@ TEST(Ping, UnprivilegedDatagramSocketFindsLoopback) {
     int code = child_status(child);
     if (code >= 10 && code <= 12)
         GTEST_SKIP() << "cannot set up a network namespace here (step " << code << ")";
-    EXPECT_EQ(code, 0) << "1: not found or error, 13: cannot drop privileges, 14: raw socket allowed";
+    EXPECT_EQ(code, 0)
+        << "1: not found or error, 13: cannot drop privileges, 14: raw socket allowed";
 }
 
 TEST(Ping, OutcomesFromTheEcho) {

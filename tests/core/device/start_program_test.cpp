@@ -24,7 +24,8 @@ fs::path script(const TempDir& dir, const char* name, const std::string& body) {
 
 TEST(StartProgram, WaitsForAProgramThatEnds) {
     TempDir dir;
-    fs::path tool = script(dir, "Ethernet_Update", "echo \"$1\" > \"$(dirname \"$0\")/ran\"\nexit 3\n");
+    fs::path tool =
+        script(dir, "Ethernet_Update", "echo \"$1\" > \"$(dirname \"$0\")/ran\"\nexit 3\n");
     int polls = 0;
     os::ProcessRun run = Start_Program(tool, {"job"}, false, kToolWaitLimit,
                                        [&](std::chrono::milliseconds) { ++polls; });
@@ -53,12 +54,14 @@ TEST(StartProgram, AProgramThatCannotBeStartedReturnsAtOnce) {
     TempDir dir;
     int polls = 0;
     auto counting = [&](std::chrono::milliseconds) { ++polls; };
-    os::ProcessRun missing = Start_Program(dir / "Ethernet_Update", {}, false, kToolWaitLimit, counting);
+    os::ProcessRun missing =
+        Start_Program(dir / "Ethernet_Update", {}, false, kToolWaitLimit, counting);
     EXPECT_EQ(missing.end, os::ProcessEnd::NotStarted);
     EXPECT_NE(missing.error.find("Ethernet_Update"), std::string::npos) << missing.error;
 
     cartavo::test::write_text(dir / "not_executable", "#!/bin/sh\nexit 0\n");
-    os::ProcessRun refused = Start_Program(dir / "not_executable", {}, false, kToolWaitLimit, counting);
+    os::ProcessRun refused =
+        Start_Program(dir / "not_executable", {}, false, kToolWaitLimit, counting);
     EXPECT_EQ(refused.end, os::ProcessEnd::NotStarted);
     EXPECT_EQ(polls, 0);
 }

@@ -17,17 +17,28 @@ using cartavo::test::TempDir;
 // The sixteen children of one operation, in their order.
 using Row = std::vector<std::string>;
 
-const char* const kChildren[16] = {
-    "Ope_Protection_Enabled", "Ope_GoToBoot_Before", "Ope_GoToApp_Before", "Ope_IP_Address",
-    "Ope_Port",               "Ope_Port_Sec",        "Ope_Erase_Memory",   "Ope_FileName",
-    "Ope_Start_Address",      "Ope_Memory_Type",     "Ope_Bank_Type",      "Ope_Read_Back",
-    "Ope_Write_CSS",          "Ope_Address_CSS",     "Ope_Command_CSS",    "Ope_GoToApp_After"};
+const char* const kChildren[16] = {"Ope_Protection_Enabled",
+                                   "Ope_GoToBoot_Before",
+                                   "Ope_GoToApp_Before",
+                                   "Ope_IP_Address",
+                                   "Ope_Port",
+                                   "Ope_Port_Sec",
+                                   "Ope_Erase_Memory",
+                                   "Ope_FileName",
+                                   "Ope_Start_Address",
+                                   "Ope_Memory_Type",
+                                   "Ope_Bank_Type",
+                                   "Ope_Read_Back",
+                                   "Ope_Write_CSS",
+                                   "Ope_Address_CSS",
+                                   "Ope_Command_CSS",
+                                   "Ope_GoToApp_After"};
 
 Row row(const char* protection, const std::string& file, const char* start, const char* bank,
         const char* read_back, const char* write_css, const char* address_css,
         const char* command_css, const char* go_to_app) {
-    return {protection, "0", "0", "", "2008", "2007", "0", file, start, "0", bank, read_back,
-            write_css, address_css, command_css, go_to_app};
+    return {protection, "0", "0",  "",        "2008",    "2007",      "0",         file,
+            start,      "0", bank, read_back, write_css, address_css, command_css, go_to_app};
 }
 
 std::vector<Row> operations_of(const pugi::xml_document& doc) {
@@ -102,10 +113,10 @@ TEST(UpdateJob, FixedPartAndFileLayout) {
         names.push_back(child.name());
         values.push_back(child.text().get());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Version", "Title", "IP_Address_Dev",
-                                               "Application_Port", "Boot_Port", "Boot_Port_Sec",
-                                               "Address_Protection", "Address_Protection_Sec",
-                                               "Protections", "Operations"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Version", "Title", "IP_Address_Dev", "Application_Port",
+                                        "Boot_Port", "Boot_Port_Sec", "Address_Protection",
+                                        "Address_Protection_Sec", "Protections", "Operations"}));
     EXPECT_EQ(std::vector<std::string>(values.begin(), values.begin() + 8),
               (std::vector<std::string>{"1000", "Norvane - SWK4410 Ethernet Update", "10.0.0.7",
                                         "10000", "2008", "2007", "0x78000", "0x07800"}));

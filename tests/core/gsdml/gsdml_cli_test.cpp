@@ -12,7 +12,9 @@ using cartavo::test::run_command;
 using cartavo::test::TempDir;
 using cartavo::test::write_text;
 
-std::string cli() { return std::string("'") + CARTAVO_CLI_PATH + "'"; }
+std::string cli() {
+    return std::string("'") + CARTAVO_CLI_PATH + "'";
+}
 
 TEST(GsdmlCli, WritesTheFileAndPrintsItsPath) {
     TempDir project, out;
@@ -42,15 +44,16 @@ TEST(GsdmlCli, WritesTheFileAndPrintsItsPath) {
 TEST(GsdmlCli, RefusesBadArgumentsAndBadProjectFiles) {
     TempDir project, out;
     std::string o, e;
-    const std::string base = cli() + " gsdml '" + project.path().string() + "' --out '" +
-                             out.path().string() + "'";
+    const std::string base =
+        cli() + " gsdml '" + project.path().string() + "' --out '" + out.path().string() + "'";
     EXPECT_EQ(run_command(base + " --user 'a-b'", &o, &e), 2);
     EXPECT_EQ(run_command(base + " --user 'a b'", &o, &e), 2);
     EXPECT_EQ(run_command(base + " --date 20261301", &o, &e), 2);
     EXPECT_EQ(run_command(cli() + " gsdml '" + project.path().string() + "'", &o, &e), 2);
 
-    write_text(project / "Net_Profi.xml",
-               "<NETWORK_PROFIBUS><Device><ID>4</ID><Num_Inp>2</Num_Inp></Device></NETWORK_PROFIBUS>");
+    write_text(
+        project / "Net_Profi.xml",
+        "<NETWORK_PROFIBUS><Device><ID>4</ID><Num_Inp>2</Num_Inp></Device></NETWORK_PROFIBUS>");
     EXPECT_EQ(run_command(base, &o, &e), 1);
     EXPECT_NE(e.find("Num_Out is missing"), std::string::npos) << e;
     EXPECT_TRUE(fs::is_empty(out.path()));

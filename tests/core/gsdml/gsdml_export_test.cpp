@@ -27,9 +27,9 @@ std::string net_profi(const std::vector<std::vector<std::string>>& devices) {
 }
 
 std::string pargen(const char* diagnostic, const char* extended) {
-    return std::string("<Par_Gen><Profi_ID>2</Profi_ID><PROFINET_ENABLE_DIAGNOSTIC>") +
-           diagnostic + "</PROFINET_ENABLE_DIAGNOSTIC><PROFINET_ENABLE_EXTENDED_DIAGNOSTIC>" +
-           extended + "</PROFINET_ENABLE_EXTENDED_DIAGNOSTIC></Par_Gen><!--SW_VERSION = 1.114-->";
+    return std::string("<Par_Gen><Profi_ID>2</Profi_ID><PROFINET_ENABLE_DIAGNOSTIC>") + diagnostic +
+           "</PROFINET_ENABLE_DIAGNOSTIC><PROFINET_ENABLE_EXTENDED_DIAGNOSTIC>" + extended +
+           "</PROFINET_ENABLE_EXTENDED_DIAGNOSTIC></Par_Gen><!--SW_VERSION = 1.114-->";
 }
 
 ExportInput network(std::vector<int> addresses, bool diagnostic = false, bool extended = false) {
@@ -70,9 +70,8 @@ pugi::xml_node process_of(const pugi::xml_document& doc) {
             return r;
     }
     if (ec || ac)
-        return ::testing::AssertionFailure()
-               << here << ": child count differs (first extra: <"
-               << (ec ? ec.name() : ac.name()) << ">)";
+        return ::testing::AssertionFailure() << here << ": child count differs (first extra: <"
+                                             << (ec ? ec.name() : ac.name()) << ">)";
     return ::testing::AssertionSuccess();
 }
 
@@ -96,11 +95,12 @@ TEST(GsdmlDocument, MatchesTheReviewedDocumentAndIsWrittenWithBomAndCrLf) {
             ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at byte " << i;
         }
     ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    EXPECT_NE(bytes.find("\r\n\t<ProfileHeader>\r\n\t\t<ProfileIdentification>"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n\t<ProfileHeader>\r\n\t\t<ProfileIdentification>"),
+              std::string::npos);
 
     pugi::xml_document expected, actual;
-    std::string golden = read_text(fs::path(CARTAVO_TEST_DATA_DIR) / "gsdml" /
-                                   "three_slaves_diagnostic.xml");
+    std::string golden =
+        read_text(fs::path(CARTAVO_TEST_DATA_DIR) / "gsdml" / "three_slaves_diagnostic.xml");
     ASSERT_TRUE(expected.load_buffer(golden.data(), golden.size(), kParseAll));
     ASSERT_TRUE(actual.load_buffer(bytes.data(), bytes.size(), kParseAll));
     EXPECT_TRUE(same_xml(expected, actual));
@@ -159,25 +159,27 @@ TEST(GsdmlDocument, DiagnosticModuleIdentAndLength) {
         const char* ident;
         const char* length;
     };
-    for (const Case& c : {Case{9, false, "0x0000000A", "2"}, Case{9, true, "0x0000000A", "9"},
-                          Case{8, false, "0x00000009", "1"}, Case{1, false, "0x00000002", "1"},
-                          Case{126, false, "0x0000007F", "16"},
-                          Case{126, true, "0x0000007F", "126"},
-                          Case{0, false, "0x00000001", "0"}}) {
+    for (const Case& c :
+         {Case{9, false, "0x0000000A", "2"}, Case{9, true, "0x0000000A", "9"},
+          Case{8, false, "0x00000009", "1"}, Case{1, false, "0x00000002", "1"},
+          Case{126, false, "0x0000007F", "16"}, Case{126, true, "0x0000007F", "126"},
+          Case{0, false, "0x00000001", "0"}}) {
         std::vector<int> addresses;
         for (int a = 1; a <= c.slaves; ++a)
             addresses.push_back(a);
         pugi::xml_document doc;
         build_document(network(addresses, true, c.extended), doc);
-        auto diag = process_of(doc).child("ModuleList").find_child_by_attribute("ModuleItem", "ID",
-                                                                                 "IDM_D");
+        auto diag = process_of(doc)
+                        .child("ModuleList")
+                        .find_child_by_attribute("ModuleItem", "ID", "IDM_D");
         SCOPED_TRACE(std::to_string(c.slaves) + (c.extended ? " extended" : " plain"));
         ASSERT_TRUE(diag);
         EXPECT_STREQ(diag.attribute("ModuleIdentNumber").value(), c.ident);
         auto item = diag.child("VirtualSubmoduleList").child("VirtualSubmoduleItem");
         EXPECT_STREQ(item.attribute("SubmoduleIdentNumber").value(), "0x0000007F");
-        EXPECT_STREQ(item.child("IOData").child("Input").child("DataItem").attribute("Length").value(),
-                     c.length);
+        EXPECT_STREQ(
+            item.child("IOData").child("Input").child("DataItem").attribute("Length").value(),
+            c.length);
         EXPECT_FALSE(item.child("IOData").child("Output"));
         EXPECT_FALSE(item.child("RecordDataList"));
         EXPECT_FALSE(diag.next_sibling("ModuleItem")) << "the diagnostic module comes last";
@@ -197,10 +199,11 @@ TEST(GsdmlDocument, IODataHoldsOnlyTheDirectionsTheSlaveHas) {
         int inputs, outputs;
         bool has_input, has_output;
     };
-    for (const Case& c : {Case{8, 0, true, false}, Case{0, 5, false, true}, Case{0, 0, false, false},
-                          Case{244, 244, true, true}}) {
+    for (const Case& c : {Case{8, 0, true, false}, Case{0, 5, false, true},
+                          Case{0, 0, false, false}, Case{244, 244, true, true}}) {
         ExportInput in;
-        in.slaves = {{9, static_cast<std::uint8_t>(c.inputs), static_cast<std::uint8_t>(c.outputs)}};
+        in.slaves = {
+            {9, static_cast<std::uint8_t>(c.inputs), static_cast<std::uint8_t>(c.outputs)}};
         pugi::xml_document doc;
         build_document(in, doc);
         auto io = process_of(doc)
@@ -249,8 +252,8 @@ TEST(GsdmlFileName, RefusesBlankMinusAndPathCharacters) {
     };
     for (const Case& c : {Case{"Line3", 0, true}, Case{"", 0, true}, Case{"_a.b", 0, true},
                           Case{"Line 3", 116, false}, Case{"Line-3", 117, false},
-                          Case{"a -b", 116, false}, Case{"..\\x", 0, false},
-                          Case{"../x", 0, false}, Case{"a:b", 0, false}, Case{"a\tb", 0, false}}) {
+                          Case{"a -b", 116, false}, Case{"..\\x", 0, false}, Case{"../x", 0, false},
+                          Case{"a:b", 0, false}, Case{"a\tb", 0, false}}) {
         UserPartCheck check = check_user_part(c.user);
         EXPECT_EQ(check.ok(), c.ok) << c.user;
         EXPECT_EQ(check.text_id, c.text_id) << c.user;
@@ -313,7 +316,8 @@ TEST(GsdmlExport, MissingFilesGiveAnEmptyNetworkWithANote) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.network_empty);
     EXPECT_NE(r.message.find("no slave"), std::string::npos) << r.message;
-    EXPECT_TRUE(cartavo::test::bytes_equal(render_document(ExportInput{}), read_text(out / "a.xml")));
+    EXPECT_TRUE(
+        cartavo::test::bytes_equal(render_document(ExportInput{}), read_text(out / "a.xml")));
 
     // Diagnostic on, no Net_Profi.xml: the diagnostic module has input length 0.
     write_text(project / "pargen.xml", pargen("1", "0"));
@@ -334,8 +338,10 @@ TEST(GsdmlExport, BadSlaveEntryNamesTheDeviceAndWritesNothing) {
         "<Device><ID>9</ID><Name_GSD>abc.gsd</Name_GSD><Num_Inp>1</Num_Inp></Device>"
         "</NETWORK_PROFIBUS>";
     for (const Case& c :
-         {Case{no_num_out, "Device 2 (<Device>, ID 9, GSD \"abc.gsd\"): element Num_Out is missing"},
-          Case{net_profi({{"5", "4a", "0"}}), "Device 1 (<Device>, ID 5, GSD \"x.gsd\"): element Num_Inp holds \"4a\", which is not a number"},
+         {Case{no_num_out,
+               "Device 2 (<Device>, ID 9, GSD \"abc.gsd\"): element Num_Out is missing"},
+          Case{net_profi({{"5", "4a", "0"}}), "Device 1 (<Device>, ID 5, GSD \"x.gsd\"): element "
+                                              "Num_Inp holds \"4a\", which is not a number"},
           Case{net_profi({{"", "1", "0"}}), "element ID holds \"\", which is not a number"},
           Case{net_profi({{"5", "300", "0"}}), "element Num_Inp holds 300, outside 0..255"},
           Case{net_profi({{"-1", "3", "0"}}), "element ID holds -1, outside 0..255"},

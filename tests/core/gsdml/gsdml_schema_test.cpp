@@ -18,7 +18,8 @@ namespace {
 using cartavo::test::TempDir;
 
 fs::path schema_file() {
-    fs::path p = fs::path(CARTAVO_SHARED_DIR) / "gsdml-xsd" / "2.35" / "GSDML-DeviceProfile-v2.35.xsd";
+    fs::path p =
+        fs::path(CARTAVO_SHARED_DIR) / "gsdml-xsd" / "2.35" / "GSDML-DeviceProfile-v2.35.xsd";
     std::error_code ec;
     return fs::is_regular_file(p, ec) ? p : fs::path();
 }
@@ -31,10 +32,14 @@ bool xmllint_present() {
 // The four kinds of difference the version gap explains; everything else is a real error.
 bool accepted_difference(const std::string& line) {
     static const std::vector<std::regex> accepted{
-        std::regex(R"(Element '\{[^}]+\}VirtualSubmoduleItem': The attribute 'MayIssueProcessAlarm' is required but missing\.)"),
-        std::regex(R"(Element '\{[^}]+\}IOData', attribute 'IO[PC]S_Length': The attribute 'IO[PC]S_Length' is not allowed\.)"),
-        std::regex(R"(Element '\{[^}]+\}InterfaceSubmoduleItem', attribute 'SupportedMibs': The attribute 'SupportedMibs' is not allowed\.)"),
-        std::regex(R"(Element '\{[^}]+\}PortSubmoduleItem': Missing child element\(s\)\. Expected is one of \( .*MAUTypeList \)\.)"),
+        std::regex(
+            R"(Element '\{[^}]+\}VirtualSubmoduleItem': The attribute 'MayIssueProcessAlarm' is required but missing\.)"),
+        std::regex(
+            R"(Element '\{[^}]+\}IOData', attribute 'IO[PC]S_Length': The attribute 'IO[PC]S_Length' is not allowed\.)"),
+        std::regex(
+            R"(Element '\{[^}]+\}InterfaceSubmoduleItem', attribute 'SupportedMibs': The attribute 'SupportedMibs' is not allowed\.)"),
+        std::regex(
+            R"(Element '\{[^}]+\}PortSubmoduleItem': Missing child element\(s\)\. Expected is one of \( .*MAUTypeList \)\.)"),
     };
     for (const auto& re : accepted)
         if (std::regex_search(line, re))
