@@ -1,0 +1,122 @@
+#pragma once
+// Helpers of the PROFIBUS network window tests: a project folder in a temporary folder set as
+// the current project, the six network windows created and wired, a recording prompter, and
+// the GSD fixtures of tests/data/gui_network.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/app_values.h"
+#include "network/network_windows.h"
+#include "network/profi_dev.h"
+#include "network/profi_network.h"
+#include "network/small_dialogs.h"
+#include "text/text_table.h"
+#include "ui/recording_prompter.h"
+#include "ui/text.h"
+
+namespace cartavo::guitest {
+
+namespace fs = std::filesystem;
+
+inline fs::path fixture(std::string_view name) {
+    return fs::path(CARTAVO_TEST_DATA_DIR) / "gui_network" / fs::path(name);
+}
+
+inline std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline void spit(const fs::path& p, std::string_view data) {
+    fs::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary);
+    f.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// A project folder as the current project, the network windows and a recording prompter.
+// Modal dialogs are answered by `dialogs`: the handler for a dialog's object name runs instead
+// of its event loop and returns its result (unhandled dialogs are cancelled).
+class NetworkBench {
+public:
+    NetworkBench() : use_(prompter) {
+        project = fs::path(tmp_.path().toStdString()) / "PROJECTS" / "Line";
+        fs::create_directories(project);
+        app::values().Project_Dir = project;
+        w = gui::create_network_windows(nullptr);
+        prompter.on_dialog = [this](QDialog& d) -> int {
+            auto it = handlers.find(d.objectName().toStdString());
+            if (it == handlers.end())
+                return QDialog::Rejected;
+            return it->second(d);
+        };
+    }
+    ~NetworkBench() {
+        for (QWidget* x : std::initializer_list<QWidget*>{w.network, w.dev, w.master, w.add_module,
+                                                          w.add_usr_prm, w.move_module})
+            delete x;
+        app::values() = app::AppValues{};
+    }
+    NetworkBench(const NetworkBench&) = delete;
+    NetworkBench& operator=(const NetworkBench&) = delete;
+
+    fs::path gsd_dir() const { return project / "GSD_File"; }
+    // Copies a fixture into the project's GSD folder (as Add would have).
+    fs::path install(std::string_view name) {
+        fs::create_directories(gsd_dir());
+        fs::copy_file(fixture(name), gsd_dir() / fs::path(name), fs::copy_options::overwrite_existing);
+        return gsd_dir() / fs::path(name);
+    }
+    // Opens the slave dialog for a new slave on a GSD file of the project (FormShow only).
+    bool open_new(std::string_view name) {
+        w.dev->File_GSD = install(name);
+        w.dev->New_Dev = 1;
+        for (QCheckBox* c : {w.dev->CB_En_Sync, w.dev->CB_En_Freeze}) {
+            c->setEnabled(true);
+            c->setChecked(false);
+        }
+        for (QCheckBox* c : {w.dev->CB_En_PROFI_TO, w.dev->CB_En_Modbus_TO, w.dev->CB_Read_Mod_Conf,
+                             w.dev->CB_SendBroadcast})
+            c->setChecked(false);
+        w.dev->E_TO_Modbus->setText(QStringLiteral("1000"));
+        return w.dev->FormShow();
+    }
+    // Text numbers of the messages shown since the last clear, in order (-1 for a text that is
+    // no table entry).
+    std::vector<int> shown() const {
+        std::vector<int> out;
+        for (const auto& m : prompter.messages) {
+            int n = -1;
+            for (int t : {185, 188, 327, 328, 329, 330, 331, 332, 333, 358, 365, 366, 876, 877, 1146})
+                if (m.text == ui::text(t))
+                    n = t;
+            out.push_back(n);
+        }
+        return out;
+    }
+
+    ui::RecordingPrompter prompter;
+    std::map<std::string, std::function<int(QDialog&)>> handlers;
+    gui::NetworkWindows w;
+    fs::path project;
+
+private:
+    QTemporaryDir tmp_;
+    ui::ScopedPrompter use_;
+};
+
+// Clicks OK of a dialog run by the prompter and returns the result it left.
+inline int click_ok(QDialog& d, QPushButton* ok) {
+    d.setResult(QDialog::Rejected);
+    ok->click();
+    return d.result();
+}
+
+} // namespace cartavo::guitest
