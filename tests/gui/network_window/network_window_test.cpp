@@ -1,0 +1,574 @@
+// The PROFIBUS network window: the tree, add (copy, overwrite question, cancelled dialog),
+// modify by button and double click, remove, the master options, OK with its checks and the
+// files it writes, Cancel writing nothing, a failed load, dropping a GSD file, and a full round
+// from the real GSD samples to the bank files.
+//
+// Run with --bench to measure instead of test: the medians of opening the window with 126
+// slaves and of opening the slave dialog on the largest sample GSD (offscreen).
+#include <algorithm>
+#include <chrono>
+
+#include <QMimeData>
+
+#include "base/files.h"
+#include "gsd/gsd_file.h"
+#include "gui/network_test_support.h"
+#include "image/bank_files.h"
+#include "network/slave_modules.h"
+
+using namespace cartavo;
+using namespace cartavo::guitest;
+
+class NetworkWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opens_with_the_saved_network_as_a_tree();
+    void add_copies_the_gsd_and_fills_the_record();
+    void add_asks_before_overwriting_a_gsd_copy();
+    void add_of_a_file_already_in_the_project_asks_nothing();
+    void cancelled_slave_dialog_keeps_the_copy_and_adds_nothing();
+    void modify_by_double_click_on_a_slave_node_only();
+    void remove_the_second_of_three();
+    void ok_checks_addresses_then_broadcast_and_saves();
+    void cancel_writes_nothing();
+    void master_options_reach_the_file_only_with_ok();
+    void failed_load_opens_read_only();
+    void dropping_a_gsd_file_adds_it();
+    void full_round_from_real_samples_to_the_bank_files();
+};
+
+namespace {
+
+// The slave dialog answered by inserting catalogue rows and setting the address.
+std::function<int(QDialog&)> slave_answer(QString id, std::vector<int> rows, bool broadcast = false) {
+    return [id, rows, broadcast](QDialog& dlg) {
+        auto& d = static_cast<gui::TFProfi_Dev&>(dlg);
+        for (int r : rows) {
+            d.ASG_Ava->select_row(r);
+            d.SpeedButton3->click();
+        }
+        d.E_ID->setText(id);
+        d.CB_SendBroadcast->setChecked(broadcast);
+        return click_ok(d, d.Btn_OK);
+    };
+}
+
+QStringList tree_texts(const QTreeWidget* tw) {
+    QStringList out;
+    for (int i = 0; i < tw->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* root = tw->topLevelItem(i);
+        out << root->text(0);
+        for (int s = 0; s < root->childCount(); ++s) {
+            out << "  " + root->child(s)->text(0);
+            for (int l = 0; l < root->child(s)->childCount(); ++l)
+                out << "    " + root->child(s)->child(l)->text(0);
+        }
+    }
+    return out;
+}
+
+network::Device device(int id, const char* model, const char* gsd) {
+    network::Device d;
+    d.ID = id;
+    d.ID_Modbus = id;
+    d.Model_N = model;
+    d.Vendor_N = "V";
+    d.Nome_GDS = gsd;
+    return d;
+}
+
+void save(const fs::path& project, const std::vector<network::Device>& devices) {
+    network::Network n;
+    n.Devices = devices;
+    QCOMPARE(QString::fromStdString(network::Salva_XML(n, project)), QString());
+}
+
+// Adds a slave through the window: the file dialog answers path, the slave dialog `answer`.
+void add(NetworkBench& b, const fs::path& path, std::function<int(QDialog&)> answer) {
+    b.prompter.open_paths.push_back(ui::qpath(path));
+    b.handlers["TFProfi_Dev"] = std::move(answer);
+    b.w.network->LbButton1->click();
+}
+
+} // namespace
+
+void NetworkWindowTest::opens_with_the_saved_network_as_a_tree() {
+    NetworkBench b;
+    network::Device a = device(3, "A", "a.gsd");
+    a.Index_N = 0x0B07;
+    a.Prm_Data = {0, 16};
+    a.Num_Inp = 4;
+    a.Num_Out = 2;
+    a.Mod_Conf_readed_from_Slave = true;
+    save(b.project, {a, device(5, "B", "b.gsd")});
+    QVERIFY(b.w.network->FormShow());
+    const QStringList t = tree_texts(b.w.network->TW);
+    QCOMPARE(t.size(), 1 + 2 * 10);
+    QCOMPARE(t[0], QStringLiteral("ZAD4410 ") + ui::text(186));
+    QCOMPARE(t[1], QStringLiteral("  A") + ui::text(174) + "3");
+    QCOMPARE(t.mid(2, 9), (QStringList{
+        "    " + ui::text(176) + "A", "    " + ui::text(177) + "V", "    " + ui::text(178) + "0B07",
+        "    " + ui::text(179) + "2", "    " + ui::text(180) + "0x00,0x10", "    " + ui::text(181) + "4",
+        "    " + ui::text(182) + "2", "    " + ui::text(183), "    " + ui::text(977) + "a.gsd"}));
+    QCOMPARE(t[11], QStringLiteral("  B") + ui::text(174) + "5");
+    QCOMPARE(t[19], "    " + ui::text(184));
+    // Everything expanded.
+    QVERIFY(b.w.network->TW->topLevelItem(0)->isExpanded());
+    QVERIFY(b.w.network->TW->topLevelItem(0)->child(1)->isExpanded());
+    QVERIFY(b.w.network->Btn_OK->isEnabled());
+}
+
+void NetworkWindowTest::add_copies_the_gsd_and_fills_the_record() {
+    NetworkBench b;
+    QVERIFY(b.w.network->FormShow());
+    add(b, fixture("params.gsd"), slave_answer("12", {1, 2}));
+    QCOMPARE(b.prompter.open_requests.size(), std::size_t(1));
+    QVERIFY(b.prompter.open_requests[0].filter.startsWith(QStringLiteral("GSD file (*.gsd")));
+    QCOMPARE(b.prompter.open_requests[0].folder, ui::qpath(b.gsd_dir()));
+    QCOMPARE(slurp(b.gsd_dir() / "params.gsd"), slurp(fixture("params.gsd")));
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
+    const network::Device& d = b.w.network->Net.Devices[0];
+    QCOMPARE(d.ID, 12);
+    QCOMPARE(d.Nome_GDS, std::string("params.gsd"));
+    QCOMPARE(d.Model_N, std::string("\"Param Slave\""));
+    QCOMPARE(d.Num_Inp, 4);
+    QCOMPARE(d.Num_Out, 4);
+    QCOMPARE(d.Mod_Sel.size(), std::size_t(2));
+    QCOMPARE(d.Prm_Data_Module[1].Len_User_Prm_Data, 2);
+    QCOMPARE(tree_texts(b.w.network->TW)[1], "  \"Param Slave\"" + ui::text(174) + "12");
+    // Nothing is written before OK.
+    QVERIFY(!fs::exists(b.project / "Net_Profi.xml"));
+    b.w.network->Btn_OK->click();
+    QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
+    network::Network again;
+    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
+    QVERIFY(again.Devices == b.w.network->Net.Devices);
+    QCOMPARE(again.WD_Fact1, std::string("0x1E"));
+}
+
+void NetworkWindowTest::add_asks_before_overwriting_a_gsd_copy() {
+    NetworkBench b;
+    spit(b.gsd_dir() / "params.gsd", "the copy of another slave");
+    QVERIFY(b.w.network->FormShow());
+    b.prompter.answers.push_back(ui::Answer::No);
+    add(b, fixture("params.gsd"), slave_answer("3", {1}));
+    QVERIFY(b.shown() == std::vector<int>{185});
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Confirm);
+    QVERIFY(b.prompter.dialogs.isEmpty());
+    QVERIFY(b.w.network->Net.Devices.empty());
+    QCOMPARE(b.w.network->TW->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(slurp(b.gsd_dir() / "params.gsd"), std::string("the copy of another slave"));
+    // Yes replaces it and goes on.
+    b.prompter.clear();
+    b.prompter.answers.push_back(ui::Answer::Yes);
+    add(b, fixture("params.gsd"), slave_answer("3", {1}));
+    QCOMPARE(slurp(b.gsd_dir() / "params.gsd"), slurp(fixture("params.gsd")));
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
+}
+
+void NetworkWindowTest::add_of_a_file_already_in_the_project_asks_nothing() {
+    NetworkBench b;
+    const fs::path inside = b.install("params.gsd");
+    QVERIFY(b.w.network->FormShow());
+    // The same file spelt in another letter case is the same file.
+    const fs::path spelt = b.project / "gsd_file" / "PARAMS.GSD";
+    add(b, fs::exists(spelt) ? spelt : inside, slave_answer("3", {1}));
+    QVERIFY(b.prompter.messages.empty());
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
+    QCOMPARE(b.w.network->Net.Devices[0].Nome_GDS, std::string("params.gsd"));
+    QVERIFY(network::plan_gsd_copy(b.project / "GSD_FILE" / "Params.gsd", b.gsd_dir()).same_file);
+}
+
+void NetworkWindowTest::cancelled_slave_dialog_keeps_the_copy_and_adds_nothing() {
+    NetworkBench b;
+    QVERIFY(b.w.network->FormShow());
+    add(b, fixture("limits.gsd"), [](QDialog&) { return int(QDialog::Rejected); });
+    QCOMPARE(b.prompter.dialogs, QStringList{"TFProfi_Dev"});
+    QVERIFY(fs::exists(b.gsd_dir() / "limits.gsd"));
+    QVERIFY(b.w.network->Net.Devices.empty());
+    // A cancelled file dialog opens nothing.
+    b.prompter.clear();
+    b.w.network->LbButton1->click();
+    QVERIFY(b.prompter.dialogs.isEmpty());
+}
+
+void NetworkWindowTest::modify_by_double_click_on_a_slave_node_only() {
+    NetworkBench b;
+    b.install("limits.gsd");
+    network::Device a = device(3, "A", "limits.gsd");
+    network::TModulo in6;
+    in6.Riferimanto = 1;
+    a.Mod_Sel = {in6};
+    a.Prm_Data_Module.resize(1);
+    a.Num_Inp = 6;
+    a.TO_Modbus = 2500;
+    a.Reset_Data_Modbus = 1;
+    save(b.project, {a, device(5, "B", "limits.gsd")});
+    QVERIFY(b.w.network->FormShow());
+    auto* tw = b.w.network->TW;
+    QTreeWidgetItem* root = tw->topLevelItem(0);
+    QStringList seen;
+    b.handlers["TFProfi_Dev"] = [&](QDialog& dlg) {
+        auto& d = static_cast<gui::TFProfi_Dev&>(dlg);
+        seen << d.E_ID->text() << d.E_TO_Modbus->text() << QString::number(d.New_Dev)
+             << d.ASG_Sel->cell(1, 1);
+        d.ASG_Ava->select_row(3); // Out 4
+        d.SpeedButton3->click();
+        d.E_ID->setText(QStringLiteral("4"));
+        return click_ok(d, d.Btn_OK);
+    };
+    // The root and a detail line open nothing.
+    for (QTreeWidgetItem* item : {root, root->child(0)->child(2)}) {
+        tw->setCurrentItem(item);
+        emit tw->itemDoubleClicked(item, 0);
+    }
+    QVERIFY(b.prompter.dialogs.isEmpty());
+    tw->setCurrentItem(root->child(0));
+    emit tw->itemDoubleClicked(root->child(0), 0);
+    QCOMPARE(seen, (QStringList{"3", "2500", "0", "In 6"}));
+    const network::Device& d = b.w.network->Net.Devices[0];
+    QCOMPARE(d.ID, 4);
+    QCOMPARE(d.Nome_GDS, std::string("limits.gsd"));
+    QCOMPARE(d.Num_Inp, 6);
+    QCOMPARE(d.Num_Out, 4);
+    QCOMPARE(d.TO_Modbus, 2500);
+    QCOMPARE(d.Model_N, std::string("\"Limits Slave\""));
+    QCOMPARE(root->child(0)->text(0), "\"Limits Slave\"" + ui::text(174) + "4");
+    QCOMPARE(root->child(0)->child(6)->text(0), ui::text(182) + "4");
+    QCOMPARE(root->childCount(), 2);
+    // The Modify button does the same for the selected slave.
+    b.prompter.clear();
+    tw->setCurrentItem(root->child(1));
+    b.handlers["TFProfi_Dev"] = [](QDialog&) { return int(QDialog::Rejected); };
+    b.w.network->LbButton2->click();
+    QCOMPARE(b.prompter.dialogs, QStringList{"TFProfi_Dev"});
+    QCOMPARE(b.w.network->Net.Devices[1].Model_N, std::string("B")); // cancelled: unchanged
+}
+
+void NetworkWindowTest::remove_the_second_of_three() {
+    NetworkBench b;
+    save(b.project, {device(3, "A", "a.gsd"), device(4, "B", "b.gsd"), device(5, "C", "c.gsd")});
+    QVERIFY(b.w.network->FormShow());
+    auto* tw = b.w.network->TW;
+    tw->setCurrentItem(tw->topLevelItem(0)->child(1)->child(0)); // a detail line: nothing
+    b.w.network->LbButton3->click();
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(3));
+    tw->setCurrentItem(tw->topLevelItem(0)->child(1));
+    b.w.network->LbButton3->click();
+    QVERIFY(b.prompter.messages.empty()); // no question
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(2));
+    QCOMPARE(b.w.network->Net.Devices[0].Model_N, std::string("A"));
+    QCOMPARE(b.w.network->Net.Devices[1].Model_N, std::string("C"));
+    const QStringList t = tree_texts(tw);
+    QCOMPARE(t.size(), 1 + 2 * 10);
+    QCOMPARE(t[11], "  C" + ui::text(174) + "5");
+    QVERIFY(tw->topLevelItem(0)->child(1)->isExpanded());
+}
+
+void NetworkWindowTest::ok_checks_addresses_then_broadcast_and_saves() {
+    NetworkBench b;
+    const std::string before = "<NETWORK_PROFIBUS/>";
+    spit(b.project / "Net_Profi.xml", before);
+    QVERIFY(b.w.network->FormShow());
+    auto& net = b.w.network->Net;
+    net.Devices = {device(7, "X", "x.gsd"), device(3, "A", "a.gsd"), device(3, "B", "b.gsd")};
+    net.Devices[0].Send_in_Broadcast = true;
+    net.Devices[1].Send_in_Broadcast = true;
+    b.w.network->Btn_OK->click();
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+    QCOMPARE(b.prompter.messages[0].text,
+             ui::text(188) + "\"A\"" + ui::text(189) + "\"B\"");
+    QCOMPARE(b.w.network->result(), int(QDialog::Rejected));
+    QCOMPARE(slurp(b.project / "Net_Profi.xml"), before);
+
+    b.prompter.clear();
+    net.Devices[2].ID = 4;
+    b.w.network->Btn_OK->click();
+    QVERIFY(b.shown() == std::vector<int>{877});
+    QCOMPARE(slurp(b.project / "Net_Profi.xml"), before);
+
+    b.prompter.clear();
+    net.Devices[0].Send_in_Broadcast = false;
+    b.w.network->Btn_OK->click();
+    QVERIFY(b.prompter.messages.empty());
+    QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
+    network::Network again;
+    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
+    QCOMPARE(again.Devices.size(), std::size_t(3));
+    QVERIFY(fs::exists(b.project / "Profi_Opt.xml"));
+}
+
+void NetworkWindowTest::cancel_writes_nothing() {
+    NetworkBench b;
+    save(b.project, {device(3, "A", "a.gsd")});
+    const std::string before = slurp(b.project / "Net_Profi.xml");
+    QVERIFY(b.w.network->FormShow());
+    add(b, fixture("max_module.gsd"), slave_answer("9", {1}));
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(2));
+    b.w.network->Btn_Cancel->click();
+    QCOMPARE(b.w.network->result(), int(QDialog::Rejected));
+    QCOMPARE(slurp(b.project / "Net_Profi.xml"), before);
+    // Reopening shows the saved network.
+    QVERIFY(b.w.network->FormShow());
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
+    QCOMPARE(b.w.network->TW->topLevelItem(0)->childCount(), 1);
+}
+
+void NetworkWindowTest::master_options_reach_the_file_only_with_ok() {
+    NetworkBench b;
+    save(b.project, {});
+    const std::string before = slurp(b.project / "Profi_Opt.xml");
+    QVERIFY(b.w.network->FormShow());
+    QStringList handed;
+    b.handlers["TFMasterOptions"] = [&](QDialog& dlg) {
+        auto& m = static_cast<gui::TFMasterOptions&>(dlg);
+        handed << m.E_Fact1->text() << m.E_Fact2->text() << m.Label12->text();
+        m.E_Fact1->setText(QStringLiteral("0"));
+        if (click_ok(m, m.Btn_OK) == QDialog::Accepted)
+            return int(QDialog::Accepted); // must not happen: the time is invalid
+        m.E_Fact1->setText(QStringLiteral("30"));
+        m.E_Fact2->setText(QStringLiteral("10"));
+        return click_ok(m, m.Btn_OK);
+    };
+    b.w.network->LbButton5->click();
+    QCOMPARE(handed, (QStringList{"0x1E", "0x0A", "3000" + ui::text(201)}));
+    QCOMPARE(b.w.network->Net.WD_Fact1, std::string("30"));
+    // Cancel of the network window: the file keeps its factors.
+    b.w.network->Btn_Cancel->click();
+    QCOMPARE(slurp(b.project / "Profi_Opt.xml"), before);
+    // OK: kept exactly as typed.
+    QVERIFY(b.w.network->FormShow());
+    b.w.network->LbButton5->click();
+    b.w.network->Btn_OK->click();
+    network::Network again;
+    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
+    QCOMPARE(again.WD_Fact1, std::string("30"));
+    QCOMPARE(again.WD_Fact2, std::string("10"));
+    // A cancelled master dialog changes nothing.
+    b.handlers["TFMasterOptions"] = [](QDialog& dlg) {
+        static_cast<gui::TFMasterOptions&>(dlg).E_Fact1->setText(QStringLiteral("99"));
+        return int(QDialog::Rejected);
+    };
+    b.w.network->LbButton5->click();
+    QCOMPARE(b.w.network->Net.WD_Fact1, std::string("30"));
+}
+
+void NetworkWindowTest::failed_load_opens_read_only() {
+    NetworkBench b;
+    const std::string broken = "<NETWORK_PROFIBUS><Device><ID>x</ID></Device></NETWORK_PROFIBUS>";
+    spit(b.project / "Net_Profi.xml", broken);
+    QVERIFY(b.w.network->FormShow());
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("Net_Profi.xml")));
+    QVERIFY(b.w.network->load_failed());
+    for (QPushButton* p : {b.w.network->Btn_OK, b.w.network->LbButton1, b.w.network->LbButton2,
+                           b.w.network->LbButton3, b.w.network->LbButton5})
+        QVERIFY(!p->isEnabled());
+    QVERIFY(b.w.network->Btn_Cancel->isEnabled());
+    QVERIFY(!b.w.network->acceptDrops());
+    QCOMPARE(b.w.network->TW->topLevelItem(0)->childCount(), 0);
+    b.w.network->Btn_OKClick();
+    b.w.network->Add_Slave_File(ui::qpath(fixture("limits.gsd")));
+    QVERIFY(b.prompter.dialogs.isEmpty());
+    QCOMPARE(slurp(b.project / "Net_Profi.xml"), broken);
+    QVERIFY(!fs::exists(b.project / "Profi_Opt.xml"));
+    // A good file again: the window is usable.
+    save(b.project, {});
+    QVERIFY(b.w.network->FormShow());
+    QVERIFY(b.w.network->Btn_OK->isEnabled());
+}
+
+void NetworkWindowTest::dropping_a_gsd_file_adds_it() {
+    NetworkBench b;
+    QVERIFY(b.w.network->FormShow());
+    b.handlers["TFProfi_Dev"] = slave_answer("6", {1});
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(ui::qpath(fixture("max_module.gsd")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b.w.network, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b.w.network, &drop);
+    QTRY_COMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
+    QCOMPARE(b.w.network->Net.Devices[0].ID, 6);
+    QVERIFY(fs::exists(b.gsd_dir() / "max_module.gsd"));
+    QVERIFY(b.prompter.open_requests.empty());
+    // Something that is no file is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    QDragEnterEvent other(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    other.setAccepted(false);
+    QApplication::sendEvent(b.w.network, &other);
+    QVERIFY(!other.isAccepted());
+}
+
+namespace {
+
+// First differing offset of two files, or "" when equal.
+QString first_difference(const fs::path& a, const fs::path& b) {
+    const std::string x = slurp(a), y = slurp(b);
+    if (x == y)
+        return {};
+    std::size_t i = 0;
+    while (i < x.size() && i < y.size() && x[i] == y[i])
+        ++i;
+    return QStringLiteral("%1 and %2 differ at offset 0x%3 (sizes %4, %5)")
+        .arg(ui::qpath(a), ui::qpath(b))
+        .arg(i, 0, 16)
+        .arg(x.size())
+        .arg(y.size());
+}
+
+} // namespace
+
+void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
+    const fs::path samples = fs::path(CARTAVO_SHARED_DIR) / "gsd-samples";
+    struct Pick {
+        const char* file;
+        int id;
+        std::vector<int> rows;
+    };
+    const Pick picks[] = {{"DPV10008.gsd", 3, {1, 2, 3}}, {"lego0005.gsd", 5, {1, 2}},
+                          {"janitza_umg96s.gsd", 7, {1}}};
+    for (const Pick& p : picks)
+        if (!fs::exists(samples / p.file))
+            QSKIP("no GSD samples beside the checkout (../shared/gsd-samples)");
+
+    NetworkBench b;
+    QVERIFY(b.w.network->FormShow());
+    for (const Pick& p : picks) {
+        add(b, samples / p.file, slave_answer(QString::number(p.id), p.rows));
+        QVERIFY2(b.prompter.messages.empty(), p.file);
+    }
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(3));
+    b.w.network->Btn_OK->click();
+    QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
+    std::string error;
+    const auto summary = image::compile_project(b.project, &error);
+    QVERIFY2(summary, error.c_str());
+    QCOMPARE(summary->slaves.size(), std::size_t(3));
+
+    // The same network built the way the compile tests build theirs (module references only,
+    // the GSD's default parameter bytes) must give the same bank files byte for byte.
+    const fs::path ref = b.project.parent_path() / "Reference";
+    std::vector<network::Device> devices;
+    for (const Pick& p : picks) {
+        fs::create_directories(ref / "GSD_File");
+        fs::copy_file(samples / p.file, ref / "GSD_File" / p.file);
+        gsd::TGSD_File g;
+        g.NameFile_GSD = (samples / p.file).string();
+        QVERIFY(g.Decode_File(&error));
+        network::Device d = device(p.id, "", p.file);
+        d.Model_N = g.Model_Name;
+        d.Vendor_N = g.Vendor_Name;
+        d.Index_N = g.Ident_Number;
+        d.Prm_Data_Len = g.Max_User_Prm_Data_Len;
+        d.Prm_Data.assign(g.Arr_Ext_Prm_Data_Const.begin(),
+                          g.Arr_Ext_Prm_Data_Const.begin() + g.Len_Ext_Prm_Data_Const);
+        d.Prm_Data_Modify = d.Prm_Data;
+        for (int r : p.rows) {
+            const gsd::TModule& m = g.Modules_List[static_cast<std::size_t>(r - 1)];
+            network::TModulo t;
+            t.Riferimanto = m.Module_Reference;
+            d.Mod_Sel.push_back(t);
+            d.Prm_Data_Module.emplace_back();
+            d.Num_Inp += m.Byte_In();
+            d.Num_Out += m.Byte_Out();
+        }
+        d.Min_Slave_Intervall = g.Min_Slave_Intervall;
+        devices.push_back(d);
+    }
+    save(ref, devices);
+    QVERIFY2(image::compile_project(ref, &error), error.c_str());
+    for (const char* f : {image::kBankFile, image::kBank1Mk64File, image::kBank2Mk64File}) {
+        const fs::path ours = b.project / "bin" / f;
+        QVERIFY2(fs::exists(ours), f);
+        const QString diff = first_difference(ref / "bin" / f, ours);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+}
+
+// --- measuring -----------------------------------------------------------------------------------
+
+namespace {
+
+template <class F> double median_ms(int runs, F f) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+int run_bench() {
+    NetworkBench b;
+    const fs::path samples = fs::path(CARTAVO_SHARED_DIR) / "gsd-samples";
+    fs::path largest;
+    if (fs::exists(samples))
+        for (const auto& e : fs::directory_iterator(samples)) {
+            const auto ext = e.path().extension().string();
+            if (ext.size() == 4 && (ext[1] == 'g' || ext[1] == 'G') &&
+                (largest.empty() || fs::file_size(e.path()) > fs::file_size(largest)))
+                largest = e.path();
+        }
+    if (largest.empty()) {
+        std::printf("no GSD samples: nothing measured\n");
+        return 0;
+    }
+    fs::create_directories(b.gsd_dir());
+    fs::copy_file(largest, b.gsd_dir() / largest.filename());
+
+    // 126 slaves, each with the first modules of the largest sample and their parameter bytes.
+    gsd::TGSD_File g;
+    g.NameFile_GSD = (b.gsd_dir() / largest.filename()).string();
+    std::string error;
+    g.Decode_File(&error);
+    network::insert_all_modules(g);
+    std::vector<network::Device> devices;
+    for (int id = 0; id < 126; ++id) {
+        network::Device d;
+        d.Nome_GDS = largest.filename().string();
+        network::fill_device(d, network::SlaveFields{std::to_string(id), "1", false, false, false,
+                                                     false, "1000", false, false},
+                             g);
+        devices.push_back(d);
+    }
+    network::Network n;
+    n.Devices = devices;
+    network::Salva_XML(n, b.project);
+
+    const double window = median_ms(21, [&] { b.w.network->FormShow(); });
+    b.w.dev->File_GSD = b.gsd_dir() / largest.filename();
+    b.w.dev->New_Dev = 1;
+    const double dialog = median_ms(21, [&] { b.w.dev->FormShow(); });
+    b.w.network->TW->setCurrentItem(b.w.network->TW->topLevelItem(0)->child(125));
+    const double modify = median_ms(21, [&] {
+        b.handlers["TFProfi_Dev"] = [](QDialog&) { return int(QDialog::Rejected); };
+        b.w.network->LbButton2Click();
+    });
+    std::printf("network window, 126 slaves (%zu modules each): median %.2f ms\n",
+                g.Selected_Modules.size(), window);
+    std::printf("slave dialog, new slave on %s (%zu bytes, %zu catalogue modules): median %.2f ms\n",
+                largest.filename().string().c_str(), static_cast<std::size_t>(fs::file_size(largest)),
+                g.Modules_List.size(), dialog);
+    std::printf("slave dialog, modify slave 126 (stored modules rebuilt): median %.2f ms\n", modify);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--bench")
+            return run_bench();
+    NetworkWindowTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "network_window_test.moc"
