@@ -1,0 +1,89 @@
+// The master option dialog: the live watchdog time, OK refused silently while it is invalid,
+// the texts kept exactly as typed, and its captions laid out as a formula.
+#include <QLabel>
+
+#include "gui/network_test_support.h"
+
+using namespace cartavo;
+using namespace cartavo::guitest;
+
+class MasterOptionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void watchdog_time_follows_the_factors();
+    void ok_refused_silently_while_invalid();
+    void captions_form_the_formula();
+};
+
+void MasterOptionsTest::watchdog_time_follows_the_factors() {
+    gui::TFMasterOptions m;
+    // The form's own start: "0x1E" x "0x0A" x 10.
+    QCOMPARE(m.Label12->text(), QStringLiteral("3000") + ui::text(201));
+    struct Case {
+        const char* f1;
+        const char* f2;
+        const char* shown; // nullptr: text 202
+    };
+    const Case cases[] = {
+        {"0x1E", "0x0A", "3000"}, {"30", "10", "3000"},   {"1", "1", nullptr},
+        {"2", "1", "20"},         {"255", "255", "650250"}, {"0", "10", nullptr},
+        {"256", "10", nullptr},   {"", "10", nullptr},      {"abc", "10", nullptr},
+        {"10", "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        m.E_Fact1->setText(QString::fromLatin1(c.f1));
+        m.E_Fact2->setText(QString::fromLatin1(c.f2));
+        const QString expected = c.shown ? QString::fromLatin1(c.shown) + ui::text(201) : ui::text(202);
+        QCOMPARE(m.Label12->text(), expected);
+    }
+}
+
+void MasterOptionsTest::ok_refused_silently_while_invalid() {
+    ui::RecordingPrompter p;
+    ui::ScopedPrompter use(p);
+    gui::TFMasterOptions m;
+    for (const char* bad : {"0", "256", "", "abc"}) {
+        m.E_Fact1->setText(QString::fromLatin1(bad));
+        m.E_Fact2->setText(QStringLiteral("10"));
+        QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Rejected));
+    }
+    QVERIFY(p.messages.empty());
+    m.E_Fact1->setText(QStringLiteral(" 30"));
+    QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Rejected)); // a blank is no number
+    m.E_Fact1->setText(QStringLiteral("$1e"));
+    QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Accepted));
+    QCOMPARE(m.E_Fact1->text(), QStringLiteral("$1e")); // kept as typed
+    m.E_Fact1->setText(QStringLiteral("9"));
+    m.Btn_Cancel->click();
+    QCOMPARE(m.result(), int(QDialog::Rejected));
+}
+
+void MasterOptionsTest::captions_form_the_formula() {
+    gui::TFMasterOptions m;
+    auto text_of = [&](const char* name) {
+        auto* l = m.findChild<QLabel*>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("<missing>");
+    };
+    QCOMPARE(m.windowTitle(), ui::text(192));
+    QCOMPARE(text_of("L_SW_Code"), QStringLiteral("SWK4410"));
+    QCOMPARE(text_of("L_SW_Desc"), ui::text(193));
+    QCOMPARE(text_of("Label1"), ui::text(194));
+    QCOMPARE(text_of("Label2"), ui::text(195));
+    QCOMPARE(text_of("Label5"), ui::text(196));
+    QCOMPARE(text_of("Label10"), ui::text(197));
+    for (const char* x : {"Label3", "Label4", "Label6", "Label8"})
+        QCOMPARE(text_of(x), ui::text(198));
+    QCOMPARE(text_of("Label7"), QStringLiteral("10"));
+    QCOMPARE(text_of("Label9"), QStringLiteral("10"));
+    QCOMPARE(text_of("Label11"), QStringLiteral("="));
+    QCOMPARE(m.Btn_OK->text(), ui::text(199));
+    QCOMPARE(m.Btn_Cancel->text(), ui::text(200));
+    // The names stand over their fields.
+    const auto x_of = [&](QWidget* w) { return w->mapTo(&m, w->rect().center()).x(); };
+    m.show();
+    QVERIFY(std::abs(x_of(m.findChild<QLabel*>("Label2")) - x_of(m.E_Fact1)) < 8);
+    QVERIFY(std::abs(x_of(m.findChild<QLabel*>("Label5")) - x_of(m.E_Fact2)) < 8);
+}
+
+QTEST_MAIN(MasterOptionsTest)
+#include "master_options_test.moc"
