@@ -40,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF body(40, 20, width() - 80, height() - 40);
+        const QRectF body(14, 20, width() - 28, height() - 40);
         QLinearGradient g(body.topLeft(), body.bottomRight());
         g.setColorAt(0, QColor(0x3A, 0x6E, 0xB5));
         g.setColorAt(1, QColor(0x1F, 0x4E, 0x8C));
@@ -58,7 +58,7 @@ protected:
         f.setBold(false);
         p.setFont(f);
         auto port = [&](qreal y, const QString& name, const QColor& c) {
-            QRectF r(body.left() + 18, y, body.width() - 36, 40);
+            QRectF r(body.left() + 12, y, body.width() - 24, 40);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 40));
             p.drawRoundedRect(r, 6, 6);
@@ -252,7 +252,7 @@ void TFCartavoreFirmWare::Change_Language() {
             w->Set_Lang();
 }
 
-void TFCartavoreFirmWare::Save_Setting() { app::save_setting(app::values()); }
+void TFCartavoreFirmWare::Save_Setting() { app::Save_Setting(app::values()); }
 
 void TFCartavoreFirmWare::show_configuration() {
     const auto lines = project::configuration_lines(app::values().Project_Name, text::current_table());

@@ -278,7 +278,7 @@ void TFSetting::Update_CheckBox() {
 }
 
 void TFSetting::Create_Lang_List() {
-    SL_Languages = text::create_lang_list(app::values().Language_Dir);
+    SL_Languages = text::Create_Lang_List(app::values().Language_Dir);
     Show_Page = 1;
     Update_Lang_Page(1);
 }
@@ -286,7 +286,7 @@ void TFSetting::Create_Lang_List() {
 void TFSetting::Update_Lang_Page(int num_page) {
     const app::AppValues& v = app::values();
     const text::LangPage lp =
-        text::update_lang_page(SL_Languages, num_page, v.Language, v.Language_Dir, text::current_table());
+        text::Update_Lang_Page(SL_Languages, num_page, v.Language, v.Language_Dir, text::current_table());
     Label1->setText(ui::qs(lp.label1));
     Label7->setText(ui::qs(lp.label7));
     Btn_Prev->setVisible(lp.prev_visible);
@@ -319,7 +319,7 @@ void TFSetting::I_L1Click(int slot) {
     if (!ui::confirm(ui::qs(text::change_language_question(v.Language, *name, text::current_table()))))
         return;
     v.Language = *name;
-    const auto r = text::load_language(v.Language_Dir, v.Language, text::current_table());
+    const auto r = text::Load_Language(v.Language_Dir, v.Language, text::current_table());
     if (!r.error.empty())
         ui::error(ui::qs(r.error));
     main_.Change_Language();

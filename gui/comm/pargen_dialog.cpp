@@ -168,8 +168,8 @@ TFpargen::TFpargen(QWidget* parent) : QDialog(parent) {
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFpargen::Btn_Cancel_Click);
 
     set_settings(comm::PargenSettings{});
-    setFixedSize(520, sizeHint().height());
     Set_Lang();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TFpargen::Set_Lang() {

@@ -244,7 +244,9 @@ void TFBootTCP::LbButton4Click() {
         const qint64 s = clock.elapsed() / 1000;
         if (s != shown) {
             shown = s;
-            L_Wait->setText(QStringLiteral("%1 \u2026 %2 s").arg(ui::text(158)).arg(s));
+            L_Wait->setText(QStringLiteral("%1 \u2026 %2 s")
+                                .arg(ui::qpath(update_tool_file(app::values()).filename()))
+                                .arg(s));
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };

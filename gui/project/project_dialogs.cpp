@@ -95,6 +95,8 @@ TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
     Label1->setObjectName(QStringLiteral("Label1"));
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setIconSize(QSize(20, 20));
+    ListBox1->setSpacing(1);
     L_Empty = new QLabel(this);
     L_Empty->setObjectName(QStringLiteral("L_Empty"));
     L_Empty->setStyleSheet(QStringLiteral("color: #8A5A00;"));
@@ -127,8 +129,9 @@ bool TFOpenConf::FormShow() {
     const project::OpenList list = project::list_configurations(v.Projects_Dir, v.Project_Dir);
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
+    const QIcon folder = ui::icon(ui::IconKind::Folder, 32);
     for (const std::string& n : list.names)
-        ListBox1->addItem(ui::qs(n));
+        ListBox1->addItem(new QListWidgetItem(folder, ui::qs(n)));
     if (list.selected >= 0) {
         ListBox1->setCurrentRow(list.selected);
         Name_Conf = list.names[static_cast<std::size_t>(list.selected)];

@@ -1,0 +1,207 @@
+// Every window of this part in a realistic state: each one is shown, checked for texts that
+// do not fit their controls, and grabbed. With CARTAVO_SCREENSHOT_DIR set (scripts/screenshots.sh)
+// the pictures are saved there as PNG files.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/about.h"
+#include "app/options.h"
+#include "comm/pargen_dialog.h"
+#include "device/boot_tcp_dialog.h"
+#include "device/ping_dialogs.h"
+#include "gsdml/profinet_export.h"
+#include "gui/gui_test_support.h"
+#include "project/project_dialogs.h"
+#include "text/language.h"
+
+using namespace cartavo;
+using namespace cartavo::guitest;
+
+namespace {
+
+const fs::path kExampleLanguages = fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "LANGUAGE";
+
+void workspace(const fs::path& d) {
+    fs::create_directories(d / "LANGUAGE");
+    for (const auto& e : fs::directory_iterator(kExampleLanguages))
+        if (e.path().filename() != ".gitkeep")
+            fs::copy_file(e.path(), d / "LANGUAGE" / e.path().filename());
+    for (const char* n : {"Line 1 - Bottling", "Line 2 - Packing", "Test bench"})
+        fs::create_directories(d / "PROJECTS" / n / "bin");
+    remember_project(d, "Line 1 - Bottling");
+}
+
+// Labels, buttons and check boxes whose text needs more room than they have.
+QStringList cut_texts(QWidget& top) {
+    QStringList out;
+    for (QWidget* w : top.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&top))
+            continue;
+        QString text;
+        int need = 0;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull() &&
+                                                 l->textFormat() != Qt::RichText) {
+            text = l->text();
+            need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            text = b->text();
+            need = b->sizeHint().width();
+        }
+        if (!text.isEmpty() && need > w->width())
+            out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(w->objectName(), text).arg(need).arg(w->width());
+    }
+    return out;
+}
+
+void shoot(QWidget& w, const QString& name) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    const QStringList cut = cut_texts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+    const QPixmap pm = w.grab();
+    QVERIFY(!pm.isNull());
+    const QString dir = qEnvironmentVariable("CARTAVO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(pm.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    w.hide();
+}
+
+void to_italian(Program& p) {
+    app::values().Language = "Italiano";
+    text::Load_Language(app::values().Language_Dir, app::values().Language, text::current_table());
+    p.main->Change_Language();
+}
+
+QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+} // namespace
+
+class Screenshots : public QObject {
+    Q_OBJECT
+private slots:
+    void main_window();
+    void about_and_options();
+    void configurations();
+    void communication();
+    void ping();
+    void update_device();
+    void profinet_xml();
+    void in_italian();
+};
+
+void Screenshots::main_window() {
+    {
+        Program p;
+        shoot(*p.main, QStringLiteral("main_window_no_configuration"));
+    }
+    Program p(workspace);
+    p.main->update_link()->show();
+    shoot(*p.main, QStringLiteral("main_window"));
+}
+
+void Screenshots::about_and_options() {
+    Program p(workspace);
+    shoot(*p.main->windows().dialog("TFAbout"), QStringLiteral("about"));
+    auto* o = p.get<gui::TFSetting>("TFSetting");
+    o->FormShow();
+    shoot(*o, QStringLiteral("options_main"));
+    button(o, "Btn_Language")->click();
+    shoot(*o, QStringLiteral("options_language"));
+    button(o, "Btn_Conn_Opz")->click(); // hidden: go home first
+    button(o, "Btn_Home")->click();
+    button(o, "Btn_Conn_Opz")->click();
+    o->findChild<QCheckBox*>(QStringLiteral("CB_En_Con"))->click();
+    o->findChild<QCheckBox*>(QStringLiteral("CB_Update"))->click();
+    o->findChild<ui::LinkLabel*>(QStringLiteral("LL_Check_Update"))->set_plain(ui::text(389));
+    o->findChild<ui::LinkLabel*>(QStringLiteral("LL_Check_Update"))->show();
+    shoot(*o, QStringLiteral("options_connection"));
+}
+
+void Screenshots::configurations() {
+    Program p(workspace);
+    auto* n = p.get<gui::TFsaveproj>("TFsaveproj");
+    n->FormShow();
+    n->E_New_Proj->setText(QStringLiteral("Line 3 - Palletizer"));
+    shoot(*n, QStringLiteral("new_configuration"));
+    auto* o = p.get<gui::TFOpenConf>("TFOpenConf");
+    o->FormShow();
+    shoot(*o, QStringLiteral("open_configuration"));
+}
+
+void Screenshots::communication() {
+    Program p(workspace);
+    auto* d = p.get<gui::TFpargen>("TFpargen");
+    QVERIFY(d->FormShow());
+    shoot(*d, QStringLiteral("communication_settings"));
+}
+
+void Screenshots::ping() {
+    Program p(workspace);
+    auto* e = p.get<gui::TFPingExecute>("TFPingExecute");
+    e->FormShow();
+    shoot(*e, QStringLiteral("ping"));
+    auto* r = p.get<gui::TFPing>("TFPing");
+    r->Prepare(0, ui::text(102), ui::text(103));
+    shoot(*r, QStringLiteral("ping_found"));
+    r->Prepare(1, ui::text(104), ui::text(105));
+    shoot(*r, QStringLiteral("ping_not_found"));
+    r->Prepare(2, ui::text(106), ui::text(107));
+    r->set_detail(QStringLiteral("host.invalid: the name is not known"));
+    shoot(*r, QStringLiteral("ping_error"));
+}
+
+void Screenshots::update_device() {
+    Program p(workspace);
+    auto* d = p.get<gui::TFBootTCP>("TFBootTCP");
+    d->FormShow();
+    d->LPing->setStyleSheet(QStringLiteral("color: #1E8C2E;"));
+    d->LPing->setText(ui::text(159));
+    shoot(*d, QStringLiteral("update_device_address"));
+    d->Esegui_Ping = true;
+    d->LbButton2Click();
+    d->L_Wait->setText(QStringLiteral("Ethernet_Update \u2026 12 s"));
+    d->L_Wait->show();
+    shoot(*d, QStringLiteral("update_device_options"));
+}
+
+void Screenshots::profinet_xml() {
+    Program p(workspace);
+    auto* d = p.get<gui::TFProfinetFileName>("TFProfinetFileName");
+    d->FormShow();
+    d->E_XML_User->setText(QStringLiteral("line1"));
+    shoot(*d, QStringLiteral("profinet_xml_file_name"));
+}
+
+void Screenshots::in_italian() {
+    if (!fs::exists(kExampleLanguages / "Italiano.lng"))
+        QSKIP("no Italiano.lng in the demo workspace");
+    Program p(workspace);
+    to_italian(p);
+    shoot(*p.main, QStringLiteral("main_window_italiano"));
+    auto* d = p.get<gui::TFpargen>("TFpargen");
+    QVERIFY(d->FormShow());
+    shoot(*d, QStringLiteral("communication_settings_italiano"));
+    auto* o = p.get<gui::TFSetting>("TFSetting");
+    o->FormShow();
+    shoot(*o, QStringLiteral("options_main_italiano"));
+    button(o, "Btn_Conn_Opz")->click();
+    shoot(*o, QStringLiteral("options_connection_italiano"));
+    auto* b = p.get<gui::TFBootTCP>("TFBootTCP");
+    b->FormShow();
+    shoot(*b, QStringLiteral("update_device_address_italiano"));
+    b->Esegui_Ping = true;
+    b->LbButton2Click();
+    shoot(*b, QStringLiteral("update_device_options_italiano"));
+    for (const char* n : {"TFsaveproj", "TFOpenConf", "TFPingExecute", "TFProfinetFileName"}) {
+        QDialog* w = p.main->windows().dialog(n);
+        dynamic_cast<ui::Window*>(w)->FormShow();
+        shoot(*w, QString::fromLatin1(n).toLower() + QStringLiteral("_italiano"));
+    }
+}
+
+QTEST_MAIN(Screenshots)
+#include "screenshots_test.moc"
