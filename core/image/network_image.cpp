@@ -227,22 +227,19 @@ std::uint8_t watchdog_factor(pugi::xml_node wd, const char* name, std::int32_t f
     return static_cast<std::uint8_t>(*v);
 }
 
-void read_watchdog(const fs::path& project_dir, NetworkPlan& plan) {
-    const auto file = network::profi_opt_file(project_dir);
-    std::error_code ec;
-    if (!fs::exists(file, ec))
+void read_watchdog(const xml::ProjectFile& file, NetworkPlan& plan) {
+    if (!file.text)
         return;
     pugi::xml_document doc;
-    if (auto e = xml::load_file(file, doc); !e.empty())
+    if (auto e = xml::parse(*file.text, file.path, doc); !e.empty())
         throw Failure{e};
     auto wd = doc.document_element().child("WD_Time");
-    plan.watchdog1 = watchdog_factor(wd, "WD_Fact1", kDefaultWatchdog1, file);
-    plan.watchdog2 = watchdog_factor(wd, "WD_Fact2", kDefaultWatchdog2, file);
+    plan.watchdog1 = watchdog_factor(wd, "WD_Fact1", kDefaultWatchdog1, file.path);
+    plan.watchdog2 = watchdog_factor(wd, "WD_Fact2", kDefaultWatchdog2, file.path);
 }
 
-void read_device(pugi::xml_node node, const fs::path& file, int position,
-                 const fs::path& project_dir, GsdCache& cache, NetworkPlan& plan,
-                 std::array<int, kStationCount>& owner) {
+void read_device(pugi::xml_node node, const fs::path& file, int position, const fs::path& gsd_dir,
+                 GsdCache& cache, NetworkPlan& plan, std::array<int, kStationCount>& owner) {
     DeviceReader r(node, file, position);
     const auto address = r.check_range("ID", r.need_int("ID"), 0, kStationCount - 1);
     r.set_address(address);
@@ -314,7 +311,7 @@ void read_device(pugi::xml_node node, const fs::path& file, int position,
     const gsd::TGSD_File* gsd = nullptr;
     if (!gsd_name.empty()) {
         std::string error;
-        gsd = cache.get(network::gsd_file_dir(project_dir), gsd_name, &error);
+        gsd = cache.get(gsd_dir, gsd_name, &error);
         if (!gsd && !error.empty())
             r.fail(error);
     }
@@ -485,22 +482,22 @@ const gsd::TGSD_File* GsdCache::get(const fs::path& gsd_dir, const std::string& 
     return decoded_.emplace(*path, std::move(file)).first->second.get();
 }
 
-std::optional<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCache& cache,
+std::optional<NetworkPlan> read_network_plan(const network::xml::ProjectFile& net_profi,
+                                             const network::xml::ProjectFile& profi_opt,
+                                             const fs::path& gsd_dir, GsdCache& cache,
                                              std::string* error) {
     NetworkPlan plan;
     try {
-        read_watchdog(project_dir, plan);
-        const auto file = network::net_profi_file(project_dir);
-        std::error_code ec;
-        if (fs::exists(file, ec)) {
+        read_watchdog(profi_opt, plan);
+        if (net_profi.text) {
             pugi::xml_document doc;
-            if (auto e = xml::load_file(file, doc); !e.empty())
+            if (auto e = xml::parse(*net_profi.text, net_profi.path, doc); !e.empty())
                 throw Failure{e};
             std::array<int, kStationCount> owner{};
             int position = 0;
             for (auto dev = doc.document_element().child("Device"); dev;
                  dev = dev.next_sibling("Device"))
-                read_device(dev, file, ++position, project_dir, cache, plan, owner);
+                read_device(dev, net_profi.path, ++position, gsd_dir, cache, plan, owner);
         }
     } catch (const Failure& f) {
         if (error)
@@ -510,6 +507,21 @@ std::optional<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCac
     std::sort(plan.slaves.begin(), plan.slaves.end(),
               [](const SlaveSummary& a, const SlaveSummary& b) { return a.address < b.address; });
     return plan;
+}
+
+std::optional<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCache& cache,
+                                             std::string* error) {
+    std::string net_bytes, opt_bytes;
+    xml::ProjectFile net, opt;
+    std::string e = xml::read_project_file(network::net_profi_file(project_dir), net_bytes, net);
+    if (e.empty())
+        e = xml::read_project_file(network::profi_opt_file(project_dir), opt_bytes, opt);
+    if (!e.empty()) {
+        if (error)
+            *error = e;
+        return std::nullopt;
+    }
+    return read_network_plan(net, opt, network::gsd_file_dir(project_dir), cache, error);
 }
 
 std::array<Station_Entry, kStationCount>

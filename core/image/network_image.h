@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gsd/gsd_file.h"
+#include "network/xml_io.h"
 
 namespace cartavo::image {
 
@@ -116,6 +117,13 @@ private:
 // records, with every check. nullopt, with *error naming the file, the device (position and
 // address) and the problem, when the network cannot be compiled.
 std::optional<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCache& cache,
+                                             std::string* error);
+
+// The same from the two files' bytes (a text of nullopt: the file does not exist) and the
+// folder of the GSD copies.
+std::optional<NetworkPlan> read_network_plan(const network::xml::ProjectFile& net_profi,
+                                             const network::xml::ProjectFile& profi_opt,
+                                             const fs::path& gsd_dir, GsdCache& cache,
                                              std::string* error);
 
 // The station table with the block addresses assigned from image_base (the device address of

@@ -13,6 +13,10 @@ namespace cartavo::network {
 
 namespace fs = std::filesystem;
 
+namespace xml {
+struct ProjectFile;
+}
+
 // Reference of a module typed in by hand. Every reference >= this value (signed comparison) is
 // a hand-typed module; smaller ones name the n-th `Module` of the slave's GSD file.
 constexpr std::int32_t Manual_Module_Ref = 0x0FFFFFFF;
@@ -99,6 +103,11 @@ fs::path gsd_file_dir(const fs::path& project_dir);
 // the device's position and address and the element. After a failure the devices before the
 // faulty one are filled and the rest are zeroed records.
 std::string Carica_XML(const fs::path& project_dir, Network& model);
+
+// Load from the two files' bytes (a file whose text is nullopt does not exist); Carica_XML
+// reads the files and calls this.
+std::string load_network(const xml::ProjectFile& net_profi, const xml::ProjectFile& profi_opt,
+                         Network& model);
 
 // Save. Writes Net_Profi.xml and Profi_Opt.xml of the project folder; both files replace their
 // old versions together (an error leaves both old files as they were). Returns an empty string

@@ -200,41 +200,51 @@ fs::path gsd_file_dir(const fs::path& project_dir) {
     return project_dir / kGsdFolderName;
 }
 
-std::string Carica_XML(const fs::path& project_dir, Network& model) {
+std::string load_network(const xml::ProjectFile& net_profi, const xml::ProjectFile& profi_opt,
+                         Network& model) {
     model = Network{};
-    const auto net_file = net_profi_file(project_dir);
-    std::error_code ec;
-    if (fs::exists(net_file, ec)) {
+    if (net_profi.text) {
         pugi::xml_document doc;
-        if (auto e = xml::load_file(net_file, doc); !e.empty())
+        if (auto e = xml::parse(*net_profi.text, net_profi.path, doc); !e.empty())
             return e;
         auto root = doc.document_element();
         model.Devices.assign(xml::count_children(root, "Device"), zeroed_device());
         std::size_t i = 0;
         for (auto dev = root.child("Device"); dev; dev = dev.next_sibling("Device"), ++i) {
             model.Devices[i] = Device{};
-            if (auto e = read_device(dev, net_file, i + 1, model.Devices[i]); !e.empty())
+            if (auto e = read_device(dev, net_profi.path, i + 1, model.Devices[i]); !e.empty())
                 return e;
         }
     }
-    const auto opt_file = profi_opt_file(project_dir);
-    if (fs::exists(opt_file, ec)) {
+    if (profi_opt.text) {
         pugi::xml_document doc;
-        if (auto e = xml::load_file(opt_file, doc); !e.empty())
+        if (auto e = xml::parse(*profi_opt.text, profi_opt.path, doc); !e.empty())
             return e;
+        const auto name = path_utf8(profi_opt.path);
         auto wd = doc.document_element().child("WD_Time");
         if (!wd)
-            return path_utf8(opt_file) + ": " + missing("WD_Time");
+            return name + ": " + missing("WD_Time");
         auto f1 = wd.child("WD_Fact1");
         auto f2 = wd.child("WD_Fact2");
         if (!f1)
-            return path_utf8(opt_file) + ": " + missing("WD_Fact1");
+            return name + ": " + missing("WD_Fact1");
         if (!f2)
-            return path_utf8(opt_file) + ": " + missing("WD_Fact2");
+            return name + ": " + missing("WD_Fact2");
         model.WD_Fact1 = f1.child_value();
         model.WD_Fact2 = f2.child_value();
     }
     return {};
+}
+
+std::string Carica_XML(const fs::path& project_dir, Network& model) {
+    model = Network{};
+    std::string net_bytes, opt_bytes;
+    xml::ProjectFile net, opt;
+    if (auto e = xml::read_project_file(net_profi_file(project_dir), net_bytes, net); !e.empty())
+        return e;
+    if (auto e = xml::read_project_file(profi_opt_file(project_dir), opt_bytes, opt); !e.empty())
+        return e;
+    return load_network(net, opt, model);
 }
 
 std::string net_profi_xml(const Network& model) {

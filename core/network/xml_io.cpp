@@ -8,23 +8,35 @@
 
 namespace cartavo::network::xml {
 
-std::string load_file(const std::filesystem::path& path, pugi::xml_document& doc) {
-    const auto result = doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
-    if (result)
+std::string read_project_file(const std::filesystem::path& path, std::string& storage,
+                              ProjectFile& file) {
+    file.path = path;
+    file.text.reset();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
         return {};
     std::string error;
     auto data = read_file(path, &error);
     if (!data)
         return error;
-    if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error ||
-        result.status == pugi::status_out_of_memory)
-        return path_utf8(path) + ": cannot read the file: " + result.description();
+    storage = std::move(*data);
+    file.text = storage;
+    return {};
+}
+
+std::string parse(std::string_view text, const std::filesystem::path& path,
+                  pugi::xml_document& doc) {
+    const auto result =
+        doc.load_buffer(text.data(), text.size(),
+                        pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
+    if (result)
+        return {};
     // Line and column of the fault, counted in the file's bytes.
     const auto offset = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), data->size());
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), text.size());
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i < offset; ++i) {
-        if ((*data)[i] == '\n') {
+        if (text[i] == '\n') {
             ++line;
             column = 1;
         } else {

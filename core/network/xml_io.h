@@ -10,9 +10,23 @@
 
 namespace cartavo::network::xml {
 
-// Parses a whole XML file. Empty string on success, else a message naming the file and, for a
-// document that is not well-formed, the line and column and the parser's reason.
-std::string load_file(const std::filesystem::path& path, pugi::xml_document& doc);
+// A project file as the readers see it: its path (named in messages) and its bytes, nullopt
+// when the file does not exist.
+struct ProjectFile {
+    std::filesystem::path path;
+    std::optional<std::string_view> text;
+};
+
+// Reads a project file: nullopt in *text when it does not exist; an error message naming the
+// file when it exists but cannot be read. The bytes are kept in *storage.
+std::string read_project_file(const std::filesystem::path& path, std::string& storage,
+                              ProjectFile& file);
+
+// Parses the bytes of an XML file. Empty string on success, else a message naming the file
+// and, for a document that is not well-formed, the line and column and the parser's reason.
+// An element holding only blanks keeps them as its text; blanks between elements are ignored.
+std::string parse(std::string_view text, const std::filesystem::path& path,
+                  pugi::xml_document& doc);
 
 // The document as the project files are written: UTF-8, no declaration, tab indentation.
 std::string to_string(const pugi::xml_document& doc);

@@ -1,0 +1,135 @@
+// libFuzzer target: arbitrary bytes as Net_Profi.xml (and, after a NUL byte, Profi_Opt.xml),
+// read by the network store and by the image builder. What must always hold:
+//  - a load that succeeds, saved and loaded again, gives back the same model;
+//  - an image that is built has blocks that chain from the image base without gaps, each with
+//    a length byte that matches its record, and ends exactly at the computed image size;
+//  - a refused network always says why.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "image/network_image.h"
+#include "network/network_model.h"
+#include "network/xml_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace cartavo;
+
+// A GSD folder with one small slave description ("T.gsd"), made once per process.
+const fs::path& gsd_dir() {
+    static const fs::path dir = [] {
+        const fs::path d =
+            fs::temp_directory_path() / ("cartavo-fuzz-network-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        std::ofstream(d / "T.gsd")
+            << "Vendor_Name = \"V\"\nModel_Name = \"M\"\nIdent_Number = 0x1234\n"
+               "Sync_Mode_supp = 1\nFreeze_Mode_supp = 1\n"
+               "Ext_User_Prm_Data_Const(0) = 1,2,3\n"
+               "Module = \"A\" 0x10,0x20\nEndModule\n"
+               "Module = \"B\" 0x13\nExt_Module_Prm_Data_Len = 4\n"
+               "Ext_User_Prm_Data_Const(0) = 9,8,7,6\nEndModule\n";
+        return d;
+    }();
+    return dir;
+}
+
+bool has_carriage_return_reference(std::string_view s) {
+    for (const char* ref : {"&#13;", "&#xD;", "&#xd;", "&#x0D;", "&#x0d;", "&#013;"})
+        if (s.find(ref) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// What a save keeps: the bytes within their lengths (the rest comes back as zero).
+template <std::size_t N> void clear_beyond(std::array<std::uint8_t, N>& area, std::int32_t length) {
+    for (std::size_t i = static_cast<std::size_t>(std::clamp<std::int32_t>(length, 0, N)); i < N;
+         ++i)
+        area[i] = 0;
+}
+
+void normalise(network::Network& model) {
+    for (auto& d : model.Devices) {
+        clear_beyond(d.Data_Usr_PRM_Manually, d.Len_Usr_PRM_Manually);
+        for (auto& m : d.Mod_Sel)
+            clear_beyond(m.Data_Conf_Mod, m.Len_Conf_Mod);
+        for (auto& p : d.Prm_Data_Module)
+            clear_beyond(p.User_Prm_Data, p.Len_User_Prm_Data);
+    }
+}
+
+void check_store(const network::xml::ProjectFile& net, const network::xml::ProjectFile& opt,
+                 std::string_view input) {
+    network::Network model;
+    const auto error = network::load_network(net, opt, model);
+    if (!error.empty() || has_carriage_return_reference(input))
+        return;
+    const auto net_text = network::net_profi_xml(model);
+    const auto opt_text = network::profi_opt_xml(model);
+    network::Network again;
+    const auto e2 = network::load_network({"saved Net_Profi.xml", net_text},
+                                          {"saved Profi_Opt.xml", opt_text}, again);
+    normalise(model);
+    if (!e2.empty() || !(again == model))
+        std::abort();
+}
+
+void check_image(const network::xml::ProjectFile& net, const network::xml::ProjectFile& opt) {
+    image::GsdCache cache;
+    std::string error;
+    auto plan = image::read_network_plan(net, opt, gsd_dir(), cache, &error);
+    if (!plan) {
+        if (error.empty())
+            std::abort();
+        return;
+    }
+    std::vector<std::uint8_t> out;
+    const std::uint32_t base = 0x69200;
+    const auto end = image::layout_image(*plan, 7, base, out);
+    if (end != plan->image_size() || out.size() != end)
+        std::abort();
+    const auto entries = image::assign_addresses(*plan, 7, base);
+    std::uint32_t next = base;
+    for (std::size_t n = 0; n < image::kStationCount; ++n) {
+        const auto& e = entries[n];
+        if (e.Station_Kind != image::kKindSlave && e.Station_Kind != image::kKindSlaveFromDevice)
+            continue;
+        const auto& rec = plan->records[n];
+        if (rec.Prm_Data.size() > 255 || rec.ConfMod.size() > 255)
+            std::abort();
+        const std::uint32_t blocks[3] = {e.Add_Prm_Block, e.Add_Cfg_Block, e.Add_Out_Block};
+        const std::size_t lengths[3] = {rec.Prm_Data.size(), rec.ConfMod.size(), rec.Num_Data_Inp};
+        for (int k = 0; k < 3; ++k) {
+            if (blocks[k] != next)
+                std::abort();
+            const std::size_t at = image::kStationTableSize + (next - base);
+            if (at >= out.size() || out[at] != lengths[k])
+                std::abort();
+            next += static_cast<std::uint32_t>(lengths[k]) + 1;
+        }
+    }
+    if (image::kStationTableSize + (next - base) != end)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const auto nul = input.find('\0');
+    network::xml::ProjectFile net{"Net_Profi.xml", input.substr(0, nul)};
+    network::xml::ProjectFile opt{"Profi_Opt.xml", std::nullopt};
+    if (nul != std::string_view::npos)
+        opt.text = input.substr(nul + 1);
+    check_store(net, opt, input);
+    check_image(net, opt);
+    return 0;
+}
