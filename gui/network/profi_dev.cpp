@@ -220,7 +220,7 @@ TFProfi_Dev::TFProfi_Dev(QWidget* parent) : QDialog(parent) {
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Lang();
-    resize(1010, 660);
+    resize(1120, 680);
 }
 
 QWidget* TFProfi_Dev::build_module_page() {
@@ -284,9 +284,11 @@ QWidget* TFProfi_Dev::build_module_page() {
     // The catalogue, the insert/remove buttons and the selected modules side by side.
     Label5 = title_label(page, "Label5");
     ASG_Ava = display_grid(page, "ASG_Ava", 4);
-    ASG_Ava->set_col_width(0, 230);
-    ASG_Ava->set_col_width(1, 50);
-    ASG_Ava->set_col_width(2, 55);
+    ASG_Ava->set_col_width(1, 45);
+    ASG_Ava->set_col_width(2, 52);
+    ASG_Ava->set_col_width(3, 78);
+    ASG_Ava->horizontalHeader()->setStretchLastSection(false);
+    ASG_Ava->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     SpeedButton3 = tool_button(page, "SpeedButton3", QStringLiteral(">"));
     SpeedButton4 = tool_button(page, "SpeedButton4", QStringLiteral("<"));
     SpeedButton1 = tool_button(page, "SpeedButton1", QString());
@@ -296,12 +298,14 @@ QWidget* TFProfi_Dev::build_module_page() {
     SpeedButton5->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Label4 = title_label(page, "Label4");
     ASG_Sel = display_grid(page, "ASG_Sel", 7);
-    ASG_Sel->set_col_width(0, 36);
-    ASG_Sel->set_col_width(1, 190);
-    ASG_Sel->set_col_width(2, 48);
+    ASG_Sel->set_col_width(0, 34);
+    ASG_Sel->set_col_width(2, 45);
     ASG_Sel->set_col_width(3, 52);
-    ASG_Sel->set_col_width(4, 80);
+    ASG_Sel->set_col_width(4, 78);
     ASG_Sel->set_col_width(5, 40);
+    ASG_Sel->set_col_width(6, 40);
+    ASG_Sel->horizontalHeader()->setStretchLastSection(false);
+    ASG_Sel->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     ASG_Sel->setContextMenuPolicy(Qt::CustomContextMenu);
     SB_Move_Over = tool_button(page, "SB_Move_Over", QStringLiteral("\u25B2"));
     SB_Move_Below = tool_button(page, "SB_Move_Below", QStringLiteral("\u25BC"));
@@ -358,8 +362,8 @@ QWidget* TFProfi_Dev::build_module_page() {
         moves->addWidget(b);
     moves->addStretch();
     lists->addLayout(moves, 1, 3);
-    lists->setColumnStretch(0, 4);
-    lists->setColumnStretch(2, 5);
+    lists->setColumnStretch(0, 1);
+    lists->setColumnStretch(2, 1);
     layout->addLayout(lists, 1);
     auto* conf = new QHBoxLayout;
     conf->addWidget(Label2);
@@ -417,7 +421,7 @@ QWidget* TFProfi_Dev::build_user_page() {
     ACG_User_Prm = display_grid(page, "ACG_User_Prm", 5);
     ACG_User_Prm->set_col_width(0, 44);
     ACG_User_Prm->set_col_width(1, 100);
-    ACG_User_Prm->set_col_width(2, 220);
+    ACG_User_Prm->set_col_width(2, 260);
     ACG_User_Prm->set_col_width(3, 90);
     Label47 = title_label(page, "Label47");
     ACG_User_RAW = display_grid(page, "ACG_User_RAW", 17);
@@ -502,14 +506,14 @@ QWidget* TFProfi_Dev::build_module_prm_page() {
     Label13 = title_label(page, "Label13");
     ACG_Sel_Prm = display_grid(page, "ACG_Sel_Prm", 5);
     ACG_Sel_Prm->set_col_width(0, 40);
-    ACG_Sel_Prm->set_col_width(1, 220);
+    ACG_Sel_Prm->set_col_width(1, 300);
     ACG_Sel_Prm->set_col_width(2, 55);
     ACG_Sel_Prm->set_col_width(3, 60);
     Label17 = title_label(page, "Label17");
     ACG_Prm_Module = display_grid(page, "ACG_Prm_Module", 5);
     ACG_Prm_Module->set_col_width(0, 44);
     ACG_Prm_Module->set_col_width(1, 100);
-    ACG_Prm_Module->set_col_width(2, 200);
+    ACG_Prm_Module->set_col_width(2, 260);
     ACG_Prm_Module->set_col_width(3, 90);
     Label12 = title_label(page, "Label12");
     ACG_RAW = display_grid(page, "ACG_RAW", 17);
@@ -610,7 +614,6 @@ QWidget* TFProfi_Dev::build_capability_page() {
             g->addWidget(markers[static_cast<std::size_t>(i)], i + 1, 0);
             g->addWidget(marker_labels[static_cast<std::size_t>(i)], i + 1, 1);
         }
-        g->setRowStretch(6, 1);
         g->setColumnStretch(1, 1);
     }
     auto* rates = new QGroupBox(page);
@@ -625,7 +628,6 @@ QWidget* TFProfi_Dev::build_capability_page() {
             g->addWidget(marker_labels[static_cast<std::size_t>(i)], row, col + 1);
         }
         g->setColumnMinimumWidth(1, 120);
-        g->setRowStretch(7, 1);
         g->setColumnStretch(3, 1);
     }
     auto* legend = new QHBoxLayout;
@@ -638,8 +640,8 @@ QWidget* TFProfi_Dev::build_capability_page() {
 
     auto* layout = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
-    row->addWidget(features, 1);
-    row->addWidget(rates, 2);
+    row->addWidget(features, 1, Qt::AlignTop);
+    row->addWidget(rates, 2, Qt::AlignTop);
     layout->addLayout(row);
     layout->addLayout(legend);
     layout->addStretch();

@@ -1,0 +1,149 @@
+// The PROFIBUS network windows in realistic states: the network window with three slaves, each
+// page of the slave dialog, the master options and the three small dialogs. Each is shown,
+// checked for texts that do not fit their controls, and grabbed; with CARTAVO_SCREENSHOT_DIR
+// set (scripts/screenshots.sh) the pictures are saved there as PNG files. Real GSD samples are
+// used when they lie beside the checkout, else the small fixtures of tests/data/gui_network.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+
+#include "gui/network_test_support.h"
+
+using namespace cartavo;
+using namespace cartavo::guitest;
+
+namespace {
+
+const fs::path kSamples = fs::path(CARTAVO_SHARED_DIR) / "gsd-samples";
+
+fs::path sample_or_fixture(const char* sample, const char* fixture_name) {
+    return fs::exists(kSamples / sample) ? kSamples / sample : fixture(fixture_name);
+}
+
+QStringList cut_texts(QWidget& top) {
+    QStringList out;
+    for (QWidget* w : top.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&top))
+            continue;
+        QString text;
+        int need = 0;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull()) {
+            text = l->text();
+            need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            text = b->text();
+            need = b->sizeHint().width();
+        }
+        if (!text.isEmpty() && need > w->width())
+            out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(w->objectName(), text).arg(need).arg(w->width());
+    }
+    return out;
+}
+
+void shoot(QWidget& w, const QString& name) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    const QStringList cut = cut_texts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+    const QPixmap pm = w.grab();
+    QVERIFY(!pm.isNull());
+    const QString dir = qEnvironmentVariable("CARTAVO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(pm.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    w.hide();
+}
+
+// Adds a slave through the window with the catalogue rows given.
+void add(NetworkBench& b, const fs::path& gsd, int id, std::vector<int> rows) {
+    b.prompter.open_paths.push_back(ui::qpath(gsd));
+    b.handlers["TFProfi_Dev"] = [id, rows](QDialog& dlg) {
+        auto& d = static_cast<gui::TFProfi_Dev&>(dlg);
+        for (int r : rows) {
+            d.ASG_Ava->select_row(r);
+            d.SpeedButton3->click();
+        }
+        d.E_ID->setText(QString::number(id));
+        return click_ok(d, d.Btn_OK);
+    };
+    b.w.network->LbButton1->click();
+}
+
+} // namespace
+
+class NetworkScreenshots : public QObject {
+    Q_OBJECT
+private slots:
+    void network_window();
+    void slave_dialog_pages();
+    void small_dialogs();
+};
+
+void NetworkScreenshots::network_window() {
+    NetworkBench b;
+    QVERIFY(b.w.network->FormShow());
+    add(b, sample_or_fixture("DPV10008.gsd", "limits.gsd"), 3, {1, 2, 3});
+    add(b, sample_or_fixture("lego0005.gsd", "params.gsd"), 5, {1, 2});
+    add(b, sample_or_fixture("janitza_umg96s.gsd", "max_module.gsd"), 7, {1});
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(3));
+    auto* tw = b.w.network->TW;
+    tw->setCurrentItem(tw->topLevelItem(0)->child(1));
+    shoot(*b.w.network, QStringLiteral("profibus_network"));
+    b.w.master->E_Fact1->setText(QStringLiteral("0x1E"));
+    b.w.master->E_Fact2->setText(QStringLiteral("0x0A"));
+    shoot(*b.w.master, QStringLiteral("master_options"));
+    b.w.master->E_Fact1->setText(QStringLiteral("1"));
+    b.w.master->E_Fact2->setText(QStringLiteral("1"));
+    shoot(*b.w.master, QStringLiteral("master_options_invalid"));
+}
+
+void NetworkScreenshots::slave_dialog_pages() {
+    NetworkBench b;
+    const fs::path gsd = sample_or_fixture("SIEM806A.GSG", "params.gsd");
+    b.w.dev->File_GSD = b.gsd_dir() / gsd.filename();
+    fs::create_directories(b.gsd_dir());
+    fs::copy_file(gsd, b.w.dev->File_GSD);
+    b.w.dev->New_Dev = 1;
+    QVERIFY(b.w.dev->FormShow());
+    auto& d = *b.w.dev;
+    d.E_ID->setText(QStringLiteral("12"));
+    for (int r : {1, 5, 9, 14, 20}) {
+        d.ASG_Ava->select_row(r);
+        d.SpeedButton3->click();
+    }
+    d.ASG_Ava->select_row(5);
+    d.ASG_AvaClick();
+    d.ASG_Sel->select_row(2);
+    shoot(d, QStringLiteral("slave_module_selection"));
+    d.AdvPageControl1->setCurrentIndex(1);
+    d.ACG_User_Prm->select_row(std::min(3, d.ACG_User_Prm->row_count() - 1));
+    shoot(d, QStringLiteral("slave_user_parameters"));
+    d.AdvPageControl1->setCurrentIndex(2);
+    for (int r = 1; r < d.ACG_Sel_Prm->row_count(); ++r)
+        if (d.ACG_Sel_Prm->cell(4, r) != ui::text(334)) {
+            d.ACG_Sel_Prm->select_row(r);
+            break;
+        }
+    shoot(d, QStringLiteral("slave_module_parameters"));
+    d.AdvPageControl1->setCurrentIndex(3);
+    shoot(d, QStringLiteral("slave_capabilities"));
+    d.AdvPageControl1->setCurrentIndex(4);
+    d.CB_En_PROFI_TO->setChecked(true);
+    shoot(d, QStringLiteral("slave_options"));
+}
+
+void NetworkScreenshots::small_dialogs() {
+    NetworkBench b;
+    b.w.add_module->prepare_add();
+    b.w.add_module->ASG_Add_Mod->set_cell(1, 1, QStringLiteral("40"));
+    b.w.add_module->ASG_Add_Mod->set_cell(2, 1, QStringLiteral("83"));
+    shoot(*b.w.add_module, QStringLiteral("add_module"));
+    b.w.move_module->prepare(5, 2);
+    shoot(*b.w.move_module, QStringLiteral("move_module"));
+    b.w.add_usr_prm->prepare({0x00, 0x10, 0x3A, 0xFF, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                              0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E});
+    shoot(*b.w.add_usr_prm, QStringLiteral("add_user_parameters"));
+}
+
+QTEST_MAIN(NetworkScreenshots)
+#include "network_screenshots_test.moc"
