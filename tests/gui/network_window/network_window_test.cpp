@@ -542,10 +542,18 @@ int run_bench() {
     n.Devices = devices;
     network::Salva_XML(n, b.project);
 
-    const double window = median_ms(21, [&] { b.w.network->FormShow(); });
+    // Opening = FormShow (load and fill) + showing the window until it is painted.
+    const auto open = [](QWidget& w, auto form_show) {
+        form_show();
+        w.show();
+        QApplication::processEvents();
+        w.repaint();
+        w.hide();
+    };
+    const double window = median_ms(21, [&] { open(*b.w.network, [&] { b.w.network->FormShow(); }); });
     b.w.dev->File_GSD = b.gsd_dir() / largest.filename();
     b.w.dev->New_Dev = 1;
-    const double dialog = median_ms(21, [&] { b.w.dev->FormShow(); });
+    const double dialog = median_ms(21, [&] { open(*b.w.dev, [&] { b.w.dev->FormShow(); }); });
     b.w.network->TW->setCurrentItem(b.w.network->TW->topLevelItem(0)->child(125));
     const double modify = median_ms(21, [&] {
         b.handlers["TFProfi_Dev"] = [](QDialog&) { return int(QDialog::Rejected); };
