@@ -301,9 +301,14 @@ void TFCartavoreFirmWare::CreateBinaClick() {
         ui::error(ui::text(21));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::string error = compile_bank_files(app::values());
-    QApplication::restoreOverrideCursor();
+    std::string error;
+    {
+        struct WaitCursor {
+            WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+        } wait;
+        error = compile_bank_files(app::values());
+    }
     if (!error.empty()) {
         ui::error(ui::qs(error), ui::kAppTitle);
         return;

@@ -1,0 +1,27 @@
+#include "app/application.h"
+
+#include <exception>
+
+#include "ui/prompter.h"
+#include "ui/text.h"
+
+namespace cartavo::gui {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(ui::kAppTitle);
+    setApplicationDisplayName(ui::kAppTitle);
+    setQuitOnLastWindowClosed(true);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ui::error(QString::fromUtf8(e.what()), ui::kAppTitle);
+    } catch (...) {
+        ui::error(QStringLiteral("Unexpected error."), ui::kAppTitle);
+    }
+    return false;
+}
+
+} // namespace cartavo::gui
