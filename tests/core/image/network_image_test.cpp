@@ -222,6 +222,34 @@ TEST(NetworkImage, OlderFormAndHandTypedModules) {
     EXPECT_EQ(prm_block(image, 3).size(), 1u + 10 + 2) << "the module parameters of reference 3";
 }
 
+TEST(NetworkImage, ElementsTheImageDoesNotRequireTakeTheirDefaults) {
+    Project p;
+    auto d = slave(3, {2});
+    d.Ena_Sync = 1;
+    d.Reset_Data_PROFI = 1;
+    d.Reset_Data_Modbus = 1;
+    d.TO_Modbus = 5;
+    d.Send_in_Broadcast = true;
+    d.Use_Usr_PRM_Manually = true;
+    d.Len_Usr_PRM_Manually = 1;
+    d.Prm_Data_Module[0].Len_User_Prm_Data = 1;
+    d.Prm_Data_Module[0].User_Prm_Data[0] = 0x77;
+    auto xml = p.network_xml({d});
+    for (const char* e :
+         {"ID_Modbus", "Enable_Sync", "Enable_Freeze", "Reset_Data_PROFI", "TO_Modbus",
+          "Use_Usr_PRM_Manually", "Len_Usr_PRM_Manually", "Data_Usr_PRM_Manually", "Model_N",
+          "Vendor_N", "Num_Inp", "Prm_Data_Modify", "Mod_Sel_Prm", "Send_in_Broadcast"})
+        xml = drop_element(xml, e);
+    p.net_xml(xml);
+    const auto image = p.image();
+    EXPECT_EQ(image[entry(3) + 1], 0) << "no Reset_Data_PROFI, no broadcast";
+    EXPECT_EQ(u16_at(image, entry(3) + 2), 1000) << "TO_Modbus missing: 1000";
+    EXPECT_TRUE(bytes_equal(
+        Bytes({14, 0x88, 0x1E, 0x0A, 0x0B, 0x12, 0x34, 0x00, 1, 2, 3, 0xA0, 0xA1, 0xA2, 0xA3}),
+        prm_block(image, 3)))
+        << "Prm_Data, the GSD's module bytes, no Sync";
+}
+
 TEST(NetworkImage, MissingGsdCopyStillGivesAnEntry) {
     Project p;
     auto d = slave(3, {1, 2});
