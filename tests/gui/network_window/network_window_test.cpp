@@ -12,6 +12,7 @@
 
 #include "base/files.h"
 #include "gsd/gsd_file.h"
+#include "gui/gui_test_support.h"
 #include "gui/network_test_support.h"
 #include "image/bank_files.h"
 #include "network/slave_modules.h"
@@ -35,6 +36,7 @@ private slots:
     void failed_load_opens_read_only();
     void dropping_a_gsd_file_adds_it();
     void full_round_from_real_samples_to_the_bank_files();
+    void main_window_step_opens_the_network_window();
 };
 
 namespace {
@@ -488,6 +490,26 @@ void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
         const QString diff = first_difference(ref / "bin" / f, ours);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
+}
+
+void NetworkWindowTest::main_window_step_opens_the_network_window() {
+    Program p([](const fs::path& d) { remember_project(d, "Line 9"); });
+    auto* net = p.get<gui::TFPROFI_Network>("TFPROFI_Network");
+    QVERIFY(net);
+    QVERIFY(net->FProfi_Dev && net->FMasterOptions);
+    auto* dev = p.get<gui::TFProfi_Dev>("TFProfi_Dev");
+    QVERIFY(dev->FAddModule && dev->FAddUsrPrm && dev->FMoveModule);
+    p.prompter.on_dialog = [](QDialog& d) {
+        auto& n = static_cast<gui::TFPROFI_Network&>(d);
+        n.Btn_OK->click();
+        return n.result();
+    };
+    p.main->findChild<QPushButton*>(QStringLiteral("btn_Network"))->click();
+    QCOMPARE(p.prompter.dialogs, QStringList{"TFPROFI_Network"});
+    // OK on the empty network of a new configuration writes both files.
+    const fs::path project = p.projects() / "Line 9";
+    QVERIFY(fs::exists(project / "Net_Profi.xml"));
+    QVERIFY(fs::exists(project / "Profi_Opt.xml"));
 }
 
 // --- measuring -----------------------------------------------------------------------------------
