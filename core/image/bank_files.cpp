@@ -81,7 +81,9 @@ std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::st
 std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& images) {
     const auto dir = bin_dir(project_dir);
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    if (!fs::is_directory(project_dir, ec))
+        return path_utf8(project_dir) + ": the project folder does not exist";
+    fs::create_directory(dir, ec);
     if (ec)
         return path_utf8(dir) + ": cannot create the folder: " + ec.message();
     auto view = [](const std::vector<std::uint8_t>& b) {

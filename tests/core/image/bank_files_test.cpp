@@ -312,6 +312,10 @@ TEST(BankFiles, AFailedWriteKeepsAllThreeOldFiles) {
     EXPECT_NE(error.find("bank2_MK64.bin: is not a file"), std::string::npos) << error;
     EXPECT_TRUE(test::read_text(p.path() / "bin" / "bank.bin") == "old");
     EXPECT_FALSE(fs::exists(p.path() / "bin" / "bank1_MK64.bin"));
+    // A project folder that is gone is not made anew.
+    EXPECT_NE(Write_Bank_Files(p.path() / "gone", images).find("does not exist"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(p.path() / "gone"));
 }
 
 } // namespace
