@@ -110,6 +110,44 @@ void BM_DecodeFileFromDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeFileFromDisk)->Unit(benchmark::kMicrosecond);
 
+// A large, hostile description: thousands of definitions sharing reference numbers, device and
+// module references to them, PrmText blocks, and one logical line continued over thousands of
+// file lines. Decoding must stay linear (MB/s close to the real files).
+std::string hostile_file(int scale) {
+    std::string t;
+    for (int i = 0; i < scale; ++i) {
+        t += "ExtUserPrmData = " + std::to_string(i % 997) + " \"P" + std::to_string(i) + "\"\n";
+        t += i % 2 ? "BitArea(1-3) 5 0-7\n" : "Unsigned16 1000 0-65535\n";
+        t += "Prm_Text_Ref = 1\nEndExtUserPrmData\n";
+        t += "Ext_User_Prm_Data_Ref(" + std::to_string(i % 250) + ") = " + std::to_string(i % 1200) + "\n";
+        t += "PrmText = 1\nText(" + std::to_string(i) + ") = \"t\"\nEndPrmText\n";
+    }
+    for (int m = 0; m < scale / 10; ++m) {
+        t += "Module = \"M" + std::to_string(m) + "\" 0x10,0x20,0xC0,0x41,0x03\n";
+        t += "Ext_Module_Prm_Data_Len = 10\nExt_User_Prm_Data_Const(0) = 1,2,3,4,5,6,7,8,9,10\n";
+        for (int r = 0; r < 10; ++r)
+            t += "Ext_User_Prm_Data_Ref(" + std::to_string(r) + ") = " + std::to_string(r * 7) + "\n";
+        t += "EndModule\n";
+    }
+    t += "User_Prm_Data = 1";
+    for (int i = 0; i < scale; ++i)
+        t += ",\\\n 2";
+    t += "\n";
+    return t;
+}
+
+void BM_DecodeHostileFile(benchmark::State& state) {
+    const std::string text = hostile_file(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        cartavo::gsd::TGSD_File g;
+        g.Decode_Content(text);
+        benchmark::DoNotOptimize(g.Modules_List.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_DecodeHostileFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
