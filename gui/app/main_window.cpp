@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -252,7 +254,7 @@ void TFCartavoreFirmWare::Change_Language() {
             w->Set_Lang();
 }
 
-void TFCartavoreFirmWare::Save_Setting() { app::Save_Setting(app::values()); }
+std::string TFCartavoreFirmWare::Save_Setting() { return app::Save_Setting(app::values()); }
 
 void TFCartavoreFirmWare::show_configuration() {
     const auto lines = project::configuration_lines(app::values().Project_Name, text::current_table());
@@ -325,8 +327,10 @@ void TFCartavoreFirmWare::show_about() {
 void TFCartavoreFirmWare::show_options() {
     if (QDialog* d = registry_.dialog("TFSetting"))
         ui::show_window(*d);
-    // Whatever button closed the dialog.
-    Save_Setting();
+    // Whatever button closed the dialog. A settings file that cannot be written is said at
+    // once, while the engineer can still do something about it.
+    if (const std::string err = Save_Setting(); !err.empty())
+        ui::warning(ui::qs(err));
 }
 
 void TFCartavoreFirmWare::set_update_timer_enabled(bool on) {
@@ -354,7 +358,8 @@ void TFCartavoreFirmWare::Timer_UpdateTimer() {
 }
 
 void TFCartavoreFirmWare::closeEvent(QCloseEvent* e) {
-    Save_Setting();
+    if (const std::string err = Save_Setting(); !err.empty())
+        std::fprintf(stderr, "%s\n", err.c_str());
     e->accept();
 }
 

@@ -32,9 +32,9 @@ public:
     void Set_Lang() override;
     // Set_Lang of the main window, then of every dialog in the fixed order.
     void Change_Language();
-    // Writes the settings file from the current values (errors are not shown: there is
-    // nothing the engineer could do about them at that moment).
-    void Save_Setting();
+    // Writes the settings file from the current values. Empty string on success, else the
+    // reason naming the file.
+    std::string Save_Setting();
     // Refreshes the two configuration lines from Project_Name.
     void show_configuration();
 

@@ -273,8 +273,7 @@ void TFSetting::Btn_LanguageClick(QObject* sender) {
 
 void TFSetting::Update_CheckBox() {
     CB_Update->setEnabled(CB_En_Con->isChecked());
-    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked() &&
-                                 !main_.version_checker().running());
+    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
 }
 
 void TFSetting::Create_Lang_List() {

@@ -406,11 +406,49 @@ QWidget* TFProfi_Dev::build_module_page() {
 
 namespace {
 
-// The "Modify Value" group shared by both parameter pages.
+// The "Modify Value" group of both parameter pages: the range and default of the selected
+// parameter, the new value with Apply and Default, and the list of named values.
 struct ValueGroup {
     QGroupBox* box;
-    QGridLayout* grid;
+    QLabel* title;
+    std::array<QLabel*, 4> captions; // Min., Max., Default, New Value
+    std::array<QLabel*, 3> values;   // min, max, default
+    QLineEdit* edit;
+    QPushButton* apply;
+    QPushButton* deflt;
+    ui::Grid* list;
 };
+
+// names: title, the four captions, the three values, edit, Apply, Default, value list.
+ValueGroup value_group(QWidget* page, const std::array<const char*, 12>& names) {
+    ValueGroup v;
+    v.box = new QGroupBox(page);
+    v.title = title_label(v.box, names[0]);
+    for (std::size_t i = 0; i < 4; ++i)
+        v.captions[i] = named_label(v.box, names[1 + i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        v.values[i] = value_label(v.box, names[5 + i]);
+    v.edit = new QLineEdit(v.box);
+    v.edit->setObjectName(QString::fromLatin1(names[8]));
+    v.apply = push_button(v.box, names[9]);
+    v.deflt = push_button(v.box, names[10]);
+    v.list = display_grid(v.box, names[11], 2);
+    v.list->set_col_width(0, 90);
+    auto* g = new QGridLayout(v.box);
+    g->addWidget(v.title, 0, 0, 1, 3);
+    for (int i = 0; i < 3; ++i) {
+        g->addWidget(v.captions[static_cast<std::size_t>(i)], i + 1, 0);
+        g->addWidget(v.values[static_cast<std::size_t>(i)], i + 1, 1, 1, 2);
+    }
+    g->addWidget(v.captions[3], 4, 0);
+    g->addWidget(v.edit, 4, 1, 1, 2);
+    g->addWidget(v.apply, 5, 1);
+    g->addWidget(v.deflt, 5, 2);
+    g->addWidget(v.list, 6, 0, 1, 3);
+    g->setRowStretch(6, 1);
+    v.box->setFixedWidth(330);
+    return v;
+}
 
 } // namespace
 
@@ -430,38 +468,23 @@ QWidget* TFProfi_Dev::build_user_page() {
     ACG_User_RAW->setFixedWidth(34 + 16 * 30 + 20);
     ACG_User_RAW->setMinimumHeight(130);
 
-    auto* group = new QGroupBox(page);
-    Label48 = title_label(group, "Label48");
-    Label49 = named_label(group, "Label49");
-    Label52 = named_label(group, "Label52");
-    Label53 = named_label(group, "Label53");
-    Label55 = named_label(group, "Label55");
-    L_User_Prm_Min_Val = value_label(group, "L_User_Prm_Min_Val");
-    L_User_Prm_Max_Val = value_label(group, "L_User_Prm_Max_Val");
-    L_User_Prm_Def_Val = value_label(group, "L_User_Prm_Def_Val");
-    E_New_User_Prm_Val = new QLineEdit(group);
-    E_New_User_Prm_Val->setObjectName(QStringLiteral("E_New_User_Prm_Val"));
-    LbButton4 = push_button(group, "LbButton4");
-    LbButton5 = push_button(group, "LbButton5");
-    ACG_User_Prm_Values = display_grid(group, "ACG_User_Prm_Values", 2);
-    ACG_User_Prm_Values->set_col_width(0, 90);
-    {
-        auto* g = new QGridLayout(group);
-        g->addWidget(Label48, 0, 0, 1, 3);
-        g->addWidget(Label49, 1, 0);
-        g->addWidget(L_User_Prm_Min_Val, 1, 1, 1, 2);
-        g->addWidget(Label52, 2, 0);
-        g->addWidget(L_User_Prm_Max_Val, 2, 1, 1, 2);
-        g->addWidget(Label53, 3, 0);
-        g->addWidget(L_User_Prm_Def_Val, 3, 1, 1, 2);
-        g->addWidget(Label55, 4, 0);
-        g->addWidget(E_New_User_Prm_Val, 4, 1, 1, 2);
-        g->addWidget(LbButton4, 5, 1);
-        g->addWidget(LbButton5, 5, 2);
-        g->addWidget(ACG_User_Prm_Values, 6, 0, 1, 3);
-        g->setRowStretch(6, 1);
-    }
-    group->setFixedWidth(330);
+    const ValueGroup vg = value_group(
+        page, {"Label48", "Label49", "Label52", "Label53", "Label55", "L_User_Prm_Min_Val",
+               "L_User_Prm_Max_Val", "L_User_Prm_Def_Val", "E_New_User_Prm_Val", "LbButton4",
+               "LbButton5", "ACG_User_Prm_Values"});
+    QGroupBox* group = vg.box;
+    Label48 = vg.title;
+    Label49 = vg.captions[0];
+    Label52 = vg.captions[1];
+    Label53 = vg.captions[2];
+    Label55 = vg.captions[3];
+    L_User_Prm_Min_Val = vg.values[0];
+    L_User_Prm_Max_Val = vg.values[1];
+    L_User_Prm_Def_Val = vg.values[2];
+    E_New_User_Prm_Val = vg.edit;
+    LbButton4 = vg.apply;
+    LbButton5 = vg.deflt;
+    ACG_User_Prm_Values = vg.list;
 
     CB_Use_PRM_Man = check_box(page, "CB_Use_PRM_Man");
     L_Len_PRM_Man1 = named_label(page, "L_Len_PRM_Man1");
@@ -522,38 +545,23 @@ QWidget* TFProfi_Dev::build_module_prm_page() {
     ACG_RAW->setFixedWidth(34 + 16 * 30 + 20);
     ACG_RAW->setMinimumHeight(90);
 
-    auto* group = new QGroupBox(page);
-    Label25 = title_label(group, "Label25");
-    Label18 = named_label(group, "Label18");
-    Label20 = named_label(group, "Label20");
-    Label22 = named_label(group, "Label22");
-    Label24 = named_label(group, "Label24");
-    L_PRM_Min_Value = value_label(group, "L_PRM_Min_Value");
-    L_PRM_Max_Value = value_label(group, "L_PRM_Max_Value");
-    L_PRM_Def_Value = value_label(group, "L_PRM_Def_Value");
-    E_New_Prm_Value = new QLineEdit(group);
-    E_New_Prm_Value->setObjectName(QStringLiteral("E_New_Prm_Value"));
-    LbButton2 = push_button(group, "LbButton2");
-    LbButton3 = push_button(group, "LbButton3");
-    ACG_Prm_Values = display_grid(group, "ACG_Prm_Values", 2);
-    ACG_Prm_Values->set_col_width(0, 90);
-    {
-        auto* g = new QGridLayout(group);
-        g->addWidget(Label25, 0, 0, 1, 3);
-        g->addWidget(Label18, 1, 0);
-        g->addWidget(L_PRM_Min_Value, 1, 1, 1, 2);
-        g->addWidget(Label20, 2, 0);
-        g->addWidget(L_PRM_Max_Value, 2, 1, 1, 2);
-        g->addWidget(Label22, 3, 0);
-        g->addWidget(L_PRM_Def_Value, 3, 1, 1, 2);
-        g->addWidget(Label24, 4, 0);
-        g->addWidget(E_New_Prm_Value, 4, 1, 1, 2);
-        g->addWidget(LbButton2, 5, 1);
-        g->addWidget(LbButton3, 5, 2);
-        g->addWidget(ACG_Prm_Values, 6, 0, 1, 3);
-        g->setRowStretch(6, 1);
-    }
-    group->setFixedWidth(330);
+    const ValueGroup vg = value_group(
+        page, {"Label25", "Label18", "Label20", "Label22", "Label24", "L_PRM_Min_Value",
+               "L_PRM_Max_Value", "L_PRM_Def_Value", "E_New_Prm_Value", "LbButton2", "LbButton3",
+               "ACG_Prm_Values"});
+    QGroupBox* group = vg.box;
+    Label25 = vg.title;
+    Label18 = vg.captions[0];
+    Label20 = vg.captions[1];
+    Label22 = vg.captions[2];
+    Label24 = vg.captions[3];
+    L_PRM_Min_Value = vg.values[0];
+    L_PRM_Max_Value = vg.values[1];
+    L_PRM_Def_Value = vg.values[2];
+    E_New_Prm_Value = vg.edit;
+    LbButton2 = vg.apply;
+    LbButton3 = vg.deflt;
+    ACG_Prm_Values = vg.list;
 
     auto* layout = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
