@@ -3,11 +3,8 @@
 // checked for texts that do not fit their controls, and grabbed; with CARTAVO_SCREENSHOT_DIR
 // set (scripts/screenshots.sh) the pictures are saved there as PNG files. Real GSD samples are
 // used when they lie beside the checkout, else the small fixtures of tests/data/gui_network.
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
-
 #include "gui/network_test_support.h"
+#include "gui/screenshot_support.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -18,40 +15,6 @@ const fs::path kSamples = fs::path(CARTAVO_SHARED_DIR) / "gsd-samples";
 
 fs::path sample_or_fixture(const char* sample, const char* fixture_name) {
     return fs::exists(kSamples / sample) ? kSamples / sample : fixture(fixture_name);
-}
-
-QStringList cut_texts(QWidget& top) {
-    QStringList out;
-    for (QWidget* w : top.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&top))
-            continue;
-        QString text;
-        int need = 0;
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull()) {
-            text = l->text();
-            need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
-        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            text = b->text();
-            need = b->sizeHint().width();
-        }
-        if (!text.isEmpty() && need > w->width())
-            out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(w->objectName(), text).arg(need).arg(w->width());
-    }
-    return out;
-}
-
-void shoot(QWidget& w, const QString& name) {
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QApplication::processEvents();
-    const QStringList cut = cut_texts(w);
-    QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
-    const QPixmap pm = w.grab();
-    QVERIFY(!pm.isNull());
-    const QString dir = qEnvironmentVariable("CARTAVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(pm.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    w.hide();
 }
 
 // Adds a slave through the window with the catalogue rows given.
