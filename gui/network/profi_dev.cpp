@@ -284,7 +284,7 @@ QWidget* TFProfi_Dev::build_module_page() {
     // The catalogue, the insert/remove buttons and the selected modules side by side.
     Label5 = title_label(page, "Label5");
     ASG_Ava = display_grid(page, "ASG_Ava", 4);
-    ASG_Ava->set_col_width(1, 45);
+    ASG_Ava->set_col_width(1, 58);
     ASG_Ava->set_col_width(2, 52);
     ASG_Ava->set_col_width(3, 78);
     ASG_Ava->horizontalHeader()->setStretchLastSection(false);
@@ -299,11 +299,11 @@ QWidget* TFProfi_Dev::build_module_page() {
     Label4 = title_label(page, "Label4");
     ASG_Sel = display_grid(page, "ASG_Sel", 7);
     ASG_Sel->set_col_width(0, 34);
-    ASG_Sel->set_col_width(2, 45);
+    ASG_Sel->set_col_width(2, 58);
     ASG_Sel->set_col_width(3, 52);
     ASG_Sel->set_col_width(4, 78);
-    ASG_Sel->set_col_width(5, 40);
-    ASG_Sel->set_col_width(6, 40);
+    ASG_Sel->set_col_width(5, 46);
+    ASG_Sel->set_col_width(6, 46);
     ASG_Sel->horizontalHeader()->setStretchLastSection(false);
     ASG_Sel->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     ASG_Sel->setContextMenuPolicy(Qt::CustomContextMenu);

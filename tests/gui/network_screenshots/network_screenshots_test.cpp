@@ -5,6 +5,7 @@
 // used when they lie beside the checkout, else the small fixtures of tests/data/gui_network.
 #include "gui/network_test_support.h"
 #include "gui/screenshot_support.h"
+#include "text/language.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -40,6 +41,7 @@ private slots:
     void network_window();
     void slave_dialog_pages();
     void small_dialogs();
+    void in_italian();
 };
 
 void NetworkScreenshots::network_window() {
@@ -106,6 +108,32 @@ void NetworkScreenshots::small_dialogs() {
     b.w.add_usr_prm->prepare({0x00, 0x10, 0x3A, 0xFF, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
                               0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E});
     shoot(*b.w.add_usr_prm, QStringLiteral("add_user_parameters"));
+}
+
+void NetworkScreenshots::in_italian() {
+    const fs::path languages = fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "LANGUAGE";
+    if (!fs::exists(languages / "Italiano.lng"))
+        QSKIP("no Italiano.lng in the demo workspace");
+    std::string language = "Italiano";
+    text::Load_Language(languages, language, text::current_table());
+    {
+        NetworkBench b;
+        QVERIFY(b.w.network->FormShow());
+        add(b, fixture("limits.gsd"), 3, {1, 3});
+        shoot(*b.w.network, QStringLiteral("profibus_network_italiano"));
+        shoot(*b.w.master, QStringLiteral("master_options_italiano"));
+        QVERIFY(b.open_new("params.gsd"));
+        b.w.dev->SpeedButton1->click();
+        const char* pages[] = {"module_selection", "user_parameters", "module_parameters",
+                               "capabilities", "options"};
+        for (int i = 0; i < 5; ++i) {
+            b.w.dev->AdvPageControl1->setCurrentIndex(i);
+            shoot(*b.w.dev, QStringLiteral("slave_%1_italiano").arg(QString::fromLatin1(pages[i])));
+        }
+        for (QDialog* d : std::initializer_list<QDialog*>{b.w.add_module, b.w.move_module, b.w.add_usr_prm})
+            shoot(*d, d->objectName().toLower() + QStringLiteral("_italiano"));
+    }
+    text::current_table().reset_to_defaults();
 }
 
 QTEST_MAIN(NetworkScreenshots)
