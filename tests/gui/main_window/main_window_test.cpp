@@ -24,6 +24,7 @@ private slots:
     void language_switch_reaches_every_created_window_and_back();
     void options_closed_with_cancel_still_writes_the_settings();
     void captions_and_hints_come_from_the_text_table();
+    void web_link_opens_the_home_page();
 };
 
 static QString label_text(QWidget& w, const char* name) {
@@ -176,6 +177,20 @@ void MainWindowTest::captions_and_hints_come_from_the_text_table() {
     QCOMPARE(p.main->windowTitle(), QStringLiteral("Norvane - Configurator SWK4410 -  PROFINET /  PROFIBUS Master"));
     QCOMPARE(p.main->size(), QSize(694, 446));
     QVERIFY(p.main->update_link()->isHidden());
+}
+
+void MainWindowTest::web_link_opens_the_home_page() {
+    Program p;
+    p.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.main.get()));
+    QTest::mouseClick(p.main->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
+    QCOMPARE(p.prompter.urls.size(), std::size_t(1));
+    QCOMPARE(p.prompter.urls[0].path(), QStringLiteral("/HOME/default.asp"));
+    QCOMPARE(p.prompter.urls[0].query(), QStringLiteral("frompg=SWK4410"));
+    // The hidden update link is prepared with the download page.
+    QVERIFY(p.main->update_link()->url().endsWith(QStringLiteral("/Home/download/download.asp#ZAD4410")));
+    QVERIFY(p.main->update_link()->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
+    p.main->hide();
 }
 
 QTEST_MAIN(MainWindowTest)
