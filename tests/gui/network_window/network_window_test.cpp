@@ -37,6 +37,7 @@ private slots:
     void dropping_a_gsd_file_adds_it();
     void full_round_from_real_samples_to_the_bank_files();
     void main_window_step_opens_the_network_window();
+    void demo_workspace_flow_network_export_compile();
 };
 
 namespace {
@@ -510,6 +511,87 @@ void NetworkWindowTest::main_window_step_opens_the_network_window() {
     const fs::path project = p.projects() / "Line 9";
     QVERIFY(fs::exists(project / "Net_Profi.xml"));
     QVERIFY(fs::exists(project / "Profi_Opt.xml"));
+}
+
+// The road of an engineer on the demo workspace: the network step adds a slave from a GSD file,
+// picks its modules and sets a parameter by its text, saves; the PROFINET XML step exports the
+// GSDML; Update Device compiles the bank files with the new slave in them.
+void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
+    const fs::path demo = fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "PROJECTS" / "Demo";
+    if (!fs::exists(demo / "Net_Profi.xml"))
+        QSKIP("no demo project in examples/workspace");
+    Program p([&](const fs::path& d) {
+        fs::create_directories(d / "PROJECTS");
+        fs::copy(demo, d / "PROJECTS" / "Demo", fs::copy_options::recursive);
+        remember_project(d, "Demo");
+    });
+    const fs::path project = p.projects() / "Demo";
+    network::Network before;
+    QCOMPARE(QString::fromStdString(network::Carica_XML(project, before)), QString());
+
+    std::map<QString, std::function<int(QDialog&)>> answer;
+    p.prompter.on_dialog = [&](QDialog& d) {
+        auto it = answer.find(d.objectName());
+        return it == answer.end() ? int(QDialog::Rejected) : it->second(d);
+    };
+    answer["TFPROFI_Network"] = [&](QDialog& d) {
+        auto& n = static_cast<gui::TFPROFI_Network&>(d);
+        p.prompter.open_paths.push_back(ui::qpath(fixture("params.gsd")));
+        n.LbButton1->click();
+        n.Btn_OK->click();
+        return n.result();
+    };
+    answer["TFProfi_Dev"] = [&](QDialog& d) {
+        auto& dev = static_cast<gui::TFProfi_Dev&>(d);
+        dev.SpeedButton1->click(); // all three modules
+        dev.AdvPageControl1->setCurrentIndex(1);
+        dev.ACG_User_Prm->select_row(3); // "Step": pick "Eight" from its value list
+        for (int r = 1; r < dev.ACG_User_Prm_Values->row_count(); ++r)
+            if (dev.ACG_User_Prm_Values->cell(1, r) == QStringLiteral("Eight")) {
+                dev.ACG_User_Prm_Values->select_row(r);
+                dev.ACG_User_Prm_ValuesClick();
+            }
+        dev.LbButton4->click();
+        dev.E_ID->setText(QStringLiteral("40"));
+        dev.Btn_OK->click();
+        return dev.result();
+    };
+    p.main->findChild<QPushButton*>(QStringLiteral("btn_Network"))->click();
+    QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
+    network::Network after;
+    QCOMPARE(QString::fromStdString(network::Carica_XML(project, after)), QString());
+    QCOMPARE(after.Devices.size(), before.Devices.size() + 1);
+    const network::Device& added = after.Devices.back();
+    QCOMPARE(added.ID, 40);
+    QCOMPARE(added.Prm_Data_Modify.at(1), 8);
+    QCOMPARE(added.Mod_Sel.size(), std::size_t(3));
+    QVERIFY(fs::exists(project / "GSD_File" / "params.gsd"));
+
+    // PROFINET XML: the name dialog accepted, the folder of the project chosen.
+    answer["TFProfinetFileName"] = [](QDialog&) { return int(QDialog::Accepted); };
+    p.prompter.save_paths.push_back(ui::qpath(project / "export.xml"));
+    p.main->findChild<QPushButton*>(QStringLiteral("Btn_PROFINET_XML"))->click();
+    QCOMPARE(p.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(p.prompter.messages[0].box, ui::Box::Information);
+    bool gsdml = false;
+    for (const auto& e : fs::directory_iterator(project))
+        gsdml = gsdml || e.path().filename().string().rfind("GSDML-", 0) == 0;
+    QVERIFY(gsdml);
+
+    // Update Device: the compile takes the new slave, then the update dialog opens.
+    p.prompter.clear();
+    p.main->findChild<QPushButton*>(QStringLiteral("LbButton2"))->click();
+    QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
+    QCOMPARE(p.prompter.dialogs, QStringList{"TFBootTCP"});
+    std::string error;
+    const auto images = image::Build_Bank_Images(project, &error);
+    QVERIFY2(images, error.c_str());
+    bool found = false;
+    for (const auto& s : images->summary.slaves)
+        found = found || (s.address == 40 && s.gsd_found);
+    QVERIFY(found);
+    QCOMPARE(slurp(project / "bin" / "bank.bin"),
+             std::string(images->bank.begin(), images->bank.end()));
 }
 
 // --- measuring -----------------------------------------------------------------------------------
