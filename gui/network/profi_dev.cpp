@@ -775,7 +775,11 @@ void TFProfi_Dev::Set_Lang() {
     Label45->setText(ui::text(316));
     if (GSDFile) {
         Show_Main_Object_GSD();
+        Show_GSD_Modules();
+        Show_Selected_Modules();
         Show_Usr_PRM_Man();
+        Show_User_Prm();
+        ACG_Sel_PrmClick();
     }
 }
 

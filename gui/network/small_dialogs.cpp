@@ -174,6 +174,10 @@ void TFMasterOptions::Btn_OKClick() {
 TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFAddModule"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Label3 = named_label(this, "Label3");
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
     Label1 = named_label(this, "Label1");
     E_Desc_Mod = new QLineEdit(this);
     E_Desc_Mod->setObjectName(QStringLiteral("E_Desc_Mod"));
@@ -189,6 +193,8 @@ TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
     Btn_OK = ok_button(this);
     Btn_Cancel = cancel_button(this);
     auto* outer = new QVBoxLayout(this);
+    outer->addWidget(Label3);
+    outer->addSpacing(4);
     outer->addWidget(Label1);
     outer->addWidget(E_Desc_Mod);
     outer->addSpacing(6);
@@ -203,6 +209,7 @@ TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
 
 void TFAddModule::Set_Lang() {
     setWindowTitle(ui::text(359));
+    Label3->setText(ui::text(360));
     Label1->setText(ui::text(361));
     Label2->setText(ui::text(362));
     Btn_OK->setText(ui::text(363));

@@ -77,6 +77,7 @@ private:
     bool used_ = false; // the description starts as text 345 only the first time
     QLabel* Label1;
     QLabel* Label2;
+    QLabel* Label3; // title line
 };
 
 // A new slot for the selected module: CB_Pos lists "1" to n.
