@@ -30,6 +30,11 @@ QUrl version_query_url(const QString& base) {
 
 VersionChecker::VersionChecker(QObject* parent) : QObject(parent), base_(maker_base_url()) {}
 
+VersionChecker::~VersionChecker() {
+    closing_ = true;
+    waiting_.clear();
+}
+
 bool VersionChecker::newer_than_program(const QString& reply_body) {
     return check_version_reply(ui::utf8(reply_body));
 }
@@ -50,6 +55,8 @@ void VersionChecker::check(std::function<void(bool)> done) {
     nam_.setProxy(QNetworkProxy::NoProxy);
     QNetworkReply* reply = nam_.get(req);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        if (closing_)
+            return;
         QString body;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         // Any failure (no connection, name not resolved, HTTP error, time-out) is an empty reply.

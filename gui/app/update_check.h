@@ -21,6 +21,7 @@ class VersionChecker : public QObject {
     Q_OBJECT
 public:
     explicit VersionChecker(QObject* parent = nullptr);
+    ~VersionChecker() override;
 
     // Scheme and host of the server asked (tests point it at 127.0.0.1).
     void set_base_url(const QString& base) { base_ = base; }
@@ -40,6 +41,7 @@ private:
     QString base_;
     int timeout_ms_ = 10000;
     bool running_ = false;
+    bool closing_ = false; // a reply aborted by the destruction calls nobody
     std::vector<std::function<void(bool)>> waiting_;
 };
 
