@@ -49,7 +49,11 @@ TFSetting::TFSetting(TFCartavoreFirmWare& main, QWidget* parent) : QDialog(paren
     P_Main = new QWidget(this);
     P_Main->setObjectName(QStringLiteral("P_Main"));
     Btn_Language = page_button(P_Main, "Btn_Language");
+    Btn_Language->setIcon(ui::icon(ui::IconKind::Globe, 48));
+    Btn_Language->setIconSize(QSize(24, 24));
     Btn_Conn_Opz = page_button(P_Main, "Btn_Conn_Opz");
+    Btn_Conn_Opz->setIcon(ui::icon(ui::IconKind::Ping, 48));
+    Btn_Conn_Opz->setIconSize(QSize(24, 24));
     {
         auto* l = new QVBoxLayout(P_Main);
         l->addStretch();

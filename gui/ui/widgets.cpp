@@ -109,6 +109,16 @@ void draw(QPainter& p, IconKind kind, int s) {
         p.drawPolygon(arrow);
         break;
     }
+    case IconKind::Globe: {
+        p.setPen(QPen(kBlue, w * 0.7));
+        p.setBrush(QColor(0xDC, 0xE8, 0xF7));
+        p.drawEllipse(r);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(s * 0.5 - s * 0.17, r.top(), s * 0.34, r.height()));
+        p.drawLine(QPointF(r.left(), s * 0.5), QPointF(r.right(), s * 0.5));
+        p.drawLine(QPointF(s * 0.5, r.top()), QPointF(s * 0.5, r.bottom()));
+        break;
+    }
     case IconKind::Folder: {
         p.setPen(QPen(QColor(0xA0, 0x7A, 0x10), w * 0.5));
         p.setBrush(QColor(0xF2, 0xC2, 0x4B));
