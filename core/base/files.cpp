@@ -98,7 +98,7 @@ std::string PendingFile::prepare(const fs::path& target, std::string_view data) 
     return {};
 }
 
-std::string PendingFile::commit() {
+std::string PendingFile::commit(bool sync_folder) {
     if (temp_.empty())
         return path_utf8(target_) + ": nothing prepared to write";
     std::error_code ec;
@@ -109,7 +109,8 @@ std::string PendingFile::commit() {
         return msg;
     }
     temp_.clear();
-    os::sync_folder(target_.parent_path());
+    if (sync_folder)
+        os::sync_folder(target_.parent_path());
     return {};
 }
 

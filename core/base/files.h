@@ -43,7 +43,9 @@ public:
     // Writes the temporary file. Empty string on success, else the reason.
     std::string prepare(const fs::path& target, std::string_view data);
     // Renames the temporary file over the target. Empty string on success, else the reason.
-    std::string commit();
+    // When several files are committed into one folder together, pass sync_folder = false to
+    // all but the last, so the folder's entries are flushed once.
+    std::string commit(bool sync_folder = true);
     void discard();
 
     const fs::path& target() const { return target_; }

@@ -131,7 +131,7 @@ std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& imag
         }
     }
     for (int i = 0; i < kFiles; ++i) {
-        if (auto e = files[i].commit(); !e.empty()) {
+        if (auto e = files[i].commit(i == kFiles - 1); !e.empty()) {
             for (int k = 0; k < i; ++k) {
                 if (!backups[k].empty())
                     fs::rename(backups[k], targets[k], ec);

@@ -313,7 +313,7 @@ std::string Salva_XML(const Network& model, const fs::path& project_dir) {
         return e;
     if (auto e = opt.prepare(profi_opt_file(project_dir), profi_opt_xml(model)); !e.empty())
         return e;
-    if (auto e = net.commit(); !e.empty())
+    if (auto e = net.commit(false); !e.empty())
         return e;
     return opt.commit();
 }
