@@ -83,6 +83,13 @@ QCheckBox* check_box(QWidget* parent, const char* name) {
 
 QString num(long long v) { return QString::number(v); }
 
+// A cell whose text may be cut by its column: the whole text is also its tool tip.
+void set_long_cell(ui::Grid* grid, int col, int row, const QString& text) {
+    grid->set_cell(col, row, text);
+    if (QTableWidgetItem* it = grid->item(row - 1, col))
+        it->setToolTip(text);
+}
+
 QString prm_text(const gsd::TModule& m) {
     return m.Ext_Module_Prm_Data_Len != 0
                ? ui::text(335) + QStringLiteral("(") + num(m.Ext_Module_Prm_Data_Len) + QStringLiteral(")")
@@ -124,21 +131,21 @@ void show_parameter_rows(ui::Grid* grid, const gsd::TGSD_File& gsd,
                          const std::vector<gsd::TExt_User_Prm_Data_Ref>& refs, ValueOf value_of) {
     grid->set_row_count(1 + std::max<int>(static_cast<int>(refs.size()), 1));
     for (int c = 0; c < 5; ++c)
-        grid->set_cell(c, 1, QString());
+        set_long_cell(grid, c, 1, QString());
     for (std::size_t i = 0; i < refs.size(); ++i) {
         const int r = static_cast<int>(i) + 1;
         for (int c = 0; c < 5; ++c)
-            grid->set_cell(c, r, QString());
+            set_long_cell(grid, c, r, QString());
         grid->set_cell(0, r, num(refs[i].Byte_Start));
         const gsd::TExtUserPrmData* def = gsd.Get_ExtUserPrmData(refs[i].Ref_Prm_Data);
         if (!def)
             continue;
         const std::int64_t v = value_of(refs[i], *def);
         grid->set_cell(1, r, ui::qs(gsd::Data_Type_Name(*def)));
-        grid->set_cell(2, r, ui::qs(def->Ext_User_Prm_Data_Name));
+        set_long_cell(grid, 2, r, ui::qs(def->Ext_User_Prm_Data_Name));
         grid->set_cell(3, r, num(v));
         if (def->Prm_Text_Ref != 0)
-            grid->set_cell(4, r, ui::qs(gsd.Get_PrmText(def->Prm_Text_Ref, static_cast<std::int32_t>(v))));
+            set_long_cell(grid, 4, r, ui::qs(gsd.Get_PrmText(def->Prm_Text_Ref, static_cast<std::int32_t>(v))));
     }
 }
 
@@ -914,10 +921,10 @@ void TFProfi_Dev::Show_GSD_Modules() {
     const auto& list = GSDFile->Modules_List;
     ASG_Ava->set_row_count(1 + std::max<int>(static_cast<int>(list.size()), 1));
     for (int c = 0; c < 4; ++c)
-        ASG_Ava->set_cell(c, 1, QString());
+        set_long_cell(ASG_Ava, c, 1, QString());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int r = static_cast<int>(i) + 1;
-        ASG_Ava->set_cell(0, r, ui::qs(list[i].Mod_Name));
+        set_long_cell(ASG_Ava, 0, r, ui::qs(list[i].Mod_Name));
         ASG_Ava->set_cell(1, r, num(list[i].Byte_In()));
         ASG_Ava->set_cell(2, r, num(list[i].Byte_Out()));
         ASG_Ava->set_cell(3, r, prm_text(list[i]));
@@ -935,16 +942,16 @@ void TFProfi_Dev::Show_Selected_Modules() {
     ASG_Sel->set_row_count(rows);
     ACG_Sel_Prm->set_row_count(rows);
     for (int c = 0; c < 7; ++c)
-        ASG_Sel->set_cell(c, 1, QString());
+        set_long_cell(ASG_Sel, c, 1, QString());
     for (int c = 0; c < 5; ++c)
-        ACG_Sel_Prm->set_cell(c, 1, QString());
+        set_long_cell(ACG_Sel_Prm, c, 1, QString());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int r = static_cast<int>(i) + 1;
         const QString cells[5] = {num(r), ui::qs(list[i].Mod_Name), num(list[i].Byte_In()),
                                   num(list[i].Byte_Out()), prm_text(list[i])};
         for (int c = 0; c < 5; ++c) {
-            ASG_Sel->set_cell(c, r, cells[c]);
-            ACG_Sel_Prm->set_cell(c, r, cells[c]);
+            set_long_cell(ASG_Sel, c, r, cells[c]);
+            set_long_cell(ACG_Sel_Prm, c, r, cells[c]);
         }
         ASG_Sel->set_cell(5, r, QString());
         ASG_Sel->set_cell(6, r, QString());
