@@ -84,15 +84,26 @@ std::optional<std::vector<std::uint8_t>> read_manual_prm(std::span<const std::st
     return bytes;
 }
 
+std::string_view skip_leading_blanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    return text.substr(i);
+}
+
+std::optional<std::int32_t> read_typed_int(std::string_view text) {
+    return parse_int(skip_leading_blanks(text));
+}
+
 std::optional<int> read_slave_address(std::string_view text) {
-    const auto v = parse_int(text);
+    const auto v = read_typed_int(text);
     if (!v || *v < 0 || *v > 126)
         return std::nullopt;
     return *v;
 }
 
 bool timeout_in_range(std::string_view text) {
-    const auto v = parse_int(text);
+    const auto v = read_typed_int(text);
     return v && *v >= 100 && *v <= 8000000;
 }
 

@@ -42,6 +42,13 @@ int manual_prm_count(std::string_view text, bool* clamped = nullptr);
 // empty or not a byte (text 358).
 std::optional<std::vector<std::uint8_t>> read_manual_prm(std::span<const std::string> cells, int n);
 
+// A number typed by the engineer may start with blanks (the common number syntax allows
+// leading blanks, not trailing ones): the text without them.
+std::string_view skip_leading_blanks(std::string_view text);
+
+// An integer typed in a field (leading blanks allowed), or nullopt.
+std::optional<std::int32_t> read_typed_int(std::string_view text);
+
 // The slave address typed in E_ID: an integer 0..126, else nullopt (text 333).
 std::optional<int> read_slave_address(std::string_view text);
 

@@ -7,6 +7,7 @@
 
 #include "base/files.h"
 #include "base/numbers.h"
+#include "network/slave_edit.h"
 #include "text/text_table.h"
 
 namespace cartavo::network {
@@ -149,13 +150,14 @@ std::vector<std::uint8_t> user_prm_view_bytes(const TGSD_File& gsd) {
 }
 
 void fill_device(Device& d, const SlaveFields& f, const TGSD_File& gsd) {
-    d.ID = parse_int_or(f.id, 0);
-    d.ID_Modbus = parse_int_or(f.id_modbus, d.ID);
+    // The fields are read as the dialog's checks read them (leading blanks allowed).
+    d.ID = read_typed_int(f.id).value_or(0);
+    d.ID_Modbus = read_typed_int(f.id_modbus).value_or(d.ID);
     d.Ena_Sync = f.sync ? 1 : 0;
     d.Ena_Freeze = f.freeze ? 1 : 0;
     d.Reset_Data_PROFI = f.reset_profi ? 1 : 0;
     d.Reset_Data_Modbus = f.reset_modbus ? 1 : 0;
-    d.TO_Modbus = parse_int_or(f.timeout_ms, 1000);
+    d.TO_Modbus = read_typed_int(f.timeout_ms).value_or(1000);
     d.Model_N = gsd.Model_Name;
     d.Vendor_N = gsd.Vendor_Name;
     d.Index_N = gsd.Ident_Number;

@@ -93,9 +93,9 @@ TEST(SlaveEdit, ManualParameters) {
 }
 
 TEST(SlaveEdit, OkChecks) {
-    for (const char* ok : {"0", "126", "0x7E", "5"})
+    for (const char* ok : {"0", "126", "0x7E", "5", "  5"})
         EXPECT_TRUE(read_slave_address(ok)) << ok;
-    for (const char* bad : {"127", "-1", "abc", "", " 5"})
+    for (const char* bad : {"127", "-1", "abc", "", "5 ", " "})
         EXPECT_FALSE(read_slave_address(bad)) << bad;
     for (const char* ok : {"100", "8000000", "1000"})
         EXPECT_TRUE(timeout_in_range(ok)) << ok;

@@ -157,7 +157,7 @@ TEST(FillRule, DeviceFromDialogResult) {
     Device d;
     d.Nome_GDS = "params.gsd";
     SlaveFields f;
-    f.id = "0x0C";
+    f.id = " 0x0C"; // as the address check accepts it
     f.id_modbus = "1";
     f.sync = true;
     f.reset_modbus = true;
