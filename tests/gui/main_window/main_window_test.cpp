@@ -25,6 +25,7 @@ private slots:
     void options_closed_with_cancel_still_writes_the_settings();
     void captions_and_hints_come_from_the_text_table();
     void web_link_opens_the_home_page();
+    void closing_writes_the_settings();
 };
 
 static QString label_text(QWidget& w, const char* name) {
@@ -191,6 +192,20 @@ void MainWindowTest::web_link_opens_the_home_page() {
     QVERIFY(p.main->update_link()->url().endsWith(QStringLiteral("/Home/download/download.asp#ZAD4410")));
     QVERIFY(p.main->update_link()->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
     p.main->hide();
+}
+
+void MainWindowTest::closing_writes_the_settings() {
+    Program p([](const fs::path& d) { remember_project(d, "Line 7"); });
+    app::values().Language = "English";
+    app::values().Device_IP = "10.1.2.3";
+    p.main->show();
+    p.main->findChild<QPushButton*>(QStringLiteral("btn_Exit"))->click();
+    QVERIFY(!p.main->isVisible());
+    const std::string xml = read_file(p.dir() / "Cartavo_DAVUZe2Vud.xml");
+    QVERIFY(xml.rfind("<Conf_Settings>", 0) == 0);
+    QVERIFY(xml.find("<projectname>\\Line 7</projectname>") != std::string::npos);
+    QVERIFY(xml.find("<IP_ADDRESS>10.1.2.3</IP_ADDRESS>") != std::string::npos);
+    QVERIFY(p.prompter.messages.empty()); // nothing is asked on closing
 }
 
 QTEST_MAIN(MainWindowTest)
