@@ -19,7 +19,7 @@ TEST(MasterOptions, WatchdogTable) {
         {"0x1E", "0x0A", 3000}, {"30", "10", 3000},  {"1", "1", std::nullopt},
         {"2", "1", 20},         {"255", "255", 650250}, {"0", "10", std::nullopt},
         {"256", "1", std::nullopt}, {"", "10", std::nullopt}, {"abc", "10", std::nullopt},
-        {"10", "256", std::nullopt}, {"$1E", "x0A", 3000},
+        {"10", "256", std::nullopt}, {"$1E", "x0A", 3000}, {" 30 ", "10", 3000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(watchdog_time_ms(c.f1, c.f2), c.ms) << c.f1 << " x " << c.f2;

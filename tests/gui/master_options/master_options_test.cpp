@@ -48,8 +48,8 @@ void MasterOptionsTest::ok_refused_silently_while_invalid() {
         QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Rejected));
     }
     QVERIFY(p.messages.empty());
-    m.E_Fact1->setText(QStringLiteral(" 30"));
-    QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Rejected)); // a blank is no number
+    m.E_Fact1->setText(QStringLiteral("3 0"));
+    QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Rejected));
     m.E_Fact1->setText(QStringLiteral("$1e"));
     QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Accepted));
     QCOMPARE(m.E_Fact1->text(), QStringLiteral("$1e")); // kept as typed
