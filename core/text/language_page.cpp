@@ -60,7 +60,7 @@ LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page,
                                : std::min<long long>(kLangSlotsPerPage,
                                                      static_cast<long long>(list.size()) - first);
     for (int k = 1; k <= kLangSlotsPerPage; ++k) {
-        LangSlot& slot = page.slots[static_cast<std::size_t>(k - 1)];
+        LangSlot& slot = page.language_slots[static_cast<std::size_t>(k - 1)];
         slot.visible = k == 1 || k <= n;
         if (k > n)
             continue;

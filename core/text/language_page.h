@@ -39,7 +39,7 @@ struct LangPage {
     std::string label7; // text 372 + page + text 373 + pages
     bool prev_visible = false;
     bool next_visible = false;
-    std::array<LangSlot, kLangSlotsPerPage> slots;
+    std::array<LangSlot, kLangSlotsPerPage> language_slots;
 };
 
 // Update_Lang_Page for page num_page of list (the names of Create_Lang_List).

@@ -8,14 +8,9 @@
 #include "app/app_values.h"
 #include "app/main_window.h"
 #include "text/language.h"
-#undef slots
 #include "text/language_page.h"
 #include "ui/prompter.h"
 #include "ui/text.h"
-
-// LangPage has a member called "slots", which Qt defines as a macro; nothing below uses the
-// Qt keyword.
-#undef slots
 
 namespace cartavo::gui {
 
@@ -295,7 +290,7 @@ void TFSetting::Update_Lang_Page(int num_page) {
     Btn_Prev->setVisible(lp.prev_visible);
     Btn_Next->setVisible(lp.next_visible);
     for (int k = 0; k < 6; ++k) {
-        const text::LangSlot& s = lp.slots[static_cast<std::size_t>(k)];
+        const text::LangSlot& s = lp.language_slots[static_cast<std::size_t>(k)];
         slot_[k]->setVisible(s.visible);
         L_L[k]->setText(ui::qs(s.name));
         QPixmap pm;

@@ -35,11 +35,11 @@ TEST(LanguagePage, SevenLanguagesMakeTwoPages) {
     EXPECT_EQ(p1.label1, "Selected Language : English");
     EXPECT_EQ(p1.label7, "Page1 / 2");
     for (int k = 0; k < 6; ++k) {
-        EXPECT_TRUE(p1.slots[k].visible) << k;
-        EXPECT_EQ(p1.slots[k].name, list[k].substr(0, 1));
+        EXPECT_TRUE(p1.language_slots[k].visible) << k;
+        EXPECT_EQ(p1.language_slots[k].name, list[k].substr(0, 1));
     }
-    EXPECT_EQ(p1.slots[1].picture, dir / "B.bmp");
-    EXPECT_TRUE(p1.slots[0].picture.empty()); // no own picture and no DefaultFlag.bmp
+    EXPECT_EQ(p1.language_slots[1].picture, dir / "B.bmp");
+    EXPECT_TRUE(p1.language_slots[0].picture.empty()); // no own picture and no DefaultFlag.bmp
 
     int page = next_lang_page(1, list.size());
     EXPECT_EQ(page, 2);
@@ -49,11 +49,11 @@ TEST(LanguagePage, SevenLanguagesMakeTwoPages) {
     EXPECT_TRUE(p2.prev_visible);
     EXPECT_FALSE(p2.next_visible);
     EXPECT_EQ(p2.label7, "Page2 / 2");
-    EXPECT_TRUE(p2.slots[0].visible);
-    EXPECT_EQ(p2.slots[0].name, "G");
-    EXPECT_EQ(p2.slots[0].picture, dir / "DefaultFlag.bmp");
+    EXPECT_TRUE(p2.language_slots[0].visible);
+    EXPECT_EQ(p2.language_slots[0].name, "G");
+    EXPECT_EQ(p2.language_slots[0].picture, dir / "DefaultFlag.bmp");
     for (int k = 1; k < 6; ++k)
-        EXPECT_FALSE(p2.slots[k].visible) << k;
+        EXPECT_FALSE(p2.language_slots[k].visible) << k;
     EXPECT_EQ(prev_lang_page(2), 1);
     EXPECT_EQ(prev_lang_page(1), 1);
 
@@ -74,9 +74,9 @@ TEST(LanguagePage, PageCountsAndTheEmptyList) {
     TextTable table;
     LangPage p = Update_Lang_Page({}, 1, "English", dir.path(), table);
     EXPECT_EQ(p.pages, 0);
-    EXPECT_TRUE(p.slots[0].visible); // slot 1 stays, with no language behind it
-    EXPECT_TRUE(p.slots[0].name.empty());
-    EXPECT_FALSE(p.slots[1].visible);
+    EXPECT_TRUE(p.language_slots[0].visible); // slot 1 stays, with no language behind it
+    EXPECT_TRUE(p.language_slots[0].name.empty());
+    EXPECT_FALSE(p.language_slots[1].visible);
     EXPECT_FALSE(p.prev_visible);
     EXPECT_FALSE(p.next_visible);
     EXPECT_EQ(p.label7, "Page1 / 1");
@@ -85,8 +85,8 @@ TEST(LanguagePage, PageCountsAndTheEmptyList) {
 
     // A page number below 1 shows no language instead of reading before the list.
     LangPage p0 = Update_Lang_Page({"A.lng", "B.lng"}, 0, "English", dir.path(), table);
-    EXPECT_TRUE(p0.slots[0].name.empty());
-    EXPECT_FALSE(p0.slots[1].visible);
+    EXPECT_TRUE(p0.language_slots[0].name.empty());
+    EXPECT_FALSE(p0.language_slots[1].visible);
 }
 
 TEST(LanguagePage, ConfirmationQuestionAndLabelFollowTheTable) {
