@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QPainter>
 #include <QScreen>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "app/about.h"
@@ -303,17 +304,24 @@ void TFCartavoreFirmWare::CreateBinaClick() {
         ui::error(ui::text(21));
         return;
     }
-    std::string error;
+    CompileOutcome outcome;
     {
         struct WaitCursor {
             WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
             ~WaitCursor() { QApplication::restoreOverrideCursor(); }
         } wait;
-        error = compile_bank_files(app::values());
+        outcome = compile_bank_files(app::values());
     }
-    if (!error.empty()) {
-        ui::error(ui::qs(error), ui::kAppTitle);
+    if (!outcome.error.empty()) {
+        ui::error(ui::qs(outcome.error), ui::kAppTitle);
         return;
+    }
+    // The bank files are written; what the compile had to adjust is said before the update.
+    if (!outcome.warnings.empty()) {
+        QStringList lines;
+        for (const auto& w : outcome.warnings)
+            lines << ui::qs(w);
+        ui::warning(lines.join(QStringLiteral("\n")), ui::kAppTitle);
     }
     if (QDialog* d = registry_.dialog("TFBootTCP"))
         ui::show_window(*d);

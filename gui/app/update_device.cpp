@@ -4,11 +4,16 @@
 
 namespace cartavo::gui {
 
-std::string compile_bank_files(const app::AppValues& v) {
-    std::string error;
-    if (!image::compile_project(v.Project_Dir, &error))
-        return error.empty() ? std::string("The compile of the configuration failed.") : error;
-    return {};
+CompileOutcome compile_bank_files(const app::AppValues& v) {
+    CompileOutcome out;
+    auto summary = image::compile_project(v.Project_Dir, &out.error);
+    if (!summary) {
+        if (out.error.empty())
+            out.error = "The compile of the configuration failed.";
+        return out;
+    }
+    out.warnings = summary->warnings;
+    return out;
 }
 
 } // namespace cartavo::gui

@@ -1,13 +1,18 @@
 #pragma once
 // Update Device, first part: the compile of the open configuration into its three bank files.
 #include <string>
+#include <vector>
 
 #include "app/app_values.h"
 
 namespace cartavo::gui {
 
+struct CompileOutcome {
+    std::string error;                 // empty on success (no bank file written otherwise)
+    std::vector<std::string> warnings; // things the engineer should know, e.g. a clamped time-out
+};
+
 // Compiles v.Project_Dir and writes bin/bank.bin, bin/bank1_MK64.bin, bin/bank2_MK64.bin.
-// Empty string on success, else the error's own text (no bank file written then).
-std::string compile_bank_files(const app::AppValues& v);
+CompileOutcome compile_bank_files(const app::AppValues& v);
 
 } // namespace cartavo::gui

@@ -20,6 +20,7 @@ private slots:
     void steps_refuse_without_a_configuration();
     void update_device_reports_a_compile_error_and_opens_no_dialog();
     void update_device_compiles_then_opens_the_update_dialog();
+    void update_device_shows_the_compile_warnings_before_the_update_dialog();
     void windows_are_created_once_in_the_fixed_order();
     void language_switch_reaches_every_created_window_and_back();
     void options_closed_with_cancel_still_writes_the_settings();
@@ -95,6 +96,28 @@ void MainWindowTest::update_device_compiles_then_opens_the_update_dialog() {
     QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFBootTCP")});
     for (const char* f : {"bank.bin", "bank1_MK64.bin", "bank2_MK64.bin"})
         QVERIFY2(fs::exists(p.projects() / "Empty" / "bin" / f), f);
+}
+
+void MainWindowTest::update_device_shows_the_compile_warnings_before_the_update_dialog() {
+    Program p([](const fs::path& d) {
+        remember_project(d, "Demo");
+        fs::copy(fs::path(CARTAVO_SOURCE_DIR) / "examples/workspace/PROJECTS/Demo",
+                 d / "PROJECTS" / "Demo", fs::copy_options::recursive);
+        // A time-out above what the image can hold: clamped, and the engineer is told.
+        auto net = d / "PROJECTS" / "Demo" / "Net_Profi.xml";
+        std::string xml = read_file(net);
+        for (auto [from, to] : {std::pair{"<Reset_Data_Modbus>0<", "<Reset_Data_Modbus>1<"},
+                                std::pair{"<TO_Modbus>1000<", "<TO_Modbus>100000<"}})
+            xml.replace(xml.find(from), std::string_view(from).size(), to);
+        write_file(net, xml);
+    });
+    p.main->findChild<QPushButton*>(QStringLiteral("LbButton2"))->click();
+    QCOMPARE(p.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(p.prompter.messages[0].box, ui::Box::Warning);
+    QVERIFY2(p.prompter.messages[0].text.contains(QStringLiteral("65535")),
+             qPrintable(p.prompter.messages[0].text));
+    QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFBootTCP")});
+    QVERIFY(fs::exists(p.projects() / "Demo" / "bin" / "bank.bin"));
 }
 
 void MainWindowTest::windows_are_created_once_in_the_fixed_order() {
