@@ -18,46 +18,87 @@ int digit_value(char c, int base) {
 
 } // namespace
 
-std::optional<std::int32_t> parse_int(std::string_view text) {
+namespace {
+
+// The syntax shared by both widths: sign, base and magnitude (up to 64 bits).
+struct ParsedNumber {
     bool negative = false;
+    bool hex = false;
+    std::uint64_t magnitude = 0;
+};
+
+std::optional<ParsedNumber> parse_number(std::string_view text) {
+    ParsedNumber n;
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        n.negative = text[i] == '-';
         ++i;
     }
-    int base = 10;
     if (text.substr(i, 2) == "0x" || text.substr(i, 2) == "0X") {
-        base = 16;
+        n.hex = true;
         i += 2;
     } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X' || text[i] == '$')) {
-        base = 16;
+        n.hex = true;
         i += 1;
     }
     if (i >= text.size())
         return std::nullopt;
-    std::uint64_t value = 0;
+    const unsigned base = n.hex ? 16 : 10;
     for (; i < text.size(); ++i) {
-        int d = digit_value(text[i], base);
+        int d = digit_value(text[i], static_cast<int>(base));
         if (d < 0)
             return std::nullopt;
-        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (value > 0xFFFFFFFFull)
+        if (n.magnitude > (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(d)) / base)
             return std::nullopt;
+        n.magnitude = n.magnitude * base + static_cast<unsigned>(d);
     }
-    if (base == 16) {
-        auto bits = static_cast<std::uint32_t>(value);
-        if (negative)
+    return n;
+}
+
+} // namespace
+
+std::optional<std::int32_t> parse_int(std::string_view text) {
+    auto n = parse_number(text);
+    if (!n)
+        return std::nullopt;
+    if (n->hex) {
+        if (n->magnitude > 0xFFFFFFFFull)
+            return std::nullopt;
+        auto bits = static_cast<std::uint32_t>(n->magnitude);
+        if (n->negative)
             bits = ~bits + 1u;
         return static_cast<std::int32_t>(bits);
     }
-    if (negative) {
-        if (value > 0x80000000ull)
+    if (n->negative) {
+        if (n->magnitude > 0x80000000ull)
             return std::nullopt;
-        return static_cast<std::int32_t>(-static_cast<std::int64_t>(value));
+        return static_cast<std::int32_t>(-static_cast<std::int64_t>(n->magnitude));
     }
-    if (value > 0x7FFFFFFFull)
+    if (n->magnitude > 0x7FFFFFFFull)
         return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(n->magnitude);
+}
+
+std::optional<std::int64_t> parse_int64(std::string_view text) {
+    auto n = parse_number(text);
+    if (!n)
+        return std::nullopt;
+    if (n->hex) {
+        std::uint64_t bits = n->magnitude;
+        if (n->negative)
+            bits = ~bits + 1u;
+        return static_cast<std::int64_t>(bits);
+    }
+    constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63; // magnitude of INT64_MIN
+    if (n->negative) {
+        if (n->magnitude > kMinMagnitude)
+            return std::nullopt;
+        return n->magnitude == kMinMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                             : -static_cast<std::int64_t>(n->magnitude);
+    }
+    if (n->magnitude > kMinMagnitude - 1)
+        return std::nullopt;
+    return static_cast<std::int64_t>(n->magnitude);
 }
 
 std::optional<std::int32_t> parse_decimal(std::string_view text) {

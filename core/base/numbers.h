@@ -16,6 +16,11 @@ namespace cartavo {
 // Strict form: nullopt when the text is not a number of the syntax above or does not fit.
 std::optional<std::int32_t> parse_int(std::string_view text);
 
+// The same syntax in 64 bits: decimal values fit a signed 64-bit integer, hexadecimal ones may
+// use all 64 bits (two's complement). For GSD parameter defaults and ranges, which reach
+// 4294967295 for Unsigned32 parameters.
+std::optional<std::int64_t> parse_int64(std::string_view text);
+
 // Decimal digits only (with optional sign), signed 32-bit range.
 std::optional<std::int32_t> parse_decimal(std::string_view text);
 

@@ -50,7 +50,7 @@ std::int32_t int_or_zero(sv text) {
 }
 
 std::int64_t int64_or_zero(sv text) {
-    auto v = Parse_Int64(trim(text));
+    auto v = parse_int64(trim(text));
     return v ? *v : 0;
 }
 
@@ -407,54 +407,6 @@ void Write_Field(PrmArray& a, std::int32_t s, const TExtUserPrmData& def, std::i
 
 // ---------------------------------------------------------------------------------------------
 // Numbers
-
-std::optional<std::int64_t> Parse_Int64(std::string_view text) {
-    bool negative = false;
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    unsigned base = 10;
-    if (text.substr(i, 2) == "0x" || text.substr(i, 2) == "0X") {
-        base = 16;
-        i += 2;
-    } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X' || text[i] == '$')) {
-        base = 16;
-        i += 1;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    const std::uint64_t limit = base == 16 ? std::numeric_limits<std::uint64_t>::max()
-                                           : std::uint64_t{1} << 63; // magnitude of INT64_MIN
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        unsigned d;
-        if (c >= '0' && c <= '9')
-            d = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = static_cast<unsigned>(c - 'A' + 10);
-        else
-            return std::nullopt;
-        if (value > (limit - d) / base)
-            return std::nullopt;
-        value = value * base + d;
-    }
-    if (base == 16) {
-        if (negative)
-            value = ~value + 1u;
-        return static_cast<std::int64_t>(value);
-    }
-    if (negative)
-        return value == (std::uint64_t{1} << 63) ? std::numeric_limits<std::int64_t>::min()
-                                                 : -static_cast<std::int64_t>(value);
-    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return std::nullopt;
-    return static_cast<std::int64_t>(value);
-}
 
 std::string_view TGSD_File::Get_String_GSD(std::string_view str) { return cut_comment(trim(str)); }
 

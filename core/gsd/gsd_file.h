@@ -276,10 +276,5 @@ std::int64_t Read_Field(const PrmArray& array, std::int32_t byte_start,
 void Write_Field(PrmArray& array, std::int32_t byte_start, const TExtUserPrmData& def,
                  std::int64_t value);
 
-// 64-bit form of the number syntax (optional sign; decimal digits, or hexadecimal digits after
-// "0x", "0X", "x", "X", "$"; whole text consumed). Decimal values fit a signed 64-bit integer;
-// hexadecimal ones may use all 64 bits (two's complement). Used for parameter defaults and
-// ranges, which reach 4294967295 for Unsigned32 parameters.
-std::optional<std::int64_t> Parse_Int64(std::string_view text);
 
 } // namespace cartavo::gsd

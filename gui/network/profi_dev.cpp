@@ -1309,13 +1309,13 @@ void TFProfi_Dev::ACG_Prm_ModuleClick() {
 
 void TFProfi_Dev::ACG_User_Prm_ValuesClick() {
     const QString v = ACG_User_Prm_Values->cell(0, ACG_User_Prm_Values->current_row());
-    if (gsd::Parse_Int64(ui::utf8(v)))
+    if (parse_int64(ui::utf8(v)))
         E_New_User_Prm_Val->setText(v);
 }
 
 void TFProfi_Dev::ACG_Prm_ValuesClick() {
     const QString v = ACG_Prm_Values->cell(0, ACG_Prm_Values->current_row());
-    if (gsd::Parse_Int64(ui::utf8(v)))
+    if (parse_int64(ui::utf8(v)))
         E_New_Prm_Value->setText(v);
 }
 
@@ -1326,7 +1326,7 @@ void TFProfi_Dev::LbButton4Click(bool use_default) {
         return;
     std::int64_t v = def->Default_Value;
     if (!use_default) {
-        const auto typed = gsd::Parse_Int64(network::skip_leading_blanks(ui::utf8(E_New_User_Prm_Val->text())));
+        const auto typed = parse_int64(network::skip_leading_blanks(ui::utf8(E_New_User_Prm_Val->text())));
         if (!typed)
             return; // unreadable: refused without a word
         v = *typed;
@@ -1345,7 +1345,7 @@ void TFProfi_Dev::LbButton2Click(bool use_default) {
         return;
     std::int64_t v = def->Default_Value;
     if (!use_default) {
-        const auto typed = gsd::Parse_Int64(network::skip_leading_blanks(ui::utf8(E_New_Prm_Value->text())));
+        const auto typed = parse_int64(network::skip_leading_blanks(ui::utf8(E_New_Prm_Value->text())));
         if (!typed)
             return;
         v = *typed;

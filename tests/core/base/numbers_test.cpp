@@ -44,6 +44,31 @@ TEST(Numbers, ParseIntTable) {
         EXPECT_EQ(parse_int(c.text), c.value) << "text \"" << c.text << "\"";
 }
 
+TEST(Numbers, ParseInt64Table) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"-32768", -32768},
+        {"4294967295", 4294967295LL},
+        {"0xFFFFFFFF", 4294967295LL},
+        {"$ffffffffffffffff", -1},
+        {"-0x10", -16},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"0x10000000000000000", std::nullopt},
+        {"", std::nullopt},
+        {"0x", std::nullopt},
+        {" 1", std::nullopt},
+        {"1f", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_int64(c.text), c.value) << c.text;
+}
+
 TEST(Numbers, DecimalOnlyAndHelpers) {
     EXPECT_EQ(parse_decimal("21"), 21);
     EXPECT_EQ(parse_decimal("-1"), -1);
