@@ -17,7 +17,8 @@ inline QStringList cut_texts(QWidget& top) {
             continue;
         QString text;
         int need = 0;
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull()) {
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull() &&
+                                                 l->textFormat() != Qt::RichText) {
             text = l->text();
             need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {

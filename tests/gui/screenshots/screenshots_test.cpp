@@ -14,6 +14,7 @@
 #include "device/ping_dialogs.h"
 #include "gsdml/profinet_export.h"
 #include "gui/gui_test_support.h"
+#include "gui/screenshot_support.h"
 #include "project/project_dialogs.h"
 #include "text/language.h"
 
@@ -32,42 +33,6 @@ void workspace(const fs::path& d) {
     for (const char* n : {"Line 1 - Bottling", "Line 2 - Packing", "Test bench"})
         fs::create_directories(d / "PROJECTS" / n / "bin");
     remember_project(d, "Line 1 - Bottling");
-}
-
-// Labels, buttons and check boxes whose text needs more room than they have.
-QStringList cut_texts(QWidget& top) {
-    QStringList out;
-    for (QWidget* w : top.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&top))
-            continue;
-        QString text;
-        int need = 0;
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull() &&
-                                                 l->textFormat() != Qt::RichText) {
-            text = l->text();
-            need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
-        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            text = b->text();
-            need = b->sizeHint().width();
-        }
-        if (!text.isEmpty() && need > w->width())
-            out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(w->objectName(), text).arg(need).arg(w->width());
-    }
-    return out;
-}
-
-void shoot(QWidget& w, const QString& name) {
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QApplication::processEvents();
-    const QStringList cut = cut_texts(w);
-    QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
-    const QPixmap pm = w.grab();
-    QVERIFY(!pm.isNull());
-    const QString dir = qEnvironmentVariable("CARTAVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(pm.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    w.hide();
 }
 
 void to_italian(Program& p) {
