@@ -16,13 +16,20 @@ void set_error(std::string* error, std::string text) {
         *error = std::move(text);
 }
 
-void append_text(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += child.value();
-        else if (child.type() == pugi::node_element)
-            append_text(child, out);
-    }
+// The node after node in document order within the subtree of top, or an empty node at the
+// end. Iterative, so that a deeply nested hand-edited file cannot exhaust the stack.
+pugi::xml_node next_in_subtree(pugi::xml_node node, const pugi::xml_node& top) {
+    if (node.first_child())
+        return node.first_child();
+    while (node != top && !node.next_sibling())
+        node = node.parent();
+    return node == top ? pugi::xml_node() : node.next_sibling();
+}
+
+void append_text(const pugi::xml_node& element, std::string& out) {
+    for (pugi::xml_node n = next_in_subtree(element, element); n; n = next_in_subtree(n, element))
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            out += n.value();
 }
 
 // "line 3, column 7" for UTF-8 text, else the offset in the decoded text.
@@ -40,6 +47,56 @@ std::string position(std::string_view xml, std::ptrdiff_t offset, pugi::xml_enco
         }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Offset of the first byte that does not start a UTF-8 sequence (a stray or missing
+// continuation byte, an overlong form, a surrogate, a value above U+10FFFF), or npos.
+std::size_t first_invalid_utf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t need = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if (b0 >= 0xC2 && b0 <= 0xDF)
+            need = 1, cp = b0 & 0x1F, min = 0x80;
+        else if (b0 >= 0xE0 && b0 <= 0xEF)
+            need = 2, cp = b0 & 0x0F, min = 0x800;
+        else if (b0 >= 0xF0 && b0 <= 0xF4)
+            need = 3, cp = b0 & 0x07, min = 0x10000;
+        else
+            return i;
+        if (s.size() - i <= need)
+            return i;
+        for (std::size_t k = 1; k <= need; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80)
+                return i;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return i;
+        i += need + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The element holding the first text or attribute value that is not UTF-8 once character
+// references are resolved (a reference to a surrogate or beyond U+10FFFF), or an empty node.
+pugi::xml_node bad_reference(const pugi::xml_node& root) {
+    for (pugi::xml_node n = root; n; n = next_in_subtree(n, root)) {
+        if (n.type() == pugi::node_pcdata &&
+            first_invalid_utf8(n.value()) != std::string_view::npos)
+            return n.parent();
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (first_invalid_utf8(a.value()) != std::string_view::npos)
+                return n;
+    }
+    return {};
 }
 
 } // namespace
@@ -61,6 +118,19 @@ DocumentStatus parse_document(std::string_view xml, std::string_view source,
                              result.description());
         return DocumentStatus::Failed;
     }
+    // The XML parser does not check the bytes of a UTF-8 document; a file in another
+    // encoding without a declaration naming it is not well-formed and is refused rather than
+    // read as replacement characters.
+    if (result.encoding == pugi::encoding_utf8) {
+        if (const std::size_t bad = first_invalid_utf8(xml); bad != std::string_view::npos) {
+            set_error(error, where + ": not well-formed XML at " +
+                                 position(xml, static_cast<std::ptrdiff_t>(bad),
+                                          pugi::encoding_utf8) +
+                                 ": byte 0x" + hex_byte(static_cast<std::uint8_t>(xml[bad])) +
+                                 " is not UTF-8");
+            return DocumentStatus::Failed;
+        }
+    }
     int elements = 0;
     for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element) {
@@ -79,6 +149,11 @@ DocumentStatus parse_document(std::string_view xml, std::string_view source,
     }
     if (elements > 1) {
         set_error(error, where + ": not well-formed XML: more than one top-level element");
+        return DocumentStatus::Failed;
+    }
+    if (pugi::xml_node bad = bad_reference(root)) {
+        set_error(error, where + ": not well-formed XML: element \"" + bad.name() +
+                             "\" holds a character reference that is not a Unicode character");
         return DocumentStatus::Failed;
     }
     return DocumentStatus::Loaded;

@@ -397,6 +397,38 @@ TEST(ParGenBlock, NotWellFormedFileStopsBothLoads) {
     EXPECT_FALSE(Load_Par_Gen_Block_MK64(pargen, mk64, &error));
     EXPECT_NE(error.find("not well-formed"), std::string::npos) << error;
     EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+
+    // A name of station in Windows-1252 bytes is not UTF-8: refused, not compiled into
+    // replacement characters.
+    test::write_text(pargen, pargen_text({{"Profinet_Name_Of_Station", "linea-\xE8"}}));
+    error.clear();
+    EXPECT_FALSE(Load_Par_Gen_Block(pargen, main, mk64, &error));
+    EXPECT_NE(error.find("is not UTF-8"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(Load_Par_Gen_Block_MK64(pargen, mk64, &error));
+    EXPECT_NE(error.find("is not UTF-8"), std::string::npos) << error;
+    EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+}
+
+TEST(ParGenBlock, DeeplyNestedValueIsReadWithoutExhaustingTheStack) {
+    // A hand-edited file whose Profi_ID holds its digit 200000 elements deep: the value is the
+    // text inside the element, as for any element.
+    const std::size_t depth = 200000;
+    std::string nested;
+    nested.reserve(depth * 7 + 1);
+    for (std::size_t i = 0; i < depth; ++i)
+        nested += "<a>";
+    nested += "9";
+    for (std::size_t i = 0; i < depth; ++i)
+        nested += "</a>";
+    TempDir dir;
+    const auto pargen = dir / "pargen.xml";
+    test::write_text(pargen, pargen_text({{"Profi_ID", nested}}));
+    std::string error;
+    auto blocks = compile_par_gen_blocks(pargen, &error);
+    ASSERT_TRUE(blocks) << error;
+    EXPECT_EQ(blocks->Master_Address, 9);
+    EXPECT_EQ(load_pargen(pargen, {}).settings.Profi_ID, "9");
 }
 
 TEST(ParGenBlock, RootIsTheFirstElementForBothLoads) {

@@ -163,6 +163,12 @@ TEST(PargenLoad, NotWellFormedNamesTheFileAndKeepsPrevious) {
         "<Par_Gen/>trailing text",
         "just text",
         "<Par_Gen><Profi_ID>1</Profi_ID></Par_Gen",
+        // Windows-1252 bytes in a file without an encoding declaration: not UTF-8.
+        "<Par_Gen><Profinet_Name_Of_Station>linea-\xE8</Profinet_Name_Of_Station></Par_Gen>",
+        "<Par_Gen><Profi_ID>20</Profi_ID><!-- \xC0\x80 --></Par_Gen>", // overlong form
+        // Character references to what is not a Unicode character.
+        "<Par_Gen><Profinet_Name_Of_Station>a&#xD800;</Profinet_Name_Of_Station></Par_Gen>",
+        "<Par_Gen><Eth_IP1 note=\"&#x110000;\">1</Eth_IP1></Par_Gen>",
     };
     for (const std::string& xml : broken) {
         SCOPED_TRACE(xml);
@@ -178,6 +184,20 @@ TEST(PargenLoad, NotWellFormedNamesTheFileAndKeepsPrevious) {
                                 {}, "P/pargen.xml");
     EXPECT_NE(r.error.find("P/pargen.xml: not well-formed XML at line 3"), std::string::npos)
         << r.error;
+    r = parse_pargen("<Par_Gen>\n<Profinet_Name_Of_Station>a\xE8</Profinet_Name_Of_Station>\n"
+                     "</Par_Gen>",
+                     {}, "P/pargen.xml");
+    EXPECT_EQ(r.status, PargenStatus::Failed);
+    EXPECT_NE(r.error.find("P/pargen.xml: not well-formed XML at line 2, column 28: byte 0xE8 "
+                           "is not UTF-8"),
+              std::string::npos)
+        << r.error;
+    // The same byte is a letter when the declaration names Latin-1.
+    r = parse_pargen("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Par_Gen>"
+                     "<Profinet_Name_Of_Station>a\xE8</Profinet_Name_Of_Station></Par_Gen>",
+                     {}, "P/pargen.xml");
+    ASSERT_EQ(r.status, PargenStatus::Loaded) << r.error;
+    EXPECT_EQ(r.settings.Profinet_Name_Of_Station, "a\xC3\xA8");
 }
 
 TEST(PargenLoad, UnreadableFileIsAnError) {
