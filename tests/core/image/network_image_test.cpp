@@ -1,4 +1,6 @@
 // The network image: station table, Set_Prm / Chk_Cfg / output blocks and their addresses.
+#include <functional>
+
 #include "image_fixture.h"
 
 namespace cartavo::image::testing {
@@ -163,6 +165,47 @@ TEST(NetworkImage, NonIntegerEditedByteEndsTheEditedList) {
     EXPECT_TRUE(bytes_equal(Bytes({1, 0, 0}), Bytes(a.begin() + 8, a.end())));
     const auto b = prm_block(image, 4);
     EXPECT_TRUE(bytes_equal(Bytes({4, 5}), Bytes(b.begin() + 8, b.end())));
+}
+
+TEST(NetworkImage, IncompleteStoredModuleParametersLeaveTheGsdBytes) {
+    // Two modules of reference 2 (GSD bytes A0..A3), the first with stored bytes 11 22.
+    auto d = slave(3, {2, 2});
+    d.Prm_Data_Module[0].Len_User_Prm_Data = 2;
+    d.Prm_Data_Module[0].User_Prm_Data[0] = 0x11;
+    d.Prm_Data_Module[0].User_Prm_Data[1] = 0x22;
+    const auto complete = Bytes({1, 2, 3, 0x11, 0x22, 0xA2, 0xA3, 0xA0, 0xA1, 0xA2, 0xA3});
+    const auto gsd_only = Bytes({1, 2, 3, 0xA0, 0xA1, 0xA2, 0xA3, 0xA0, 0xA1, 0xA2, 0xA3});
+    const auto second_module = [](const std::string& xml) {
+        const auto first = xml.find("<Module>", xml.find("<Mod_Sel_Prm>"));
+        return xml.find("<Module>", first + 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> edit;
+        Bytes device_and_module_bytes;
+    };
+    const Case cases[] = {
+        {"as written", [](std::string xml) { return xml; }, complete},
+        {"fewer entries than modules",
+         [&](std::string xml) {
+             const auto at = second_module(xml);
+             return xml.erase(at, xml.find("</Module>", at) + 9 - at);
+         },
+         gsd_only},
+        {"an entry without Data_Prm",
+         [&](std::string xml) {
+             const auto at = xml.find("<Data_Prm", second_module(xml));
+             return xml.erase(at, xml.find(">", at) + 1 - at);
+         },
+         gsd_only},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        p.net_xml(c.edit(p.network_xml({d})));
+        const auto prm = prm_block(p.image(), 3);
+        EXPECT_TRUE(bytes_equal(c.device_and_module_bytes, Bytes(prm.begin() + 8, prm.end())));
+    }
 }
 
 TEST(NetworkImage, StationEntryFieldsKindFlagsTimeout) {
