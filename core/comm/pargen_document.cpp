@@ -123,11 +123,11 @@ DocumentStatus parse_document(std::string_view xml, std::string_view source,
     // read as replacement characters.
     if (result.encoding == pugi::encoding_utf8) {
         if (const std::size_t bad = first_invalid_utf8(xml); bad != std::string_view::npos) {
-            set_error(error, where + ": not well-formed XML at " +
-                                 position(xml, static_cast<std::ptrdiff_t>(bad),
-                                          pugi::encoding_utf8) +
-                                 ": byte 0x" + hex_byte(static_cast<std::uint8_t>(xml[bad])) +
-                                 " is not UTF-8");
+            set_error(error,
+                      where + ": not well-formed XML at " +
+                          position(xml, static_cast<std::ptrdiff_t>(bad), pugi::encoding_utf8) +
+                          ": byte 0x" + hex_byte(static_cast<std::uint8_t>(xml[bad])) +
+                          " is not UTF-8");
             return DocumentStatus::Failed;
         }
     }
