@@ -9,29 +9,12 @@
 
 #include "base/encoding.h"
 #include "base/files.h"
+#include "base/xml_text.h"
 #include "text/compare.h"
 
 namespace cartavo::app {
 namespace {
 
-// The text of an element: all its text below it, comments and processing instructions left out.
-std::string element_text(const pugi::xml_node& node) {
-    std::string out;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        switch (child.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
-            out += child.value();
-            break;
-        case pugi::node_element:
-            out += element_text(child);
-            break;
-        default:
-            break;
-        }
-    }
-    return out;
-}
 
 // The first element of the document (a declaration, comment or processing instruction before
 // it is skipped).

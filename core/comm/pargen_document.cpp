@@ -16,22 +16,6 @@ void set_error(std::string* error, std::string text) {
         *error = std::move(text);
 }
 
-// The node after node in document order within the subtree of top, or an empty node at the
-// end. Iterative, so that a deeply nested hand-edited file cannot exhaust the stack.
-pugi::xml_node next_in_subtree(pugi::xml_node node, const pugi::xml_node& top) {
-    if (node.first_child())
-        return node.first_child();
-    while (node != top && !node.next_sibling())
-        node = node.parent();
-    return node == top ? pugi::xml_node() : node.next_sibling();
-}
-
-void append_text(const pugi::xml_node& element, std::string& out) {
-    for (pugi::xml_node n = next_in_subtree(element, element); n; n = next_in_subtree(n, element))
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
-            out += n.value();
-}
-
 // "line 3, column 7" for UTF-8 text, else the offset in the decoded text.
 std::string position(std::string_view xml, std::ptrdiff_t offset, pugi::xml_encoding encoding) {
     if (encoding != pugi::encoding_utf8 || offset < 0)
@@ -176,12 +160,6 @@ DocumentStatus load_document(const std::filesystem::path& file, pugi::xml_docume
         return DocumentStatus::Failed;
     }
     return parse_document(*bytes, path_utf8(file), doc, root, error);
-}
-
-std::string element_text(const pugi::xml_node& element) {
-    std::string out;
-    append_text(element, out);
-    return out;
 }
 
 std::u16string utf8_to_utf16(std::string_view utf8) {

@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include "base/xml_text.h"
+
 namespace cartavo::comm::detail {
 
 enum class DocumentStatus { Loaded, NoFile, Failed };
@@ -22,8 +24,7 @@ DocumentStatus parse_document(std::string_view xml, std::string_view source,
 DocumentStatus load_document(const std::filesystem::path& file, pugi::xml_document& doc,
                              pugi::xml_node& root, std::string* error);
 
-// The element's text as a DOM gives it: every text and CDATA piece inside it, in order.
-std::string element_text(const pugi::xml_node& element);
+using cartavo::element_text; // base/xml_text.h
 
 // UTF-16 code units of a UTF-8 text (invalid sequences become U+FFFD), and back.
 std::u16string utf8_to_utf16(std::string_view utf8);

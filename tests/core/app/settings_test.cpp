@@ -96,6 +96,21 @@ TEST(Settings, MalformedXmlGivesDefaultsAndTheReason) {
     EXPECT_NE(r.error.find("line 3"), std::string::npos) << r.error;
 }
 
+TEST(Settings, DeeplyNestedValueDoesNotStopTheStart) {
+    // A hand-edited file with a value nested far deeper than any stack allows.
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+    deep += "10.0.0.7";
+    for (int i = 0; i < 200000; ++i)
+        deep += "</a>";
+    TempDir dir;
+    test::write_text(settings_file(dir.path()), "<Conf_Settings><Settings><IP_ADDRESS>" + deep +
+                                                    "</IP_ADDRESS></Settings></Conf_Settings>");
+    SettingsRead r = read_settings(dir.path());
+    EXPECT_EQ(r.settings.Device_IP, "10.0.0.7");
+}
+
 TEST(Settings, IniIsReadOnlyWithoutTheXmlFile) {
     TempDir dir;
     test::write_text(settings_ini_file(dir.path()),

@@ -1,0 +1,21 @@
+#include "base/xml_text.h"
+
+namespace cartavo {
+
+pugi::xml_node next_in_subtree(pugi::xml_node node, const pugi::xml_node& top) {
+    if (node.first_child())
+        return node.first_child();
+    while (node != top && !node.next_sibling())
+        node = node.parent();
+    return node == top ? pugi::xml_node() : node.next_sibling();
+}
+
+std::string element_text(const pugi::xml_node& element) {
+    std::string out;
+    for (pugi::xml_node n = next_in_subtree(element, element); n; n = next_in_subtree(n, element))
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            out += n.value();
+    return out;
+}
+
+} // namespace cartavo
