@@ -191,6 +191,22 @@ TEST(GsdLines, CommentsContinuationsAndLineEnds) {
     EXPECT_EQ(TGSD_File::Get_String_GSD("; only a comment"), "");
 }
 
+TEST(GsdLines, EachPassCleansItsLinesItsOwnWay) {
+    // Device keys: a line that begins with ";" stays whole, so its "\" takes the next line
+    // with it; the module pass empties such a line and reads the module that follows.
+    auto g = decode("; note \\\nIdent_Number = 5\n; note \\\nModule = \"A\" 0x10\nEndModule\n"
+                    "Max_Module = 2 ; two \\\n ; gone\n");
+    EXPECT_EQ(g.Ident_Number, 0);
+    ASSERT_EQ(g.Modules_List.size(), 1u);
+    EXPECT_EQ(g.Modules_List[0].Mod_Name, "A");
+    EXPECT_EQ(g.Max_Module, 2); // the comment cut comes before the "\" test
+
+    // PrmText lines lose their tabs, the lines that continue them keep theirs.
+    g = decode("PrmText = 1\nText(1) = \"a\tb\"\nText(2) = \\\n\"c\td\"\nEndPrmText\n");
+    EXPECT_EQ(g.Get_PrmText(1, 1), "ab");
+    EXPECT_EQ(g.Get_PrmText(1, 2), "c\td");
+}
+
 TEST(GsdModules, ModuleLinesGiveNameConfigurationAndReference) {
     auto g = decode("Module = \"Out byte\" 0x20 ; one output byte\n7\nEndModule\n"
                     "Module = \"Two lines\" 0x10, \\\n  0x20,0x31 ; end\n99\nEndModule\n"
