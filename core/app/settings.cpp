@@ -1,7 +1,6 @@
 #include "app/settings.h"
 
 #include <cstring>
-#include <sstream>
 #include <system_error>
 
 #include <ini.h>
@@ -167,15 +166,11 @@ void build_settings(pugi::xml_document& doc, const Settings& s) {
 std::string settings_xml(const Settings& s) {
     pugi::xml_document doc;
     build_settings(doc, s);
-    std::ostringstream out;
-    doc.save(out, "\t", kSettingsFormat, pugi::encoding_utf8);
-    return out.str();
+    return xml_to_string(doc, kSettingsFormat);
 }
 
 std::string write_settings(const fs::path& exe_dir, const Settings& s) {
-    pugi::xml_document doc;
-    build_settings(doc, s);
-    return save_xml_atomic(doc, settings_file(exe_dir), kSettingsFormat, "\t");
+    return write_file_atomic(settings_file(exe_dir), settings_xml(s));
 }
 
 Settings settings_of(const AppValues& v) {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include <pugixml.hpp>
 
+#include "base/xml_text.h"
 #include "os/fsync.h"
 
 namespace cartavo {
@@ -124,9 +124,7 @@ std::string write_file_atomic(const fs::path& path, std::string_view data) {
 
 std::string save_xml_atomic(const pugi::xml_document& doc, const fs::path& path,
                             unsigned int flags, const char* indent) {
-    std::ostringstream out;
-    doc.save(out, indent, flags, pugi::encoding_utf8);
-    return write_file_atomic(path, out.str());
+    return write_file_atomic(path, xml_to_string(doc, flags, indent));
 }
 
 fs::path join_windows_name(const fs::path& folder, std::string_view name) {

@@ -1,5 +1,7 @@
 #include "base/xml_text.h"
 
+#include <sstream>
+
 namespace cartavo {
 
 pugi::xml_node next_in_subtree(pugi::xml_node node, const pugi::xml_node& top) {
@@ -8,6 +10,12 @@ pugi::xml_node next_in_subtree(pugi::xml_node node, const pugi::xml_node& top) {
     while (node != top && !node.next_sibling())
         node = node.parent();
     return node == top ? pugi::xml_node() : node.next_sibling();
+}
+
+std::string xml_to_string(const pugi::xml_document& doc, unsigned int flags, const char* indent) {
+    std::ostringstream out;
+    doc.save(out, indent, flags, pugi::encoding_utf8);
+    return out.str();
 }
 
 std::string element_text(const pugi::xml_node& element) {

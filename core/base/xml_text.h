@@ -10,6 +10,10 @@ namespace cartavo {
 // end. Iterative, so that a deeply nested hand-edited file cannot exhaust the stack.
 pugi::xml_node next_in_subtree(pugi::xml_node node, const pugi::xml_node& top);
 
+// The document as UTF-8 text with pugixml's format flags and indent string.
+std::string xml_to_string(const pugi::xml_document& doc, unsigned int flags,
+                          const char* indent = "\t");
+
 // The element's text as a DOM gives it: every text and CDATA piece below it, in order
 // (comments and processing instructions left out).
 std::string element_text(const pugi::xml_node& element);

@@ -1,11 +1,11 @@
 #include "comm/pargen.h"
 
-#include <sstream>
 
 #include <pugixml.hpp>
 
 #include "base/files.h"
 #include "base/numbers.h"
+#include "base/xml_text.h"
 #include "comm/pargen_document.h"
 
 namespace cartavo::comm {
@@ -200,15 +200,11 @@ void build_document(pugi::xml_document& doc, const PargenSettings& s) {
 std::string pargen_xml(const PargenSettings& s) {
     pugi::xml_document doc;
     build_document(doc, s);
-    std::ostringstream out;
-    doc.save(out, "\t", kSaveFlags, pugi::encoding_utf8);
-    return out.str();
+    return xml_to_string(doc, kSaveFlags);
 }
 
 std::string save_pargen(const fs::path& pargen_file, const PargenSettings& s) {
-    pugi::xml_document doc;
-    build_document(doc, s);
-    return save_xml_atomic(doc, pargen_file, kSaveFlags, "\t");
+    return write_file_atomic(pargen_file, pargen_xml(s));
 }
 
 std::string station_name_input(std::string_view typed) {

@@ -1,11 +1,11 @@
 #include "device/update_job.h"
 
-#include <sstream>
 
 #include <pugixml.hpp>
 
 #include "base/files.h"
 #include "base/numbers.h"
+#include "base/xml_text.h"
 
 namespace cartavo::device {
 namespace {
@@ -98,9 +98,7 @@ void build_update_job(const UpdateJob& job, pugi::xml_document& doc) {
 std::string render_update_job(const UpdateJob& job) {
     pugi::xml_document doc;
     build_update_job(job, doc);
-    std::ostringstream out;
-    doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+    return xml_to_string(doc, pugi::format_indent | pugi::format_no_declaration);
 }
 
 std::string Compile_XML_Parameter_MK60_MK64(const UpdateJob& job, const fs::path& folder) {

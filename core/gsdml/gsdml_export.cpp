@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
-#include <sstream>
 #include <utility>
 
 #include <pugixml.hpp>
 
 #include "base/files.h"
 #include "base/numbers.h"
+#include "base/xml_text.h"
 #include "text/text_table.h"
 
 namespace cartavo::gsdml {
@@ -447,9 +447,7 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
 std::string render_document(const ExportInput& input) {
     pugi::xml_document doc;
     build_document(input, doc);
-    std::ostringstream out;
-    doc.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
-    std::string lf = out.str();
+    const std::string lf = xml_to_string(doc, pugi::format_indent);
     std::string bytes = "\xEF\xBB\xBF";
     bytes.reserve(lf.size() + lf.size() / 16 + 3);
     for (char c : lf) {

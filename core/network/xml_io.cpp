@@ -1,10 +1,10 @@
 #include "network/xml_io.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "base/files.h"
 #include "base/numbers.h"
+#include "base/xml_text.h"
 
 namespace cartavo::network::xml {
 
@@ -48,9 +48,7 @@ std::string parse(std::string_view text, const std::filesystem::path& path,
 }
 
 std::string to_string(const pugi::xml_document& doc) {
-    std::ostringstream out;
-    doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+    return xml_to_string(doc, pugi::format_indent | pugi::format_no_declaration);
 }
 
 std::optional<std::int32_t> int_of(pugi::xml_node node) {
