@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "image/bank_files.h"
-#include "network/network_model.h"
+#include "core/image/bank_files.h"
+#include "core/network/network_model.h"
 
 namespace {
 

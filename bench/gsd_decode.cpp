@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "base/files.h"
-#include "gsd/gsd_file.h"
+#include "core/base/files.h"
+#include "core/gsd/gsd_file.h"
 
 namespace {
 
@@ -119,14 +119,16 @@ std::string hostile_file(int scale) {
         t += "ExtUserPrmData = " + std::to_string(i % 997) + " \"P" + std::to_string(i) + "\"\n";
         t += i % 2 ? "BitArea(1-3) 5 0-7\n" : "Unsigned16 1000 0-65535\n";
         t += "Prm_Text_Ref = 1\nEndExtUserPrmData\n";
-        t += "Ext_User_Prm_Data_Ref(" + std::to_string(i % 250) + ") = " + std::to_string(i % 1200) + "\n";
+        t += "Ext_User_Prm_Data_Ref(" + std::to_string(i % 250) +
+             ") = " + std::to_string(i % 1200) + "\n";
         t += "PrmText = 1\nText(" + std::to_string(i) + ") = \"t\"\nEndPrmText\n";
     }
     for (int m = 0; m < scale / 10; ++m) {
         t += "Module = \"M" + std::to_string(m) + "\" 0x10,0x20,0xC0,0x41,0x03\n";
         t += "Ext_Module_Prm_Data_Len = 10\nExt_User_Prm_Data_Const(0) = 1,2,3,4,5,6,7,8,9,10\n";
         for (int r = 0; r < 10; ++r)
-            t += "Ext_User_Prm_Data_Ref(" + std::to_string(r) + ") = " + std::to_string(r * 7) + "\n";
+            t += "Ext_User_Prm_Data_Ref(" + std::to_string(r) + ") = " + std::to_string(r * 7) +
+                 "\n";
         t += "EndModule\n";
     }
     t += "User_Prm_Data = 1";

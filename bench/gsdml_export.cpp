@@ -2,8 +2,8 @@
 // diagnostic module.
 #include <benchmark/benchmark.h>
 
-#include "device/update_job.h"
-#include "gsdml/gsdml_export.h"
+#include "core/device/update_job.h"
+#include "core/gsdml/gsdml_export.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/files.h"
-#include "image/bank_files.h"
+#include "core/base/files.h"
+#include "core/image/bank_files.h"
 
-#include "commands.h"
+#include "cli/commands.h"
 
 namespace cartavo::cli {
 namespace {

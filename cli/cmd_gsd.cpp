@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands.h"
-#include "gsd/gsd_file.h"
+#include "cli/commands.h"
+#include "core/gsd/gsd_file.h"
 
 namespace cartavo::cli {
 namespace {
@@ -16,8 +16,7 @@ using gsd::TExt_User_Prm_Data_Ref;
 using gsd::TGSD_File;
 using nlohmann::ordered_json;
 
-template <typename Array>
-ordered_json first_bytes(const Array& a, std::int32_t count) {
+template <typename Array> ordered_json first_bytes(const Array& a, std::int32_t count) {
     ordered_json out = ordered_json::array();
     for (std::int32_t i = 0; i < count && static_cast<std::size_t>(i) < a.size(); ++i)
         out.push_back(a[static_cast<std::size_t>(i)]);
@@ -82,10 +81,10 @@ ordered_json to_json(const TGSD_File& g) {
     for (const auto& t : g.PrmList_List) {
         ordered_json values = ordered_json::array();
         for (const auto& v : t.ListPrmTextValue)
-            values.push_back({{"Prm_Data_Value", v.Prm_Data_Value},
-                              {"Prm_Data_Text", v.Prm_Data_Text}});
-        texts.push_back({{"Reference_Number", t.Reference_Number},
-                         {"ListPrmTextValue", std::move(values)}});
+            values.push_back(
+                {{"Prm_Data_Value", v.Prm_Data_Value}, {"Prm_Data_Text", v.Prm_Data_Text}});
+        texts.push_back(
+            {{"Reference_Number", t.Reference_Number}, {"ListPrmTextValue", std::move(values)}});
     }
     j["PrmList_List"] = std::move(texts);
 
@@ -120,7 +119,9 @@ std::string hex_list(const std::uint8_t* bytes, std::int32_t count) {
     return out;
 }
 
-std::string limit(std::int32_t v) { return v < 0 ? std::string("no limit") : std::to_string(v); }
+std::string limit(std::int32_t v) {
+    return v < 0 ? std::string("no limit") : std::to_string(v);
+}
 
 void print_parameters(std::ostream& out, const TGSD_File& g,
                       const std::vector<TExt_User_Prm_Data_Ref>& refs,
@@ -173,20 +174,18 @@ void print_summary(std::ostream& out, const TGSD_File& g) {
         const char* name;
         bool value;
     };
-    const Flag bauds[] = {{"9.6k", g.supp__9600},   {"19.2k", g.supp_19200},
-                          {"31.25k", g.supp_31K25}, {"45.45k", g.supp_45K45},
-                          {"93.75k", g.supp_93K75}, {"187.5k", g.supp_187K5},
-                          {"500k", g.supp__500K},   {"1.5M", g.supp___1M5},
-                          {"3M", g.supp____3M},     {"6M", g.supp____6M},
-                          {"12M", g.supp___12M}};
+    const Flag bauds[] = {
+        {"9.6k", g.supp__9600},   {"19.2k", g.supp_19200},  {"31.25k", g.supp_31K25},
+        {"45.45k", g.supp_45K45}, {"93.75k", g.supp_93K75}, {"187.5k", g.supp_187K5},
+        {"500k", g.supp__500K},   {"1.5M", g.supp___1M5},   {"3M", g.supp____3M},
+        {"6M", g.supp____6M},     {"12M", g.supp___12M}};
     out << "Baud rates:";
     for (const auto& b : bauds)
         if (b.value)
             out << " " << b.name;
     out << "\nCapabilities: Freeze " << (g.Freeze_Mode_supp ? "yes" : "no") << ", Sync "
-        << (g.Sync_Mode_supp ? "yes" : "no") << ", Auto baud "
-        << (g.Auto_Baud_supp ? "yes" : "no") << ", Set slave address "
-        << (g.Set_Slave_Add_supp ? "yes" : "no") << ", Fail safe "
+        << (g.Sync_Mode_supp ? "yes" : "no") << ", Auto baud " << (g.Auto_Baud_supp ? "yes" : "no")
+        << ", Set slave address " << (g.Set_Slave_Add_supp ? "yes" : "no") << ", Fail safe "
         << (g.Fail_Safe ? "yes" : "no") << "\n\n";
 
     out << "Modules (" << g.Modules_List.size() << "):\n";
@@ -216,12 +215,14 @@ int cmd_gsd(const Args& args) {
         if (a == "--json") {
             json = true;
         } else if (!a.empty() && a[0] == '-') {
-            std::cerr << "cartavo-cli gsd: unknown option " << a << "\nusage: cartavo-cli gsd FILE [--json]\n";
+            std::cerr << "cartavo-cli gsd: unknown option " << a
+                      << "\nusage: cartavo-cli gsd FILE [--json]\n";
             return 2;
         } else if (file.empty()) {
             file = a;
         } else {
-            std::cerr << "cartavo-cli gsd: only one FILE is read\nusage: cartavo-cli gsd FILE [--json]\n";
+            std::cerr
+                << "cartavo-cli gsd: only one FILE is read\nusage: cartavo-cli gsd FILE [--json]\n";
             return 2;
         }
     }
@@ -238,8 +239,7 @@ int cmd_gsd(const Args& args) {
         return 1;
     }
     if (json)
-        std::cout << to_json(g).dump(2, ' ', false, ordered_json::error_handler_t::replace)
-                  << "\n";
+        std::cout << to_json(g).dump(2, ' ', false, ordered_json::error_handler_t::replace) << "\n";
     else
         print_summary(std::cout, g);
     return 0;

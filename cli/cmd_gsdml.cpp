@@ -4,10 +4,10 @@
 #include <iostream>
 #include <string>
 
-#include "base/files.h"
-#include "gsdml/gsdml_export.h"
+#include "core/base/files.h"
+#include "core/gsdml/gsdml_export.h"
 
-#include "commands.h"
+#include "cli/commands.h"
 
 namespace cartavo::cli {
 namespace {

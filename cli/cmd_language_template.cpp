@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "app/app_values.h"
-#include "app/settings.h"
-#include "base/files.h"
-#include "commands.h"
-#include "os/program_path.h"
-#include "text/language.h"
-#include "text/text_table.h"
+#include "core/app/app_values.h"
+#include "core/app/settings.h"
+#include "core/base/files.h"
+#include "cli/commands.h"
+#include "core/os/program_path.h"
+#include "core/text/language.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::cli {
 

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <string>
 
-#include "device/ping.h"
+#include "core/device/ping.h"
 
-#include "commands.h"
+#include "cli/commands.h"
 
 namespace cartavo::cli {
 

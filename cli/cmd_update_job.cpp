@@ -7,13 +7,13 @@
 #include <iostream>
 #include <string>
 
-#include "app/app_values.h"
-#include "base/files.h"
-#include "device/update_job.h"
-#include "device/update_tool.h"
-#include "os/program_path.h"
+#include "core/app/app_values.h"
+#include "core/base/files.h"
+#include "core/device/update_job.h"
+#include "core/device/update_tool.h"
+#include "core/os/program_path.h"
 
-#include "commands.h"
+#include "cli/commands.h"
 
 namespace cartavo::cli {
 namespace {

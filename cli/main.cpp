@@ -4,7 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "commands.h"
+#include "cli/commands.h"
+#include "core/app/version.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ const Command kCommands[] = {
 };
 
 void print_help() {
-    std::cout << "cartavo-cli " << CARTAVO_VERSION
+    std::cout << "cartavo-cli " << cartavo::app::kProgramVersion
               << " - headless tool of the PROFINET / PROFIBUS Master configurator\n\n"
                  "usage: cartavo-cli COMMAND [ARGS]\n       cartavo-cli --help | --version\n\n"
                  "commands:\n";
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "--version") {
-        std::cout << CARTAVO_VERSION << "\n";
+        std::cout << cartavo::app::kProgramVersion << "\n";
         return 0;
     }
     cartavo::cli::Args args(argv + 2, argv + argc);

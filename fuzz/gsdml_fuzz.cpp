@@ -9,7 +9,7 @@
 
 #include <pugixml.hpp>
 
-#include "gsdml/gsdml_export.h"
+#include "core/gsdml/gsdml_export.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cartavo::gsdml;

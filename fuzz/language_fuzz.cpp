@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "base/encoding.h"
-#include "text/language.h"
-#include "text/text_table.h"
+#include "core/base/encoding.h"
+#include "core/text/language.h"
+#include "core/text/text_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cartavo;

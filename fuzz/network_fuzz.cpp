@@ -15,9 +15,9 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "image/network_image.h"
-#include "network/network_model.h"
-#include "network/xml_io.h"
+#include "core/image/network_image.h"
+#include "core/network/network_model.h"
+#include "core/network/xml_io.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "comm/par_gen_block.h"
-#include "comm/pargen.h"
+#include "core/comm/par_gen_block.h"
+#include "core/comm/pargen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cartavo::comm;

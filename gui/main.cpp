@@ -1,8 +1,8 @@
 // The configurator: the main window first (it loads the text table), then every dialog once
 // in the program's fixed order; the event loop runs until the main window closes.
-#include "app/application.h"
-#include "app/main_window.h"
-#include "os/program_path.h"
+#include "gui/app/application.h"
+#include "gui/app/main_window.h"
+#include "core/os/program_path.h"
 
 int main(int argc, char** argv) {
     cartavo::gui::Application app(argc, argv);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/app/version.h"
+
 namespace cartavo::app {
 
 namespace fs = std::filesystem;
@@ -15,7 +17,6 @@ namespace fs = std::filesystem;
 inline constexpr std::string_view SW_Code = "SWK4410";
 inline constexpr std::string_view SW_Desc = "PROFINET / PROFIBUS Master - Converter";
 inline constexpr std::string_view kDeviceCode = "ZAD4410";
-inline constexpr std::string_view kProgramVersion = "1.114";
 inline constexpr std::string_view kApplicationTitle = "Firmware Cartavo";
 // Two blanks before "PROFINET" and before "PROFIBUS".
 inline constexpr std::string_view kMainWindowCaption =

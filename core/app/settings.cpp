@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "core/app/settings.h"
 
 #include <cstring>
 #include <system_error>
@@ -6,14 +6,13 @@
 #include <ini.h>
 #include <pugixml.hpp>
 
-#include "base/encoding.h"
-#include "base/files.h"
-#include "base/xml_text.h"
-#include "text/compare.h"
+#include "core/base/encoding.h"
+#include "core/base/files.h"
+#include "core/base/xml_text.h"
+#include "core/text/compare.h"
 
 namespace cartavo::app {
 namespace {
-
 
 // The first element of the document (a declaration, comment or processing instruction before
 // it is skipped).

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_values.h"
+#include "core/app/app_values.h"
 
 namespace cartavo::app {
 

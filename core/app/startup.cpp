@@ -1,10 +1,10 @@
-#include "app/startup.h"
+#include "core/app/startup.h"
 
 #include <system_error>
 
-#include "app/settings.h"
-#include "project/project.h"
-#include "text/language.h"
+#include "core/app/settings.h"
+#include "core/project/project.h"
+#include "core/text/language.h"
 
 namespace cartavo::app {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_values.h"
-#include "text/text_table.h"
+#include "core/app/app_values.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::app {
 

@@ -1,4 +1,4 @@
-#include "base/encoding.h"
+#include "core/base/encoding.h"
 
 namespace cartavo {
 namespace {

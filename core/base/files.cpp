@@ -1,4 +1,4 @@
-#include "base/files.h"
+#include "core/base/files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,8 +8,8 @@
 
 #include <pugixml.hpp>
 
-#include "base/xml_text.h"
-#include "os/fsync.h"
+#include "core/base/xml_text.h"
+#include "core/os/fsync.h"
 
 namespace cartavo {
 namespace {
@@ -74,7 +74,9 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     return *this;
 }
 
-PendingFile::~PendingFile() { discard(); }
+PendingFile::~PendingFile() {
+    discard();
+}
 
 void PendingFile::discard() {
     if (!temp_.empty()) {
@@ -122,8 +124,8 @@ std::string write_file_atomic(const fs::path& path, std::string_view data) {
     return file.commit();
 }
 
-std::string save_xml_atomic(const pugi::xml_document& doc, const fs::path& path,
-                            unsigned int flags, const char* indent) {
+std::string save_xml_atomic(const pugi::xml_document& doc, const fs::path& path, unsigned int flags,
+                            const char* indent) {
     return write_file_atomic(path, xml_to_string(doc, flags, indent));
 }
 

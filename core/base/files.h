@@ -26,8 +26,8 @@ std::string write_file_atomic(const fs::path& path, std::string_view data);
 
 // Serialises an XML document with pugixml and writes it atomically. flags/indent are pugixml's
 // format flags and indent string.
-std::string save_xml_atomic(const pugi::xml_document& doc, const fs::path& path,
-                            unsigned int flags, const char* indent = "\t");
+std::string save_xml_atomic(const pugi::xml_document& doc, const fs::path& path, unsigned int flags,
+                            const char* indent = "\t");
 
 // A file written to a temporary name in its final folder, flushed, and waiting to be renamed
 // over the target by commit(). Destroyed without commit, it removes the temporary file.

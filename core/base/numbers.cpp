@@ -1,4 +1,4 @@
-#include "base/numbers.h"
+#include "core/base/numbers.h"
 
 #include <limits>
 
@@ -48,7 +48,8 @@ std::optional<ParsedNumber> parse_number(std::string_view text) {
         int d = digit_value(text[i], static_cast<int>(base));
         if (d < 0)
             return std::nullopt;
-        if (n.magnitude > (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(d)) / base)
+        if (n.magnitude >
+            (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(d)) / base)
             return std::nullopt;
         n.magnitude = n.magnitude * base + static_cast<unsigned>(d);
     }

@@ -1,4 +1,4 @@
-#include "base/xml_text.h"
+#include "core/base/xml_text.h"
 
 #include <sstream>
 

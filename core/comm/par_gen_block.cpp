@@ -1,14 +1,14 @@
-#include "comm/par_gen_block.h"
+#include "core/comm/par_gen_block.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include <pugixml.hpp>
 
-#include "base/files.h"
-#include "base/numbers.h"
-#include "comm/pargen.h"
-#include "comm/pargen_document.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/comm/pargen.h"
+#include "core/comm/pargen_document.h"
 
 namespace cartavo::comm {
 namespace {
@@ -103,8 +103,7 @@ struct StrictReader {
         const std::string text = element_text(e);
         if (auto v = parse_int(text))
             return *v;
-        fail(source + ": element \"" + name + "\" holds \"" + text +
-             "\", which is not an integer");
+        fail(source + ": element \"" + name + "\" holds \"" + text + "\", which is not an integer");
         return 0;
     }
 
@@ -204,11 +203,11 @@ void load_mk64(const pugi::xml_node& root, ParGenBlock& k) {
         std::size_t offset;
     };
     static constexpr Octet octets[] = {
-        {"Eth_IP1", 192, kMkIp},        {"Eth_IP2", 168, kMkIp + 1},
-        {"Eth_IP3", 0, kMkIp + 2},      {"Eth_IP4", 5, kMkIp + 3},
-        {"Eth_SM1", 255, kMkMask},      {"Eth_SM2", 255, kMkMask + 1},
-        {"Eth_SM3", 255, kMkMask + 2},  {"Eth_SM4", 0, kMkMask + 3},
-        {"Eth_GAT1", 192, kMkGateway},  {"Eth_GAT2", 168, kMkGateway + 1},
+        {"Eth_IP1", 192, kMkIp},         {"Eth_IP2", 168, kMkIp + 1},
+        {"Eth_IP3", 0, kMkIp + 2},       {"Eth_IP4", 5, kMkIp + 3},
+        {"Eth_SM1", 255, kMkMask},       {"Eth_SM2", 255, kMkMask + 1},
+        {"Eth_SM3", 255, kMkMask + 2},   {"Eth_SM4", 0, kMkMask + 3},
+        {"Eth_GAT1", 192, kMkGateway},   {"Eth_GAT2", 168, kMkGateway + 1},
         {"Eth_GAT3", 0, kMkGateway + 2}, {"Eth_GAT4", 1, kMkGateway + 3},
     };
     for (const Octet& o : octets)
@@ -317,8 +316,8 @@ std::size_t Append_Par_Gen_Block(ParGenBlock& block, std::vector<std::uint8_t>& 
 namespace {
 
 std::optional<ParGenBlocks> compile_document(detail::DocumentStatus status,
-                                             const pugi::xml_node& root,
-                                             const std::string& source, std::string* error) {
+                                             const pugi::xml_node& root, const std::string& source,
+                                             std::string* error) {
     ParGenBlocks blocks;
     Reset_Par_Gen_Block_MK64(blocks.Par_Gen_Block_MK64);
     Reset_Par_Gen_Block(blocks.Par_Gen_Block);
@@ -354,9 +353,8 @@ std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
     return compile_document(status, root, path_utf8(pargen_file), error);
 }
 
-std::optional<ParGenBlocks> compile_par_gen_blocks_text(std::string_view xml,
-                                                        std::string_view source,
-                                                        std::string* error) {
+std::optional<ParGenBlocks>
+compile_par_gen_blocks_text(std::string_view xml, std::string_view source, std::string* error) {
     pugi::xml_document doc;
     pugi::xml_node root;
     auto status = detail::parse_document(xml, source, doc, root, error);

@@ -76,7 +76,7 @@ struct ParGenBlocks {
     ParGenBlock Par_Gen_Block{};
     ParGenBlock Par_Gen_Block_MK64{};
     std::uint8_t Master_Address = kNoPargenMasterAddress; // for the main processor's image
-    bool has_pargen = false;                               // false: no pargen.xml in the project
+    bool has_pargen = false;                              // false: no pargen.xml in the project
     std::uint8_t master_address_mk64() const {
         return Par_Gen_Block_MK64[kMk64MasterAddressOffset];
     }

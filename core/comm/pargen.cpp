@@ -1,12 +1,12 @@
-#include "comm/pargen.h"
-
+#include "core/comm/pargen.h"
 
 #include <pugixml.hpp>
 
-#include "base/files.h"
-#include "base/numbers.h"
-#include "base/xml_text.h"
-#include "comm/pargen_document.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/base/xml_text.h"
+#include "core/app/version.h"
+#include "core/comm/pargen_document.h"
 
 namespace cartavo::comm {
 namespace {
@@ -39,7 +39,7 @@ bool read_flag(const pugi::xml_node& root, const char* name) {
 } // namespace
 
 std::string pargen_version_comment() {
-    return std::string("SW_VERSION = ") + CARTAVO_VERSION;
+    return "SW_VERSION = " + std::string(app::kProgramVersion);
 }
 
 std::uint32_t profibus_bit_rate(std::int64_t index) {

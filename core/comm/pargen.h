@@ -34,7 +34,7 @@ std::uint32_t profibus_bit_rate(std::int64_t index);
 // any other stored value selects "1.5M" (index 7), the bit rate the compile gives it.
 int baud_list_index(std::int32_t stored_index);
 
-inline constexpr int kPortNumber = 34964; // Eth_PORT: the only accepted value
+inline constexpr int kPortNumber = 34964;       // Eth_PORT: the only accepted value
 inline constexpr int kStationNameMaxChars = 31; // E_PROFINET_Name_Station limit (UTF-16 units)
 
 // The contents of pargen.xml. Field names are the element names. The defaults are the values

@@ -1,12 +1,12 @@
-#include "comm/pargen_document.h"
+#include "core/comm/pargen_document.h"
 
 #include <algorithm>
 #include <optional>
 #include <system_error>
 
-#include "base/encoding.h"
-#include "base/files.h"
-#include "base/numbers.h"
+#include "core/base/encoding.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
 
 namespace cartavo::comm::detail {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-#include "base/xml_text.h"
+#include "core/base/xml_text.h"
 
 namespace cartavo::comm::detail {
 

@@ -1,8 +1,8 @@
-#include "device/ping.h"
+#include "core/device/ping.h"
 
 #include <pugixml.hpp>
 
-#include "base/files.h"
+#include "core/base/files.h"
 
 namespace cartavo::device {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "os/icmp.h"
+#include "core/os/icmp.h"
 
 namespace cartavo::device {
 

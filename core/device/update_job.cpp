@@ -1,11 +1,10 @@
-#include "device/update_job.h"
-
+#include "core/device/update_job.h"
 
 #include <pugixml.hpp>
 
-#include "base/files.h"
-#include "base/numbers.h"
-#include "base/xml_text.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/base/xml_text.h"
 
 namespace cartavo::device {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/update_tool.h"
+#include "core/device/update_tool.h"
 
 namespace cartavo::device {
 

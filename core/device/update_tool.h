@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "os/process.h"
+#include "core/os/process.h"
 
 namespace cartavo::device {
 

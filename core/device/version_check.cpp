@@ -1,9 +1,9 @@
-#include "device/version_check.h"
+#include "core/device/version_check.h"
 
 #include <cctype>
 
-#include "base/numbers.h"
-#include "text/text_table.h"
+#include "core/base/numbers.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::device {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_values.h"
+#include "core/app/app_values.h"
 
 namespace cartavo::device {
 

@@ -1,13 +1,13 @@
-#include "gsd/gsd_file.h"
+#include "core/gsd/gsd_file.h"
 
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
 
-#include "base/encoding.h"
-#include "base/files.h"
-#include "base/numbers.h"
-#include "text/text_table.h"
+#include "core/base/encoding.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::gsd {
 namespace {
@@ -99,7 +99,9 @@ char initial(sv line) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Bit positions are stored in 8 bits; a position that does not fit becomes 255, which no field
 // accepts (the field then has no bits).
@@ -119,8 +121,7 @@ void write_plain(PrmArray& a, std::int32_t s, std::int32_t type, std::uint32_t v
         return;
     auto at = static_cast<std::size_t>(s);
     for (int k = 0; k < size; ++k)
-        a[at + static_cast<std::size_t>(k)] =
-            static_cast<std::uint8_t>(v >> (8 * (size - 1 - k)));
+        a[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * (size - 1 - k)));
 }
 
 // The masked default write: the field's bits take the default, every other bit keeps its value.
@@ -408,7 +409,9 @@ void Write_Field(PrmArray& a, std::int32_t s, const TExtUserPrmData& def, std::i
 // ---------------------------------------------------------------------------------------------
 // Numbers
 
-std::string_view TGSD_File::Get_String_GSD(std::string_view str) { return cut_comment(trim(str)); }
+std::string_view TGSD_File::Get_String_GSD(std::string_view str) {
+    return cut_comment(trim(str));
+}
 
 int TGSD_File::Decode_Bytes(std::string_view text, std::array<std::uint8_t, kConfigSize>& out) {
     int count = 0;
@@ -436,10 +439,10 @@ IoBytes Count_Io_Bytes(const std::uint8_t* config, int len, int capacity) {
     if (config == nullptr || capacity <= 0)
         return r;
     const std::int64_t end = std::min(len, capacity);
-    auto at = [&](std::int64_t p) -> unsigned {
-        return p >= 0 && p < capacity ? config[p] : 0u;
+    auto at = [&](std::int64_t p) -> unsigned { return p >= 0 && p < capacity ? config[p] : 0u; };
+    auto unit_len = [](unsigned l) {
+        return static_cast<int>((l & 0x3F) + 1) * ((l & 0x40) ? 2 : 1);
     };
-    auto unit_len = [](unsigned l) { return static_cast<int>((l & 0x3F) + 1) * ((l & 0x40) ? 2 : 1); };
     std::int64_t i = 0;
     while (i < end) {
         unsigned x = config[i];
@@ -447,8 +450,8 @@ IoBytes Count_Io_Bytes(const std::uint8_t* config, int len, int capacity) {
             i += 1 + (x & 0x0F);
         } else if ((x & 0x30) == 0) {
             unsigned k = x >> 6;
-            int length_bytes = k == 3 ? 2 : 1;
-            for (int j = 0; j < length_bytes; ++j) {
+            const std::int64_t length_bytes = k == 3 ? 2 : 1;
+            for (std::int64_t j = 0; j < length_bytes; ++j) {
                 int l = unit_len(at(i + 1 + j));
                 if (k == 1 || (k == 3 && j == 1))
                     r.in += l;
@@ -468,7 +471,9 @@ IoBytes Count_Io_Bytes(const std::uint8_t* config, int len, int capacity) {
     return r;
 }
 
-int TModule::Byte_In() const { return Count_Io_Bytes(Config.data(), Len_Config, kConfigSize).in; }
+int TModule::Byte_In() const {
+    return Count_Io_Bytes(Config.data(), Len_Config, kConfigSize).in;
+}
 int TModule::Byte_Out() const {
     return Count_Io_Bytes(Config.data(), Len_Config, kConfigSize).out;
 }
@@ -558,8 +563,7 @@ std::int64_t TGSD_File::Get_Value_User_Prm_Modify(const TExt_User_Prm_Data_Ref& 
     return Read_Field(Arr_Ext_Prm_Data_Modify, EUPDR.Byte_Start, EUPD);
 }
 
-void TGSD_File::Set_Value_User_Prm_Modify(std::int64_t New_Val,
-                                          const TExt_User_Prm_Data_Ref& EUPDR,
+void TGSD_File::Set_Value_User_Prm_Modify(std::int64_t New_Val, const TExt_User_Prm_Data_Ref& EUPDR,
                                           const TExtUserPrmData& EUPD) {
     Write_Field(Arr_Ext_Prm_Data_Modify, EUPDR.Byte_Start, EUPD, New_Val);
 }
@@ -675,8 +679,20 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
         };
         while (reader.next(line)) {
             switch (initial(line)) {
-            case 'V': case 'M': case 'I': case 'E': case 'U': case 'F': case 'S': case 'A':
-            case '1': case '3': case '4': case '5': case '6': case '9':
+            case 'V':
+            case 'M':
+            case 'I':
+            case 'E':
+            case 'U':
+            case 'F':
+            case 'S':
+            case 'A':
+            case '1':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '9':
                 break;
             default:
                 continue; // empty lines, comments and keys this pass does not read
@@ -797,8 +813,8 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
                 auto q1 = line.find('"', after != npos ? after : 0);
                 if (q1 != npos) {
                     auto q2 = line.find('"', q1 + 1);
-                    v.Prm_Data_Text = trim(q2 == npos ? line.substr(q1 + 1)
-                                                      : line.substr(q1 + 1, q2 - q1 - 1));
+                    v.Prm_Data_Text =
+                        trim(q2 == npos ? line.substr(q1 + 1) : line.substr(q1 + 1, q2 - q1 - 1));
                 }
                 current.ListPrmTextValue.push_back(std::move(v));
             } else if (starts_with_key(line, "ENDPRMTEXT")) {
@@ -845,9 +861,9 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
             DataType type;
         };
         static constexpr TypeKey kTypes[] = {
-            {"SIGNED8", kTypeSigned8},     {"UNSIGNED8", kTypeUnsigned8},
-            {"SIGNED16", kTypeSigned16},   {"UNSIGNED16", kTypeUnsigned16},
-            {"SIGNED32", kTypeSigned32},   {"UNSIGNED32", kTypeUnsigned32},
+            {"SIGNED8", kTypeSigned8},   {"UNSIGNED8", kTypeUnsigned8},
+            {"SIGNED16", kTypeSigned16}, {"UNSIGNED16", kTypeUnsigned16},
+            {"SIGNED32", kTypeSigned32}, {"UNSIGNED32", kTypeUnsigned32},
         };
         while (reader.next(line)) {
             char c0 = initial(line);
@@ -866,8 +882,8 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
                 current.Reference_Number = int_or_zero(rest.substr(0, q1));
                 if (q1 != npos) {
                     auto q2 = rest.find('"', q1 + 1);
-                    current.Ext_User_Prm_Data_Name = trim(
-                        q2 == npos ? rest.substr(q1 + 1) : rest.substr(q1 + 1, q2 - q1 - 1));
+                    current.Ext_User_Prm_Data_Name =
+                        trim(q2 == npos ? rest.substr(q1 + 1) : rest.substr(q1 + 1, q2 - q1 - 1));
                 }
                 inside = true;
                 continue;
@@ -878,7 +894,8 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
                 sv bits = paren_text(line, &after);
                 auto dash = bits.find('-');
                 current.StartBit = bit_position(bits.substr(0, dash));
-                current.StopBit = dash == npos ? bit_position({}) : bit_position(bits.substr(dash + 1));
+                current.StopBit =
+                    dash == npos ? bit_position({}) : bit_position(bits.substr(dash + 1));
                 read_tail(after != npos ? line.substr(after) : sv{});
             } else if (starts_with_key(line, "BIT")) {
                 current.Data_Type_Value = kTypeBit;
@@ -886,10 +903,9 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
                 current.StartBit = bit_position(paren_text(line, &after));
                 current.StopBit = current.StartBit;
                 read_tail(after != npos ? line.substr(after) : sv{});
-            } else if (auto it = std::find_if(std::begin(kTypes), std::end(kTypes),
-                                              [&](const TypeKey& t) {
-                                                  return starts_with_key(line, t.key);
-                                              });
+            } else if (auto it = std::find_if(
+                           std::begin(kTypes), std::end(kTypes),
+                           [&](const TypeKey& t) { return starts_with_key(line, t.key); });
                        it != std::end(kTypes)) {
                 current.Data_Type_Value = it->type;
                 std::size_t blank = 0;

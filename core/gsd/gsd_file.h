@@ -30,7 +30,9 @@ constexpr std::uintmax_t kMaxGsdFileSize = 16u * 1024u * 1024u;
 // Reference of a module typed in by hand. Every reference greater than 0x0FFFFFFE is treated as
 // hand-typed; catalogue modules are numbered 1, 2, 3 ... in file order.
 constexpr std::int32_t Manual_Module_Ref = 0x0FFFFFFF;
-constexpr bool Is_Manual_Module_Ref(std::int32_t ref) { return ref > 0x0FFFFFFE; }
+constexpr bool Is_Manual_Module_Ref(std::int32_t ref) {
+    return ref > 0x0FFFFFFE;
+}
 
 using PrmArray = std::array<std::uint8_t, kPrmArraySize>;
 using ConfigArray = std::array<std::uint8_t, kConfigSize>;
@@ -159,10 +161,10 @@ private:
 class TGSD_File {
 public:
     // --- what Decode_File fills -------------------------------------------------------------
-    TextLines File_GSD; // the file's lines, as loaded (UTF-8)
+    TextLines File_GSD;                                       // the file's lines, as loaded (UTF-8)
     std::array<std::uint8_t, kConfigSize> app_Decode_Bytes{}; // scratch of Decode_Bytes
-    std::vector<TModule> Modules_List;                       // catalogue, file order
-    std::vector<TModule> Selected_Modules;                   // the slave's modules, slot order
+    std::vector<TModule> Modules_List;                        // catalogue, file order
+    std::vector<TModule> Selected_Modules;                    // the slave's modules, slot order
     std::vector<TPrmText> PrmList_List;
     std::vector<TExtUserPrmData> ExtUserPrmData_List;
 
@@ -216,8 +218,8 @@ public:
     bool Decode_File(std::string* error = nullptr);
 
     // Decodes the raw bytes of a GSD file (byte-order mark detection included) with all
-    // passes and default steps. Only the first 16 MiB are read. Resets every decoded field first; NameFile_GSD,
-    // Selected_Modules and the hand-entered parameter fields are kept.
+    // passes and default steps. Only the first 16 MiB are read. Resets every decoded field first;
+    // NameFile_GSD, Selected_Modules and the hand-entered parameter fields are kept.
     void Decode_Content(std::string_view file_bytes);
 
     // Text trimmed of blanks and control characters, cut before its first ";", trimmed again.
@@ -270,11 +272,9 @@ private:
 
 // Value of one field in a parameter byte array (the reading rules of the value operations):
 // unsigned; 0 when the field lies outside the array or has no bit field.
-std::int64_t Read_Field(const PrmArray& array, std::int32_t byte_start,
-                        const TExtUserPrmData& def);
+std::int64_t Read_Field(const PrmArray& array, std::int32_t byte_start, const TExtUserPrmData& def);
 // Writes the low 32 bits of value into the field; nothing when it lies outside the array.
 void Write_Field(PrmArray& array, std::int32_t byte_start, const TExtUserPrmData& def,
                  std::int64_t value);
-
 
 } // namespace cartavo::gsd

@@ -1,4 +1,4 @@
-#include "gsdml/gsdml_export.h"
+#include "core/gsdml/gsdml_export.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,10 +9,10 @@
 
 #include <pugixml.hpp>
 
-#include "base/files.h"
-#include "base/numbers.h"
-#include "base/xml_text.h"
-#include "text/text_table.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/base/xml_text.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::gsdml {
 namespace {

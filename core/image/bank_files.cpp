@@ -1,9 +1,9 @@
-#include "image/bank_files.h"
+#include "core/image/bank_files.h"
 
 #include <algorithm>
 
-#include "base/files.h"
-#include "comm/par_gen_block.h"
+#include "core/base/files.h"
+#include "core/comm/par_gen_block.h"
 
 namespace cartavo::image {
 namespace {

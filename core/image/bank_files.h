@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "image/network_image.h"
+#include "core/image/network_image.h"
 
 namespace cartavo::image {
 

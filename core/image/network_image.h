@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "gsd/gsd_file.h"
-#include "network/xml_io.h"
+#include "core/gsd/gsd_file.h"
+#include "core/network/xml_io.h"
 
 namespace cartavo::image {
 

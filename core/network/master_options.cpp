@@ -1,7 +1,7 @@
-#include "network/master_options.h"
+#include "core/network/master_options.h"
 
-#include "base/numbers.h"
-#include "text/text_table.h"
+#include "core/base/numbers.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::network {
 

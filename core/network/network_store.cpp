@@ -4,10 +4,10 @@
 
 #include <pugixml.hpp>
 
-#include "base/files.h"
-#include "base/numbers.h"
-#include "network/network_model.h"
-#include "network/xml_io.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/network/network_model.h"
+#include "core/network/xml_io.h"
 
 namespace cartavo::network {
 namespace {

@@ -1,6 +1,6 @@
-#include "network/slave_edit.h"
+#include "core/network/slave_edit.h"
 
-#include "base/numbers.h"
+#include "core/base/numbers.h"
 
 namespace cartavo::network {
 
@@ -12,9 +12,12 @@ bool check_conf_module(std::span<const std::uint8_t> config) {
         return config.size() == 1; // compact identifier
     const int length_bytes = [&] {
         switch (first >> 6) {
-        case 0: return 0;
-        case 3: return 2;
-        default: return 1;
+        case 0:
+            return 0;
+        case 3:
+            return 2;
+        default:
+            return 1;
         }
     }();
     return config.size() == static_cast<std::size_t>(1 + length_bytes + (first & 0x0F));
@@ -70,7 +73,8 @@ int manual_prm_count(std::string_view text, bool* clamped) {
     return n;
 }
 
-std::optional<std::vector<std::uint8_t>> read_manual_prm(std::span<const std::string> cells, int n) {
+std::optional<std::vector<std::uint8_t>> read_manual_prm(std::span<const std::string> cells,
+                                                         int n) {
     if (n < 0 || static_cast<std::size_t>(n) > cells.size())
         return std::nullopt;
     std::vector<std::uint8_t> bytes;

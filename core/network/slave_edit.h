@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "network/network_model.h"
+#include "core/network/network_model.h"
 
 namespace cartavo::network {
 
@@ -26,8 +26,8 @@ std::optional<std::uint8_t> read_hex_cell(std::string_view cell);
 
 // Outcome of reading the hand-entered module grid (2 rows x 16 cells, row by row).
 struct ManualModuleRead {
-    int error_text = 0;                // 0, 365 (unreadable) or 366 (not one identifier)
-    std::vector<std::uint8_t> config;  // the bytes read, when error_text is 0
+    int error_text = 0;               // 0, 365 (unreadable) or 366 (not one identifier)
+    std::vector<std::uint8_t> config; // the bytes read, when error_text is 0
 };
 // Cells are read in order; an empty cell ends the reading. Fails with text 365 when a cell is
 // not a byte, no byte was read, all 32 cells are filled or more than 21 bytes were read; with

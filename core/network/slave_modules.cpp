@@ -1,14 +1,14 @@
-#include "network/slave_modules.h"
+#include "core/network/slave_modules.h"
 
 #include <algorithm>
 #include <cctype>
 #include <set>
 #include <system_error>
 
-#include "base/files.h"
-#include "base/numbers.h"
-#include "network/slave_edit.h"
-#include "text/text_table.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/network/slave_edit.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::network {
 
@@ -167,7 +167,8 @@ void fill_device(Device& d, const SlaveFields& f, const TGSD_File& gsd) {
     d.Prm_Data.assign(gsd.Arr_Ext_Prm_Data_Const.begin(),
                       gsd.Arr_Ext_Prm_Data_Const.begin() + static_cast<std::ptrdiff_t>(len));
     d.Prm_Data_Modify.assign(gsd.Arr_Ext_Prm_Data_Modify.begin(),
-                             gsd.Arr_Ext_Prm_Data_Modify.begin() + static_cast<std::ptrdiff_t>(len));
+                             gsd.Arr_Ext_Prm_Data_Modify.begin() +
+                                 static_cast<std::ptrdiff_t>(len));
     d.Num_Inp = gsd.Byte_In_Used();
     d.Num_Out = gsd.Byte_Out_Used();
     d.Mod_Sel.clear();
@@ -256,7 +257,8 @@ std::string lower(std::string s) {
 
 } // namespace
 
-GsdCopyPlan plan_gsd_copy(const std::filesystem::path& chosen, const std::filesystem::path& gsd_dir) {
+GsdCopyPlan plan_gsd_copy(const std::filesystem::path& chosen,
+                          const std::filesystem::path& gsd_dir) {
     namespace fs = std::filesystem;
     GsdCopyPlan plan;
     plan.destination = gsd_dir / chosen.filename();
@@ -265,8 +267,8 @@ GsdCopyPlan plan_gsd_copy(const std::filesystem::path& chosen, const std::filesy
     const fs::path b = fs::absolute(plan.destination, ec).lexically_normal();
     // Paths are compared without regard to letter case (as the project's Windows origin does);
     // the same file reached by another spelling (a link) counts as the same file too.
-    plan.same_file = lower(path_utf8(a)) == lower(path_utf8(b)) ||
-                     fs::equivalent(chosen, plan.destination, ec);
+    plan.same_file =
+        lower(path_utf8(a)) == lower(path_utf8(b)) || fs::equivalent(chosen, plan.destination, ec);
     plan.exists = !plan.same_file && fs::exists(plan.destination, ec);
     return plan;
 }
@@ -277,8 +279,8 @@ std::string copy_gsd(const std::filesystem::path& chosen, const GsdCopyPlan& pla
     std::error_code ec;
     std::filesystem::create_directories(plan.destination.parent_path(), ec);
     if (ec)
-        return path_utf8(plan.destination.parent_path()) + ": cannot create the folder: " +
-               ec.message();
+        return path_utf8(plan.destination.parent_path()) +
+               ": cannot create the folder: " + ec.message();
     std::string error;
     const auto bytes = read_file(chosen, &error);
     if (!bytes)

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gsd/gsd_file.h"
-#include "network/network_model.h"
+#include "core/gsd/gsd_file.h"
+#include "core/network/network_model.h"
 
 namespace cartavo::network {
 
@@ -38,9 +38,9 @@ gsd::TModule make_manual_module(const std::string& name, std::span<const std::ui
 
 // The stored state of a slave handed to the dialog when it is modified.
 struct StoredSlave {
-    std::vector<TModulo> modules;               // Mod_Sel
-    std::vector<Modulo_Prm_Data> module_prm;    // Prm_Data_Module (same order)
-    std::vector<std::uint8_t> prm_modify;       // Prm_Data_Modify as bytes
+    std::vector<TModulo> modules;            // Mod_Sel
+    std::vector<Modulo_Prm_Data> module_prm; // Prm_Data_Module (same order)
+    std::vector<std::uint8_t> prm_modify;    // Prm_Data_Modify as bytes
 };
 
 // Rebuilds gsd.Selected_Modules from the stored modules (Aggiorna_Moduli_Selected): hand-typed
@@ -75,13 +75,13 @@ std::vector<std::uint8_t> user_prm_view_bytes(const gsd::TGSD_File& gsd);
 
 // The dialog's fields that go into the record besides the GSD model.
 struct SlaveFields {
-    std::string id;          // E_ID (checked by the dialog)
-    std::string id_modbus;   // E_ID_Modbus
+    std::string id;        // E_ID (checked by the dialog)
+    std::string id_modbus; // E_ID_Modbus
     bool sync = false;
     bool freeze = false;
     bool reset_profi = false;
     bool reset_modbus = false;
-    std::string timeout_ms;  // E_TO_Modbus
+    std::string timeout_ms; // E_TO_Modbus
     bool read_mod_conf = false;
     bool broadcast = false;
 };
@@ -99,11 +99,12 @@ std::string check_ids(const std::vector<Device>& devices);
 
 // Copies a chosen GSD file into the project's GSD folder (created when missing).
 struct GsdCopyPlan {
-    std::filesystem::path destination;  // GSD folder / chosen file name
-    bool same_file = false;             // the chosen file is the destination: nothing to copy
-    bool exists = false;                // a different file of that name is already there
+    std::filesystem::path destination; // GSD folder / chosen file name
+    bool same_file = false;            // the chosen file is the destination: nothing to copy
+    bool exists = false;               // a different file of that name is already there
 };
-GsdCopyPlan plan_gsd_copy(const std::filesystem::path& chosen, const std::filesystem::path& gsd_dir);
+GsdCopyPlan plan_gsd_copy(const std::filesystem::path& chosen,
+                          const std::filesystem::path& gsd_dir);
 // Creates the folder and copies (replacing the destination whole, never half-written).
 // Empty string on success, else the reason naming the file.
 std::string copy_gsd(const std::filesystem::path& chosen, const GsdCopyPlan& plan);

@@ -1,10 +1,10 @@
-#include "network/xml_io.h"
+#include "core/network/xml_io.h"
 
 #include <algorithm>
 
-#include "base/files.h"
-#include "base/numbers.h"
-#include "base/xml_text.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/base/xml_text.h"
 
 namespace cartavo::network::xml {
 

@@ -1,4 +1,4 @@
-#include "os/fsync.h"
+#include "core/os/fsync.h"
 
 #include <cerrno>
 #include <cstring>

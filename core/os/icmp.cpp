@@ -1,4 +1,4 @@
-#include "os/icmp.h"
+#include "core/os/icmp.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "os/process.h"
+#include "core/os/process.h"
 
 #include <cstring>
 #include <thread>

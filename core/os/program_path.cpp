@@ -1,4 +1,4 @@
-#include "os/program_path.h"
+#include "core/os/program_path.h"
 
 #include <system_error>
 

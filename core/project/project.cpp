@@ -1,11 +1,11 @@
-#include "project/project.h"
+#include "core/project/project.h"
 
 #include <algorithm>
 #include <array>
 #include <system_error>
 
-#include "base/files.h"
-#include "text/compare.h"
+#include "core/base/files.h"
+#include "core/text/compare.h"
 
 namespace cartavo::project {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_values.h"
-#include "text/text_table.h"
+#include "core/app/app_values.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::project {
 

@@ -1,4 +1,4 @@
-#include "text/compare.h"
+#include "core/text/compare.h"
 
 #include <algorithm>
 

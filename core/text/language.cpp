@@ -1,12 +1,12 @@
-#include "text/language.h"
+#include "core/text/language.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "base/encoding.h"
-#include "base/files.h"
-#include "base/numbers.h"
-#include "text/compare.h"
+#include "core/base/encoding.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/text/compare.h"
 
 namespace cartavo::text {
 namespace {
@@ -35,7 +35,7 @@ std::optional<LanguageLine> parse_language_line(std::string_view line) {
         --before;
     std::string_view number_text = before > 3 ? t.substr(3, before - 3) : std::string_view{};
     auto number = parse_decimal(trim(number_text));
-    if (!number || *number < 0 || *number >= kTextCount)
+    if (!number || !is_text_number(*number))
         return std::nullopt;
 
     std::string_view value = trim(t.substr(eq + 1));

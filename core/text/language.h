@@ -4,8 +4,8 @@
 // A byte-order mark selects UTF-8 or UTF-16 (LE/BE); without one the file is Windows-1252.
 // Lines end with CR LF, LF or CR and are trimmed. A trimmed line that does not begin with "STR"
 // is ignored. The number is the text between "STR" and the character before the first "=" (that
-// character, the blank of " = ", never belongs to it), trimmed, decimal, 0..2499. The value is
-// the text after the first "=", trimmed; "/#/" starts a trailing comment; a leading "¶" is
+// character, the blank of " = ", never belongs to it), trimmed, decimal, 0..2499 or 3000..3999. The
+// value is the text after the first "=", trimmed; "/#/" starts a trailing comment; a leading "¶" is
 // removed and the value ends before the next "¶", so "¶ PROFIBUS ¶" gives " PROFIBUS ".
 #include <filesystem>
 #include <optional>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_table.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::text {
 

@@ -1,10 +1,10 @@
-#include "text/language_page.h"
+#include "core/text/language_page.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "base/files.h"
-#include "text/compare.h"
+#include "core/base/files.h"
+#include "core/text/compare.h"
 
 namespace cartavo::text {
 namespace {

@@ -1,6 +1,18 @@
 #pragma once
-// The English defaults of the text table, one slot per entry number; nullptr marks a reserved
-// slot (shown as a single blank). Generated from the windows' captions and messages.
+// The English defaults of the text table, listed by entry number in text_defaults.cpp (the
+// texts' source). Numbers not listed are reserved slots, shown as a single blank.
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
 namespace cartavo::text {
-extern const char* const kEnglishDefaults[2500];
-}
+
+struct TextDefault {
+    int number;
+    std::string_view text;
+};
+
+extern const TextDefault kEnglishDefaults[];
+extern const std::size_t kEnglishDefaultCount;
+
+} // namespace cartavo::text

@@ -1,6 +1,8 @@
-#include "text/text_table.h"
+#include "core/text/text_table.h"
 
-#include "text/text_defaults.h"
+#include "core/text/text_defaults.h"
+
+#include <array>
 
 namespace cartavo::text {
 
@@ -25,11 +27,29 @@ void TextTable::reset_to_defaults() {
         entries_[static_cast<std::size_t>(i)] = std::string(english_default(i));
 }
 
+namespace {
+
+// The defaults by number, built once from the listed entries.
+const std::array<std::string_view, kTextCount>& defaults_by_number() {
+    static const std::array<std::string_view, kTextCount> table = [] {
+        std::array<std::string_view, kTextCount> t;
+        t.fill(" ");
+        for (std::size_t i = 0; i < kEnglishDefaultCount; ++i) {
+            const TextDefault& d = kEnglishDefaults[i];
+            if (is_text_number(d.number))
+                t[static_cast<std::size_t>(d.number)] = d.text;
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 std::string_view english_default(int n) {
     if (n < 0 || n >= kTextCount)
         return " ";
-    const char* s = kEnglishDefaults[n];
-    return s ? std::string_view(s) : std::string_view(" ");
+    return defaults_by_number()[static_cast<std::size_t>(n)];
 }
 
 TextTable& current_table() {

@@ -1,13 +1,21 @@
 #pragma once
-// The numbered user-interface texts: 2500 entries with English defaults, replaceable per
-// language. The numbers are the contract with the language files and never change.
+// The numbered user-interface texts with English defaults, replaceable per language. The
+// numbers are the contract with the language files and never change: 0-2499 are the original
+// entries, 3000-3999 the texts added since; 2500-2999 stay reserved, so that no existing
+// language file can hold a different text under a new number.
 #include <array>
 #include <string>
 #include <string_view>
 
 namespace cartavo::text {
 
-constexpr int kTextCount = 2500;
+constexpr int kTextCount = 4000;
+constexpr int kFirstAddedText = 3000; // first number of the texts added since the original set
+
+// True for the numbers a language file may set: 0-2499 and 3000-3999.
+constexpr bool is_text_number(int n) {
+    return (n >= 0 && n < 2500) || (n >= kFirstAddedText && n < kTextCount);
+}
 
 class TextTable {
 public:
@@ -22,7 +30,6 @@ private:
     std::array<std::string, kTextCount> entries_;
 };
 
-// The table's name in the windows' descriptions.
 using Text_Table = TextTable;
 
 // The English default of entry n (a single blank for reserved slots).

@@ -1,4 +1,4 @@
-#include "app/about.h"
+#include "gui/app/about.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_values.h"
-#include "app/update_check.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "gui/app/update_check.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 

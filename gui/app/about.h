@@ -2,7 +2,7 @@
 // The About box: fixed English lines (not from the text table), the maker's logo and link.
 #include <QDialog>
 
-#include "ui/widgets.h"
+#include "gui/ui/widgets.h"
 
 namespace cartavo::gui {
 

@@ -1,9 +1,9 @@
-#include "app/application.h"
+#include "gui/app/application.h"
 
 #include <exception>
 
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "gui/app/main_window.h"
 
 #include <cstdio>
 
@@ -11,15 +11,15 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "app/about.h"
-#include "app/app_values.h"
-#include "app/settings.h"
-#include "app/startup.h"
-#include "app/update_device.h"
-#include "gsdml/profinet_export.h"
-#include "project/project.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "gui/app/about.h"
+#include "core/app/app_values.h"
+#include "core/app/settings.h"
+#include "core/app/startup.h"
+#include "gui/app/update_device.h"
+#include "gui/gsdml/profinet_export.h"
+#include "core/project/project.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kWidth = 694;
 constexpr int kHeight = 446;
-constexpr int kRowTop = 150;    // step 1
+constexpr int kRowTop = 150; // step 1
 constexpr int kRowStep = 44;
 constexpr int kLeftX = 80;
 constexpr int kRightX = 258;
@@ -160,8 +160,8 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
     LbButton2 = step_button(this, "LbButton2", kLeftX, 4);
 
     auto* picture = new GatewayPicture(this);
-    picture->setGeometry(kRightX + kButtonW + 10, kRowTop - 8, kWidth - (kRightX + kButtonW + 10) - 10,
-                         4 * kRowStep + kButtonH + 16);
+    picture->setGeometry(kRightX + kButtonW + 10, kRowTop - 8,
+                         kWidth - (kRightX + kButtonW + 10) - 10, 4 * kRowStep + kButtonH + 16);
 
     Label1 = new ui::ClickableLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -175,7 +175,8 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
     connect(open, &QPushButton::clicked, this, &TFCartavoreFirmWare::OpenaClick);
     connect(btn_Prm_Gen, &QPushButton::clicked, this, [this] { btn_str_lng1aClick("TFpargen"); });
     connect(Btn_Ping, &QPushButton::clicked, this, [this] { btn_str_lng1aClick("TFPingExecute"); });
-    connect(btn_Network, &QPushButton::clicked, this, [this] { btn_str_lng1aClick("TFPROFI_Network"); });
+    connect(btn_Network, &QPushButton::clicked, this,
+            [this] { btn_str_lng1aClick("TFPROFI_Network"); });
     connect(Btn_PROFINET_XML, &QPushButton::clicked, this,
             [this] { btn_str_lng1aClick("TFProfinetFileName"); });
     connect(LbButton2, &QPushButton::clicked, this, &TFCartavoreFirmWare::CreateBinaClick);
@@ -255,10 +256,13 @@ void TFCartavoreFirmWare::Change_Language() {
             w->Set_Lang();
 }
 
-std::string TFCartavoreFirmWare::Save_Setting() { return app::Save_Setting(app::values()); }
+std::string TFCartavoreFirmWare::Save_Setting() {
+    return app::Save_Setting(app::values());
+}
 
 void TFCartavoreFirmWare::show_configuration() {
-    const auto lines = project::configuration_lines(app::values().Project_Name, text::current_table());
+    const auto lines =
+        project::configuration_lines(app::values().Project_Name, text::current_table());
     L_Name_Conf->setText(ui::qs(lines.line1));
     L_Name_Conf_L2->setText(ui::qs(lines.line2));
 }

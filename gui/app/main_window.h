@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/update_check.h"
-#include "app/window_registry.h"
-#include "ui/widgets.h"
-#include "ui/window.h"
+#include "gui/app/update_check.h"
+#include "gui/app/window_registry.h"
+#include "gui/ui/widgets.h"
+#include "gui/ui/window.h"
 
 namespace cartavo::gui {
 
@@ -21,7 +21,8 @@ class TFCartavoreFirmWare : public QWidget, public ui::Window {
     Q_OBJECT
 public:
     // The start-up: workspace beside program_dir, settings, language, remembered configuration.
-    explicit TFCartavoreFirmWare(const std::filesystem::path& program_dir, QWidget* parent = nullptr);
+    explicit TFCartavoreFirmWare(const std::filesystem::path& program_dir,
+                                 QWidget* parent = nullptr);
     ~TFCartavoreFirmWare() override;
 
     // Creates every dialog once, in the program's fixed order (the program entry calls it

@@ -3,10 +3,10 @@
 // the registry creates them in the program's fixed order, Change_Language calls their Set_Lang
 // (implement ui::Window), and the main window's PROFIBUS Network step opens TFPROFI_Network
 // through ui::show_window. Windows created earlier are found with registry.get<T>(name).
-#include "app/window_registry.h"
+#include "gui/app/window_registry.h"
 
-#include "app/main_window.h"
-#include "network/network_windows.h"
+#include "gui/app/main_window.h"
+#include "gui/network/network_windows.h"
 
 namespace cartavo::gui {
 

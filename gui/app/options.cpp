@@ -1,16 +1,16 @@
-#include "app/options.h"
+#include "gui/app/options.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "app/app_values.h"
-#include "app/main_window.h"
-#include "text/language.h"
-#include "text/language_page.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "gui/app/main_window.h"
+#include "core/text/language.h"
+#include "core/text/language_page.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -283,8 +283,8 @@ void TFSetting::Create_Lang_List() {
 
 void TFSetting::Update_Lang_Page(int num_page) {
     const app::AppValues& v = app::values();
-    const text::LangPage lp =
-        text::Update_Lang_Page(SL_Languages, num_page, v.Language, v.Language_Dir, text::current_table());
+    const text::LangPage lp = text::Update_Lang_Page(SL_Languages, num_page, v.Language,
+                                                     v.Language_Dir, text::current_table());
     Label1->setText(ui::qs(lp.label1));
     Label7->setText(ui::qs(lp.label7));
     Btn_Prev->setVisible(lp.prev_visible);
@@ -314,7 +314,8 @@ void TFSetting::I_L1Click(int slot) {
     if (!name)
         return; // an empty slot: there is no language to switch to
     app::AppValues& v = app::values();
-    if (!ui::confirm(ui::qs(text::change_language_question(v.Language, *name, text::current_table()))))
+    if (!ui::confirm(
+            ui::qs(text::change_language_question(v.Language, *name, text::current_table()))))
         return;
     v.Language = *name;
     const auto r = text::Load_Language(v.Language_Dir, v.Language, text::current_table());
@@ -337,8 +338,8 @@ void TFSetting::Btn_Check_UpdateClick() {
     LL_Check_Update->hide();
     main_.version_checker().check([this](bool newer) {
         if (newer)
-            LL_Check_Update->set_link(download_page_url(main_.version_checker().base_url()).toString(),
-                                      ui::text(388));
+            LL_Check_Update->set_link(
+                download_page_url(main_.version_checker().base_url()).toString(), ui::text(388));
         else
             LL_Check_Update->set_plain(ui::text(389));
         LL_Check_Update->show();

@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/widgets.h"
-#include "ui/window.h"
+#include "gui/ui/widgets.h"
+#include "gui/ui/window.h"
 
 namespace cartavo::gui {
 

@@ -1,18 +1,20 @@
-#include "app/update_check.h"
+#include "gui/app/update_check.h"
 
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
-#include "app/app_values.h"
-#include "app/version_rules.h"
-#include "device/version_check.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "gui/app/version_rules.h"
+#include "core/device/version_check.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
-QString maker_base_url() { return ui::qs(device::maker_base_url()); }
+QString maker_base_url() {
+    return ui::qs(device::maker_base_url());
+}
 
 QUrl home_page_url(const QString& base) {
     QUrl u(base + QStringLiteral("/HOME/default.asp"));
@@ -45,12 +47,15 @@ void VersionChecker::check(std::function<void(bool)> done) {
         return;
     running_ = true;
     QNetworkRequest req(version_query_url(base_));
-    req.setRawHeader("User-Agent", QByteArray(device::kUserAgent.data(), static_cast<qsizetype>(device::kUserAgent.size())));
-    req.setRawHeader("Accept", QByteArray(device::kAccept.data(), static_cast<qsizetype>(device::kAccept.size())));
+    req.setRawHeader("User-Agent", QByteArray(device::kUserAgent.data(),
+                                              static_cast<qsizetype>(device::kUserAgent.size())));
+    req.setRawHeader("Accept", QByteArray(device::kAccept.data(),
+                                          static_cast<qsizetype>(device::kAccept.size())));
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::NoLessSafeRedirectPolicy);
     req.setTransferTimeout(timeout_ms_);
     nam_.setProxy(QNetworkProxy::NoProxy);
     QNetworkReply* reply = nam_.get(req);

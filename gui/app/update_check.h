@@ -12,8 +12,8 @@
 namespace cartavo::gui {
 
 // The maker's web addresses.
-QString maker_base_url();                 // scheme and host
-QUrl home_page_url(const QString& base);  // /HOME/default.asp?frompg=SWK4410
+QString maker_base_url();                    // scheme and host
+QUrl home_page_url(const QString& base);     // /HOME/default.asp?frompg=SWK4410
 QUrl download_page_url(const QString& base); // /Home/download/download.asp#ZAD4410
 QUrl version_query_url(const QString& base); // /home/download/GetversionSW.asp?nomesw=SWK4410
 

@@ -1,6 +1,6 @@
-#include "app/update_device.h"
+#include "gui/app/update_device.h"
 
-#include "image/bank_files.h"
+#include "core/image/bank_files.h"
 
 namespace cartavo::gui {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_values.h"
+#include "core/app/app_values.h"
 
 namespace cartavo::gui {
 

@@ -1,14 +1,14 @@
 // The dialogs of this program by class name (the PROFIBUS network windows come from
 // network_hook.cpp).
-#include "app/about.h"
-#include "app/main_window.h"
-#include "app/options.h"
-#include "app/window_registry.h"
-#include "comm/pargen_dialog.h"
-#include "device/boot_tcp_dialog.h"
-#include "device/ping_dialogs.h"
-#include "gsdml/profinet_export.h"
-#include "project/project_dialogs.h"
+#include "gui/app/about.h"
+#include "gui/app/main_window.h"
+#include "gui/app/options.h"
+#include "gui/app/window_registry.h"
+#include "gui/comm/pargen_dialog.h"
+#include "gui/device/boot_tcp_dialog.h"
+#include "gui/device/ping_dialogs.h"
+#include "gui/gsdml/profinet_export.h"
+#include "gui/project/project_dialogs.h"
 
 namespace cartavo::gui {
 

@@ -1,4 +1,4 @@
-#include "app/window_registry.h"
+#include "gui/app/window_registry.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -25,18 +25,17 @@ class TFCartavoreFirmWare;
 
 // Creation order at program start (after the main window).
 inline constexpr std::array<std::string_view, 15> kCreationOrder = {
-    "TFsaveproj",      "TFAbout",      "TFpargen",        "TFBootTCP",
-    "TFPROFI_Network", "TFProfi_Dev",  "TFPing",          "TFMasterOptions",
-    "TFAddModule",     "TFAddUsrPrm",  "TFMoveModule",    "TFProfinetFileName",
+    "TFsaveproj",      "TFAbout",       "TFpargen",     "TFBootTCP",
+    "TFPROFI_Network", "TFProfi_Dev",   "TFPing",       "TFMasterOptions",
+    "TFAddModule",     "TFAddUsrPrm",   "TFMoveModule", "TFProfinetFileName",
     "TFOpenConf",      "TFPingExecute", "TFSetting"};
 
 // Order of Set_Lang on a language switch (after the main window). TFAbout and TFPing take no
 // texts from the table.
 inline constexpr std::array<std::string_view, 13> kLanguageOrder = {
-    "TFsaveproj",   "TFpargen",        "TFBootTCP",    "TFPROFI_Network",
-    "TFProfi_Dev",  "TFMasterOptions", "TFAddModule",  "TFAddUsrPrm",
-    "TFMoveModule", "TFProfinetFileName", "TFOpenConf", "TFPingExecute",
-    "TFSetting"};
+    "TFsaveproj",      "TFpargen",      "TFBootTCP",   "TFPROFI_Network", "TFProfi_Dev",
+    "TFMasterOptions", "TFAddModule",   "TFAddUsrPrm", "TFMoveModule",    "TFProfinetFileName",
+    "TFOpenConf",      "TFPingExecute", "TFSetting"};
 
 class WindowRegistry {
 public:

@@ -1,4 +1,4 @@
-#include "comm/pargen_dialog.h"
+#include "gui/comm/pargen_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -6,9 +6,9 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "app/app_values.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -106,7 +106,8 @@ TFpargen::TFpargen(QWidget* parent) : QDialog(parent) {
     CB_PROFINET_En_Diagnostic = new QCheckBox(GB_PROFINET);
     CB_PROFINET_En_Diagnostic->setObjectName(QStringLiteral("CB_PROFINET_En_Diagnostic"));
     CB_PROFINET_En_Extended_Diagnostic = new QCheckBox(GB_PROFINET);
-    CB_PROFINET_En_Extended_Diagnostic->setObjectName(QStringLiteral("CB_PROFINET_En_Extended_Diagnostic"));
+    CB_PROFINET_En_Extended_Diagnostic->setObjectName(
+        QStringLiteral("CB_PROFINET_En_Extended_Diagnostic"));
     {
         auto* g = new QGridLayout(GB_PROFINET);
         g->setColumnMinimumWidth(0, 150);
@@ -263,7 +264,9 @@ void TFpargen::Btn_Cancel_Click() {
     QDialog::reject();
 }
 
-void TFpargen::reject() { Btn_Cancel_Click(); }
+void TFpargen::reject() {
+    Btn_Cancel_Click();
+}
 
 void TFpargen::station_name_edited(const QString& typed) {
     const QString shown = ui::qs(comm::station_name_input(ui::utf8(typed)));
@@ -276,7 +279,8 @@ void TFpargen::station_name_edited(const QString& typed) {
 }
 
 bool TFpargen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
         for (int i = 0; i < comm::kOctetCount; ++i) {
             if (octets[static_cast<std::size_t>(i)] == watched) {
                 // The "." is discarded; the focus moves to the next octet.

@@ -12,9 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "comm/pargen.h"
-#include "ui/widgets.h"
-#include "ui/window.h"
+#include "core/comm/pargen.h"
+#include "gui/ui/widgets.h"
+#include "gui/ui/window.h"
 
 namespace cartavo::gui {
 
@@ -32,8 +32,8 @@ public:
     void set_settings(const comm::PargenSettings& s);
 
     bool Controllo_Dati();
-    void bitbtn1_Click();     // OK
-    void Btn_Cancel_Click();  // Cancel
+    void bitbtn1_Click();    // OK
+    void Btn_Cancel_Click(); // Cancel
     bool Is_Change = false;
 
     QLineEdit* E_Pro_ID;

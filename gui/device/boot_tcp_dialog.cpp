@@ -1,14 +1,14 @@
-#include "device/boot_tcp_dialog.h"
+#include "gui/device/boot_tcp_dialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "app/app_values.h"
-#include "device/device_access.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "gui/device/device_access.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -168,7 +168,9 @@ void TFBootTCP::show_page(bool options) {
     P_Options->setVisible(options);
 }
 
-bool TFBootTCP::options_page_shown() const { return !P_Options->isHidden(); }
+bool TFBootTCP::options_page_shown() const {
+    return !P_Options->isHidden();
+}
 
 bool TFBootTCP::FormShow() {
     show_page(false);
@@ -184,8 +186,8 @@ bool TFBootTCP::FormShow() {
 }
 
 QString TFBootTCP::address() const {
-    return E_IP[0]->text() + QLatin1Char('.') + E_IP[1]->text() + QLatin1Char('.') + E_IP[2]->text() +
-           QLatin1Char('.') + E_IP[3]->text();
+    return E_IP[0]->text() + QLatin1Char('.') + E_IP[1]->text() + QLatin1Char('.') +
+           E_IP[2]->text() + QLatin1Char('.') + E_IP[3]->text();
 }
 
 void TFBootTCP::LbButton1Click() {
@@ -195,14 +197,15 @@ void TFBootTCP::LbButton1Click() {
     Btn_Next->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     std::string detail;
-    const PingOutcome r = ping_device(ui::utf8(address()), [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }, &detail);
+    const PingOutcome r = ping_device(
+        ui::utf8(address()),
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, &detail);
     QApplication::restoreOverrideCursor();
     Btn_Ping->setEnabled(true);
     Btn_Next->setEnabled(true);
     Esegui_Ping = r == PingOutcome::Found;
-    LPing->setStyleSheet(Esegui_Ping ? QStringLiteral("color: #1E8C2E;") : QStringLiteral("color: #C02B2B;"));
+    LPing->setStyleSheet(Esegui_Ping ? QStringLiteral("color: #1E8C2E;")
+                                     : QStringLiteral("color: #C02B2B;"));
     LPing->setText(ui::text(device::update_dialog_ping_text(r)));
     LPing->setToolTip(ui::qs(detail));
 }
@@ -222,7 +225,8 @@ void TFBootTCP::Compile_XML_Parameter_MK60_MK64() {
     o.read_firmware = CB_Read_Firm->isChecked();
     o.project = CB_Conf->isChecked();
     o.read_project = CB_Read_Conf->isChecked();
-    if (const std::string err = write_update_job(app::values(), ui::utf8(address()), o); !err.empty())
+    if (const std::string err = write_update_job(app::values(), ui::utf8(address()), o);
+        !err.empty())
         throw std::runtime_error(err);
 }
 
@@ -273,7 +277,8 @@ void TFBootTCP::reject() {
 }
 
 bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
         for (std::size_t i = 0; i < 3; ++i)
             if (E_IP[i] == watched) {
                 E_IP[i + 1]->setFocus();

@@ -1,6 +1,6 @@
-#include "device/device_access.h"
+#include "gui/device/device_access.h"
 
-#include "device/update_tool.h"
+#include "core/device/update_tool.h"
 
 namespace cartavo::gui {
 
@@ -25,7 +25,8 @@ std::string proposed_ping_address(const app::AppValues& v) {
     return device::proposed_ping_address(v.Project_Dir);
 }
 
-std::string write_update_job(const app::AppValues& v, const std::string& ip, const UpdateOptions& o) {
+std::string write_update_job(const app::AppValues& v, const std::string& ip,
+                             const UpdateOptions& o) {
     device::UpdateJob job;
     job.ip_address = ip;
     job.master_dir = v.Master_Dir;
@@ -38,15 +39,17 @@ std::filesystem::path update_job_file(const app::AppValues& v) {
     return v.Exe_Dir / std::string(device::kUpdateJobFileName);
 }
 
-std::filesystem::path update_tool_file(const app::AppValues& v) { return device::update_tool_path(v.Exe_Dir); }
+std::filesystem::path update_tool_file(const app::AppValues& v) {
+    return device::update_tool_path(v.Exe_Dir);
+}
 
 bool run_update_tool(const app::AppValues& v, const std::function<void()>& between_polls,
                      std::string* error) {
-    const os::ProcessRun r = device::Start_Program(update_tool_file(v), {}, false, device::kToolWaitLimit,
-                                                   [&](std::chrono::milliseconds) {
-                                                       if (between_polls)
-                                                           between_polls();
-                                                   });
+    const os::ProcessRun r = device::Start_Program(
+        update_tool_file(v), {}, false, device::kToolWaitLimit, [&](std::chrono::milliseconds) {
+            if (between_polls)
+                between_polls();
+        });
     if (r.end == os::ProcessEnd::NotStarted) {
         if (error)
             *error = r.error;

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_values.h"
-#include "device/ping.h"
-#include "device/update_job.h"
+#include "core/app/app_values.h"
+#include "core/device/ping.h"
+#include "core/device/update_job.h"
 
 namespace cartavo::gui {
 
@@ -31,7 +31,8 @@ std::string proposed_ping_address(const app::AppValues& v);
 
 // Compile_XML_Parameter_MK60_MK64: writes Ethernet_Update.xml beside the program. Empty string
 // on success, else a message naming the file.
-std::string write_update_job(const app::AppValues& v, const std::string& ip, const UpdateOptions& o);
+std::string write_update_job(const app::AppValues& v, const std::string& ip,
+                             const UpdateOptions& o);
 std::filesystem::path update_job_file(const app::AppValues& v);
 std::filesystem::path update_tool_file(const app::AppValues& v);
 

@@ -1,14 +1,14 @@
-#include "device/ping_dialogs.h"
+#include "gui/device/ping_dialogs.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/app_values.h"
-#include "device/device_access.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "gui/device/device_access.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -20,7 +20,7 @@ void PingPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
-    const QColor fill = kind_ == 0 ? QColor(0x2E, 0x8B, 0x3E)
+    const QColor fill = kind_ == 0   ? QColor(0x2E, 0x8B, 0x3E)
                         : kind_ == 1 ? QColor(0xD9, 0x8A, 0x12)
                                      : QColor(0xC0, 0x2B, 0x2B);
     p.setPen(Qt::NoPen);
@@ -30,7 +30,8 @@ void PingPicture::paintEvent(QPaintEvent*) {
     const qreal s = width();
     if (kind_ == 0) {
         QPolygonF tick;
-        tick << QPointF(s * 0.28, s * 0.52) << QPointF(s * 0.44, s * 0.68) << QPointF(s * 0.72, s * 0.36);
+        tick << QPointF(s * 0.28, s * 0.52) << QPointF(s * 0.44, s * 0.68)
+             << QPointF(s * 0.72, s * 0.36);
         p.drawPolyline(tick);
     } else if (kind_ == 1) {
         p.drawLine(QPointF(s * 0.34, s * 0.34), QPointF(s * 0.66, s * 0.66));
@@ -182,9 +183,9 @@ void TFPingExecute::Esegui_Ping() {
     Btn_Cancel->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     std::string detail;
-    const PingOutcome r = ping_device(ui::utf8(Edit1->text().trimmed()), [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }, &detail);
+    const PingOutcome r = ping_device(
+        ui::utf8(Edit1->text().trimmed()),
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, &detail);
     QApplication::restoreOverrideCursor();
     Btn_Ping->setEnabled(true);
     Btn_Cancel->setEnabled(true);

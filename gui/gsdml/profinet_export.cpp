@@ -1,13 +1,13 @@
-#include "gsdml/profinet_export.h"
+#include "gui/gsdml/profinet_export.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/app_values.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -115,7 +115,8 @@ bool TFProfinetFileName::FormShow() {
 }
 
 void TFProfinetFileName::Btn_OKClick() {
-    if (const gsdml::UserPartCheck c = gsdml::check_user_part(ui::utf8(E_XML_User->text())); !c.ok()) {
+    if (const gsdml::UserPartCheck c = gsdml::check_user_part(ui::utf8(E_XML_User->text()));
+        !c.ok()) {
         ui::error(c.text_id ? ui::text(c.text_id) : ui::qs(c.message));
         E_XML_User->setFocus();
         return;
@@ -138,13 +139,15 @@ bool run_profinet_export(TFProfinetFileName& dialog) {
     if (ui::show_window(dialog) != QDialog::Accepted)
         return false;
     const QString name = ui::qs(dialog.file_name());
-    const QString chosen = ui::prompter().save_file(
-        {QString(), QStringLiteral("PROFINET XML (*.xml) (%1)").arg(name), ui::qpath(v.Project_Dir), name});
+    const QString chosen =
+        ui::prompter().save_file({QString(), QStringLiteral("PROFINET XML (*.xml) (%1)").arg(name),
+                                  ui::qpath(v.Project_Dir), name});
     if (chosen.isEmpty())
         return false;
     // Only the folder of the chosen path counts; the name is the one composed above.
     const QString folder = QFileInfo(chosen).absolutePath();
-    const gsdml::ExportResult r = gsdml::export_gsdml(v.Project_Dir, ui::fspath(folder), ui::utf8(name));
+    const gsdml::ExportResult r =
+        gsdml::export_gsdml(v.Project_Dir, ui::fspath(folder), ui::utf8(name));
     if (!r.ok()) {
         ui::error(ui::qs(r.error));
         return false;

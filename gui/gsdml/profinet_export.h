@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "gsdml/gsdml_export.h"
-#include "ui/widgets.h"
-#include "ui/window.h"
+#include "core/gsdml/gsdml_export.h"
+#include "gui/ui/widgets.h"
+#include "gui/ui/window.h"
 
 namespace cartavo::gui {
 
@@ -34,10 +34,10 @@ public:
 private:
     gsdml::Date date_;
     ui::Heading* heading_;
-    QLabel* Label1;      // instruction
-    QLabel* L_Fix1_Cap;  // "Fixed Part"
-    QLabel* L_User_Cap;  // "User Part"
-    QLabel* L_Fix2_Cap;  // "Fixed Part"
+    QLabel* Label1;     // instruction
+    QLabel* L_Fix1_Cap; // "Fixed Part"
+    QLabel* L_User_Cap; // "User Part"
+    QLabel* L_Fix2_Cap; // "Fixed Part"
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
 };

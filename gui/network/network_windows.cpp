@@ -1,14 +1,15 @@
-#include "network/network_windows.h"
+#include "gui/network/network_windows.h"
 
-#include "network/profi_dev.h"
-#include "network/profi_network.h"
-#include "network/small_dialogs.h"
+#include "gui/network/profi_dev.h"
+#include "gui/network/profi_network.h"
+#include "gui/network/small_dialogs.h"
 
 namespace cartavo::gui {
 
 namespace {
 
-template <class T> T* found(const std::function<QWidget*(std::string_view)>& find, std::string_view name) {
+template <class T>
+T* found(const std::function<QWidget*(std::string_view)>& find, std::string_view name) {
     return dynamic_cast<T*>(find(name));
 }
 
@@ -63,20 +64,29 @@ QWidget* create_profibus_window(std::string_view name, QWidget* parent,
 NetworkWindows create_network_windows(QWidget* parent) {
     NetworkWindows w;
     auto find = [&w](std::string_view name) -> QWidget* {
-        if (name == "TFPROFI_Network") return w.network;
-        if (name == "TFProfi_Dev") return w.dev;
-        if (name == "TFMasterOptions") return w.master;
-        if (name == "TFAddModule") return w.add_module;
-        if (name == "TFAddUsrPrm") return w.add_usr_prm;
-        if (name == "TFMoveModule") return w.move_module;
+        if (name == "TFPROFI_Network")
+            return w.network;
+        if (name == "TFProfi_Dev")
+            return w.dev;
+        if (name == "TFMasterOptions")
+            return w.master;
+        if (name == "TFAddModule")
+            return w.add_module;
+        if (name == "TFAddUsrPrm")
+            return w.add_usr_prm;
+        if (name == "TFMoveModule")
+            return w.move_module;
         return nullptr;
     };
-    w.network = static_cast<TFPROFI_Network*>(create_profibus_window("TFPROFI_Network", parent, find));
+    w.network =
+        static_cast<TFPROFI_Network*>(create_profibus_window("TFPROFI_Network", parent, find));
     w.dev = static_cast<TFProfi_Dev*>(create_profibus_window("TFProfi_Dev", parent, find));
-    w.master = static_cast<TFMasterOptions*>(create_profibus_window("TFMasterOptions", parent, find));
+    w.master =
+        static_cast<TFMasterOptions*>(create_profibus_window("TFMasterOptions", parent, find));
     w.add_module = static_cast<TFAddModule*>(create_profibus_window("TFAddModule", parent, find));
     w.add_usr_prm = static_cast<TFAddUsrPrm*>(create_profibus_window("TFAddUsrPrm", parent, find));
-    w.move_module = static_cast<TFMoveModule*>(create_profibus_window("TFMoveModule", parent, find));
+    w.move_module =
+        static_cast<TFMoveModule*>(create_profibus_window("TFMoveModule", parent, find));
     return w;
 }
 

@@ -1,4 +1,4 @@
-#include "network/profi_dev.h"
+#include "gui/network/profi_dev.h"
 
 #include <algorithm>
 
@@ -10,12 +10,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "base/files.h"
-#include "base/numbers.h"
-#include "network/slave_edit.h"
-#include "network/small_dialogs.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/network/slave_edit.h"
+#include "gui/network/small_dialogs.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -81,7 +81,9 @@ QCheckBox* check_box(QWidget* parent, const char* name) {
     return c;
 }
 
-QString num(long long v) { return QString::number(v); }
+QString num(long long v) {
+    return QString::number(v);
+}
 
 // A cell whose text may be cut by its column: the whole text is also its tool tip.
 void set_long_cell(ui::Grid* grid, int col, int row, const QString& text) {
@@ -91,9 +93,9 @@ void set_long_cell(ui::Grid* grid, int col, int row, const QString& text) {
 }
 
 QString prm_text(const gsd::TModule& m) {
-    return m.Ext_Module_Prm_Data_Len != 0
-               ? ui::text(335) + QStringLiteral("(") + num(m.Ext_Module_Prm_Data_Len) + QStringLiteral(")")
-               : ui::text(334);
+    return m.Ext_Module_Prm_Data_Len != 0 ? ui::text(335) + QStringLiteral("(") +
+                                                num(m.Ext_Module_Prm_Data_Len) + QStringLiteral(")")
+                                          : ui::text(334);
 }
 
 // Writes the bytes into a byte grid and highlights the cell of byte `mark` (-1: none).
@@ -104,9 +106,10 @@ void show_bytes(ui::Grid* grid, const std::vector<std::uint8_t>& bytes, int mark
         grid->set_cell(0, r, ui::qs(network::row_offset(r - 1)));
         for (int c = 1; c <= 16; ++c) {
             const int k = (r - 1) * 16 + c - 1;
-            grid->set_cell(c, r, k < static_cast<int>(bytes.size())
-                                     ? ui::qs(hex_byte(bytes[static_cast<std::size_t>(k)]))
-                                     : QString());
+            grid->set_cell(c, r,
+                           k < static_cast<int>(bytes.size())
+                               ? ui::qs(hex_byte(bytes[static_cast<std::size_t>(k)]))
+                               : QString());
             if (QTableWidgetItem* it = grid->item(r - 1, c))
                 it->setBackground(k == mark ? QBrush(kHighlight) : QBrush());
         }
@@ -145,7 +148,8 @@ void show_parameter_rows(ui::Grid* grid, const gsd::TGSD_File& gsd,
         set_long_cell(grid, 2, r, ui::qs(def->Ext_User_Prm_Data_Name));
         grid->set_cell(3, r, num(v));
         if (def->Prm_Text_Ref != 0)
-            set_long_cell(grid, 4, r, ui::qs(gsd.Get_PrmText(def->Prm_Text_Ref, static_cast<std::int32_t>(v))));
+            set_long_cell(grid, 4, r,
+                          ui::qs(gsd.Get_PrmText(def->Prm_Text_Ref, static_cast<std::int32_t>(v))));
     }
 }
 
@@ -153,7 +157,9 @@ void show_parameter_rows(ui::Grid* grid, const gsd::TGSD_File& gsd,
 
 // --- Marker --------------------------------------------------------------------------------------
 
-Marker::Marker(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
+Marker::Marker(QWidget* parent) : QWidget(parent) {
+    setFixedSize(18, 18);
+}
 
 void Marker::set_color(const QColor& c) {
     color_ = c;
@@ -402,7 +408,8 @@ QWidget* TFProfi_Dev::build_module_page() {
     connect(SpeedButton5, &QToolButton::clicked, this, &TFProfi_Dev::SpeedButton5Click);
     connect(SB_Move_Over, &QToolButton::clicked, this, &TFProfi_Dev::MovesModuleOver1Click);
     connect(SB_Move_Below, &QToolButton::clicked, this, &TFProfi_Dev::MovesModuleBelow1Click);
-    connect(SB_Move_Position, &QToolButton::clicked, this, &TFProfi_Dev::MovesModuleinPosition1Click);
+    connect(SB_Move_Position, &QToolButton::clicked, this,
+            &TFProfi_Dev::MovesModuleinPosition1Click);
     connect(MovesModuleOver1, &QAction::triggered, this, &TFProfi_Dev::MovesModuleOver1Click);
     connect(MovesModuleBelow1, &QAction::triggered, this, &TFProfi_Dev::MovesModuleBelow1Click);
     connect(MovesModuleinPosition1, &QAction::triggered, this,
@@ -475,10 +482,10 @@ QWidget* TFProfi_Dev::build_user_page() {
     ACG_User_RAW->setFixedWidth(34 + 16 * 30 + 20);
     ACG_User_RAW->setMinimumHeight(130);
 
-    const ValueGroup vg = value_group(
-        page, {"Label48", "Label49", "Label52", "Label53", "Label55", "L_User_Prm_Min_Val",
-               "L_User_Prm_Max_Val", "L_User_Prm_Def_Val", "E_New_User_Prm_Val", "LbButton4",
-               "LbButton5", "ACG_User_Prm_Values"});
+    const ValueGroup vg =
+        value_group(page, {"Label48", "Label49", "Label52", "Label53", "Label55",
+                           "L_User_Prm_Min_Val", "L_User_Prm_Max_Val", "L_User_Prm_Def_Val",
+                           "E_New_User_Prm_Val", "LbButton4", "LbButton5", "ACG_User_Prm_Values"});
     QGroupBox* group = vg.box;
     Label48 = vg.title;
     Label49 = vg.captions[0];
@@ -522,7 +529,8 @@ QWidget* TFProfi_Dev::build_user_page() {
         if (!filling_ && r != pr)
             ACG_User_PrmClick();
     });
-    connect(ACG_User_Prm_Values, &QTableWidget::cellClicked, this, [this] { ACG_User_Prm_ValuesClick(); });
+    connect(ACG_User_Prm_Values, &QTableWidget::cellClicked, this,
+            [this] { ACG_User_Prm_ValuesClick(); });
     connect(LbButton4, &QPushButton::clicked, this, [this] { LbButton4Click(false); });
     connect(LbButton5, &QPushButton::clicked, this, [this] { LbButton4Click(true); });
     connect(LbButton6, &QPushButton::clicked, this, &TFProfi_Dev::LbButton6Click);
@@ -552,10 +560,10 @@ QWidget* TFProfi_Dev::build_module_prm_page() {
     ACG_RAW->setFixedWidth(34 + 16 * 30 + 20);
     ACG_RAW->setMinimumHeight(90);
 
-    const ValueGroup vg = value_group(
-        page, {"Label25", "Label18", "Label20", "Label22", "Label24", "L_PRM_Min_Value",
-               "L_PRM_Max_Value", "L_PRM_Def_Value", "E_New_Prm_Value", "LbButton2", "LbButton3",
-               "ACG_Prm_Values"});
+    const ValueGroup vg =
+        value_group(page, {"Label25", "Label18", "Label20", "Label22", "Label24", "L_PRM_Min_Value",
+                           "L_PRM_Max_Value", "L_PRM_Def_Value", "E_New_Prm_Value", "LbButton2",
+                           "LbButton3", "ACG_Prm_Values"});
     QGroupBox* group = vg.box;
     Label25 = vg.title;
     Label18 = vg.captions[0];
@@ -585,10 +593,11 @@ QWidget* TFProfi_Dev::build_module_prm_page() {
         if (!filling_ && r != pr)
             ACG_Sel_PrmClick();
     });
-    connect(ACG_Prm_Module, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
-        if (!filling_ && r != pr)
-            ACG_Prm_ModuleClick();
-    });
+    connect(ACG_Prm_Module, &QTableWidget::currentCellChanged, this,
+            [this](int r, int, int pr, int) {
+                if (!filling_ && r != pr)
+                    ACG_Prm_ModuleClick();
+            });
     connect(ACG_Prm_Values, &QTableWidget::cellClicked, this, [this] { ACG_Prm_ValuesClick(); });
     connect(LbButton2, &QPushButton::clicked, this, [this] { LbButton2Click(false); });
     connect(LbButton3, &QPushButton::clicked, this, [this] { LbButton2Click(true); });
@@ -601,9 +610,10 @@ QWidget* TFProfi_Dev::build_capability_page() {
     Label26 = title_label(page, "Label26");
     Label32 = title_label(page, "Label32");
     static const char* const kMarkerNames[16] = {
-        "S_Freeze",    "S_Sync",      "S_Auto_Baud",  "S_Slave_Add", "S_Fail",     "S_Baud_9K6",
-        "S_Baud_19K2", "S_Baud_31K25", "S_Baud_45K45", "S_Baud_93K75", "S_Baud_187K5",
-        "S_Baud_500K", "S_Baud_1M5",  "S_Baud_3M",    "S_Baud_6M",   "S_Baud_12M"};
+        "S_Freeze",     "S_Sync",       "S_Auto_Baud",  "S_Slave_Add",
+        "S_Fail",       "S_Baud_9K6",   "S_Baud_19K2",  "S_Baud_31K25",
+        "S_Baud_45K45", "S_Baud_93K75", "S_Baud_187K5", "S_Baud_500K",
+        "S_Baud_1M5",   "S_Baud_3M",    "S_Baud_6M",    "S_Baud_12M"};
     static const char* const kLabelNames[16] = {
         "Label27", "Label28", "Label29", "Label30", "Label31", "Label33", "Label34", "Label35",
         "Label36", "Label37", "Label38", "Label39", "Label40", "Label41", "Label42", "Label43"};
@@ -895,9 +905,11 @@ void TFProfi_Dev::Show_Main_Object_GSD() {
     const gsd::TGSD_File& g = *GSDFile;
     L_Model_Name1->setText(ui::text(213) + ui::qs(g.Model_Name));
     L_Vendor_Name1->setText(ui::text(214) + ui::qs(g.Vendor_Name));
-    L_Ident_Number1->setText(ui::text(215) + QStringLiteral("0x") +
-                             QStringLiteral("%1").arg(g.Ident_Number, 4, 16, QLatin1Char('0')).toUpper());
-    L_GSD_File_Name1->setText(ui::text(978) + ui::qs(path_utf8(std::filesystem::path(g.NameFile_GSD).filename())));
+    L_Ident_Number1->setText(
+        ui::text(215) + QStringLiteral("0x") +
+        QStringLiteral("%1").arg(g.Ident_Number, 4, 16, QLatin1Char('0')).toUpper());
+    L_GSD_File_Name1->setText(ui::text(978) +
+                              ui::qs(path_utf8(std::filesystem::path(g.NameFile_GSD).filename())));
     L_Prm_Data_Len1->setText(ui::text(216) + num(g.Max_User_Prm_Data_Len));
     std::vector<std::uint8_t> bytes;
     for (const gsd::TModule& m : g.Selected_Modules) {
@@ -1204,10 +1216,11 @@ void TFProfi_Dev::Show_User_Prm() {
     filling_ = true;
     const int keep = std::max(ACG_User_Prm->current_row(), 1);
     const gsd::TGSD_File& g = *GSDFile;
-    show_parameter_rows(ACG_User_Prm, g, g.List_TExt_User_Prm_Data_Ref,
-                        [&g](const gsd::TExt_User_Prm_Data_Ref& ref, const gsd::TExtUserPrmData& def) {
-                            return g.Get_Value_User_Prm_Modify(ref, def);
-                        });
+    show_parameter_rows(
+        ACG_User_Prm, g, g.List_TExt_User_Prm_Data_Ref,
+        [&g](const gsd::TExt_User_Prm_Data_Ref& ref, const gsd::TExtUserPrmData& def) {
+            return g.Get_Value_User_Prm_Modify(ref, def);
+        });
     ACG_User_Prm->select_row(std::min(keep, ACG_User_Prm->row_count() - 1));
     filling_ = false;
     Show_User_Prm_RAW();
@@ -1224,8 +1237,8 @@ void TFProfi_Dev::Show_User_Prm_RAW() {
 
 void TFProfi_Dev::Show_User_Prm_Value() {
     const auto* def = user_def();
-    show_values(ACG_User_Prm_Values, def ? network::value_rows(*GSDFile, *def)
-                                         : std::vector<network::ValueRow>{});
+    show_values(ACG_User_Prm_Values,
+                def ? network::value_rows(*GSDFile, *def) : std::vector<network::ValueRow>{});
 }
 
 void TFProfi_Dev::Show_User_Prm_Min_Max_Def() {
@@ -1247,10 +1260,11 @@ void TFProfi_Dev::Show_Prm_Module() {
     gsd::TModule* m = prm_module();
     static const std::vector<gsd::TExt_User_Prm_Data_Ref> kNone;
     const gsd::TGSD_File& g = *GSDFile;
-    show_parameter_rows(ACG_Prm_Module, g, m ? m->List_TExt_User_Prm_Data_Ref : kNone,
-                        [&g, m](const gsd::TExt_User_Prm_Data_Ref& ref, const gsd::TExtUserPrmData& def) {
-                            return g.Get_Value_Prm_Modify(*m, ref, def);
-                        });
+    show_parameter_rows(
+        ACG_Prm_Module, g, m ? m->List_TExt_User_Prm_Data_Ref : kNone,
+        [&g, m](const gsd::TExt_User_Prm_Data_Ref& ref, const gsd::TExtUserPrmData& def) {
+            return g.Get_Value_Prm_Modify(*m, ref, def);
+        });
     const int rows = ACG_Prm_Module->row_count() - 1;
     ACG_Prm_Module->select_row(keep >= 1 && keep <= rows ? keep : 1);
     filling_ = false;
@@ -1272,8 +1286,8 @@ void TFProfi_Dev::Show_Prm_RAW() {
 
 void TFProfi_Dev::Show_Prm_Value() {
     const auto* def = module_def();
-    show_values(ACG_Prm_Values, def ? network::value_rows(*GSDFile, *def)
-                                    : std::vector<network::ValueRow>{});
+    show_values(ACG_Prm_Values,
+                def ? network::value_rows(*GSDFile, *def) : std::vector<network::ValueRow>{});
 }
 
 void TFProfi_Dev::Show_Prm_Min_Max_Default() {
@@ -1326,7 +1340,8 @@ void TFProfi_Dev::LbButton4Click(bool use_default) {
         return;
     std::int64_t v = def->Default_Value;
     if (!use_default) {
-        const auto typed = parse_int64(network::skip_leading_blanks(ui::utf8(E_New_User_Prm_Val->text())));
+        const auto typed =
+            parse_int64(network::skip_leading_blanks(ui::utf8(E_New_User_Prm_Val->text())));
         if (!typed)
             return; // unreadable: refused without a word
         v = *typed;
@@ -1345,7 +1360,8 @@ void TFProfi_Dev::LbButton2Click(bool use_default) {
         return;
     std::int64_t v = def->Default_Value;
     if (!use_default) {
-        const auto typed = parse_int64(network::skip_leading_blanks(ui::utf8(E_New_Prm_Value->text())));
+        const auto typed =
+            parse_int64(network::skip_leading_blanks(ui::utf8(E_New_Prm_Value->text())));
         if (!typed)
             return;
         v = *typed;
@@ -1364,10 +1380,10 @@ void TFProfi_Dev::Show_Usr_PRM_Man() {
     CB_Use_PRM_Man->setChecked(GSDFile->Use_Usr_PRM_Manually);
     L_Len_PRM_Man1->setText(ui::text(263) + num(GSDFile->Len_Usr_PRM_Manually));
     L_PRM_Man1->setText(ui::text(264) +
-                        ui::qs(network::hex_list(std::span<const std::uint8_t>(
-                                                     GSDFile->Data_Usr_PRM_Manually.data(),
-                                                     static_cast<std::size_t>(len)),
-                                                 ", ")));
+                        ui::qs(network::hex_list(
+                            std::span<const std::uint8_t>(GSDFile->Data_Usr_PRM_Manually.data(),
+                                                          static_cast<std::size_t>(len)),
+                            ", ")));
 }
 
 void TFProfi_Dev::CB_Use_PRM_ManClick() {
@@ -1397,10 +1413,11 @@ void TFProfi_Dev::Show_Capabilities() {
     if (!GSDFile)
         return;
     const gsd::TGSD_File& g = *GSDFile;
-    const bool flags[16] = {g.Freeze_Mode_supp, g.Sync_Mode_supp, g.Auto_Baud_supp,
-                            g.Set_Slave_Add_supp, g.Fail_Safe, g.supp__9600, g.supp_19200,
-                            g.supp_31K25, g.supp_45K45, g.supp_93K75, g.supp_187K5, g.supp__500K,
-                            g.supp___1M5, g.supp____3M, g.supp____6M, g.supp___12M};
+    const bool flags[16] = {
+        g.Freeze_Mode_supp, g.Sync_Mode_supp, g.Auto_Baud_supp, g.Set_Slave_Add_supp,
+        g.Fail_Safe,        g.supp__9600,     g.supp_19200,     g.supp_31K25,
+        g.supp_45K45,       g.supp_93K75,     g.supp_187K5,     g.supp__500K,
+        g.supp___1M5,       g.supp____3M,     g.supp____6M,     g.supp___12M};
     for (std::size_t i = 0; i < 16; ++i)
         markers[i]->set_color(flags[i] ? kGreen : kRed);
 }

@@ -18,12 +18,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "gsd/gsd_file.h"
-#include "network/network_model.h"
-#include "network/slave_modules.h"
-#include "ui/grid.h"
-#include "ui/widgets.h"
-#include "ui/window.h"
+#include "core/gsd/gsd_file.h"
+#include "core/network/network_model.h"
+#include "core/network/slave_modules.h"
+#include "gui/ui/grid.h"
+#include "gui/ui/widgets.h"
+#include "gui/ui/window.h"
 
 namespace cartavo::gui {
 

@@ -1,4 +1,4 @@
-#include "network/profi_network.h"
+#include "gui/network/profi_network.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -7,13 +7,13 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
-#include "app/app_values.h"
-#include "base/files.h"
-#include "network/profi_dev.h"
-#include "network/slave_modules.h"
-#include "network/small_dialogs.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "core/base/files.h"
+#include "gui/network/profi_dev.h"
+#include "core/network/slave_modules.h"
+#include "gui/network/small_dialogs.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -358,10 +358,13 @@ void TFPROFI_Network::dropEvent(QDropEvent* e) {
     e->acceptProposedAction();
     // Each dropped file is added as if chosen with Add, one after the other, once the drop
     // itself has finished (the slave dialog is modal).
-    QMetaObject::invokeMethod(this, [this, files] {
-        for (const QString& f : files)
-            Add_Slave_File(f);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, files] {
+            for (const QString& f : files)
+                Add_Slave_File(f);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace cartavo::gui

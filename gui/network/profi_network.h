@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "network/network_model.h"
-#include "ui/widgets.h"
-#include "ui/window.h"
+#include "core/network/network_model.h"
+#include "gui/ui/widgets.h"
+#include "gui/ui/window.h"
 
 namespace cartavo::gui {
 

@@ -1,4 +1,4 @@
-#include "network/small_dialogs.h"
+#include "gui/network/small_dialogs.h"
 
 #include <algorithm>
 
@@ -7,12 +7,12 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "app/app_values.h"
-#include "base/numbers.h"
-#include "network/master_options.h"
-#include "network/slave_edit.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "core/base/numbers.h"
+#include "core/network/master_options.h"
+#include "core/network/slave_edit.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -67,7 +67,9 @@ void setup_byte_grid(ui::Grid* grid, int rows) {
     grid->horizontalHeader()->setMinimumSectionSize(24);
 }
 
-QString byte_cell(const ui::Grid* grid, int k) { return grid->cell(k % 16 + 1, k / 16 + 1); }
+QString byte_cell(const ui::Grid* grid, int k) {
+    return grid->cell(k % 16 + 1, k / 16 + 1);
+}
 
 // --- TFMasterOptions -----------------------------------------------------------------------------
 
@@ -159,8 +161,8 @@ void TFMasterOptions::Set_Lang() {
 }
 
 void TFMasterOptions::Show_WatchDog() {
-    Label12->setText(ui::qs(network::watchdog_display(ui::utf8(E_Fact1->text()),
-                                                      ui::utf8(E_Fact2->text()))));
+    Label12->setText(
+        ui::qs(network::watchdog_display(ui::utf8(E_Fact1->text()), ui::utf8(E_Fact2->text()))));
 }
 
 void TFMasterOptions::Btn_OKClick() {

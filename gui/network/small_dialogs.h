@@ -13,10 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "network/network_model.h"
-#include "ui/grid.h"
-#include "ui/widgets.h"
-#include "ui/window.h"
+#include "core/network/network_model.h"
+#include "gui/ui/grid.h"
+#include "gui/ui/widgets.h"
+#include "gui/ui/window.h"
 
 namespace cartavo::gui {
 

@@ -1,12 +1,12 @@
-#include "project/project_dialogs.h"
+#include "gui/project/project_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/app_values.h"
-#include "project/project.h"
-#include "ui/prompter.h"
-#include "ui/text.h"
+#include "core/app/app_values.h"
+#include "core/project/project.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
@@ -74,7 +74,8 @@ bool TFsaveproj::FormShow() {
 }
 
 void TFsaveproj::BitBtn1Click() {
-    const project::NewResult r = project::new_configuration(app::values(), ui::utf8(E_New_Proj->text()));
+    const project::NewResult r =
+        project::new_configuration(app::values(), ui::utf8(E_New_Proj->text()));
     if (!r.ok()) {
         QString msg = ui::text(r.error_text);
         if (!r.detail.empty())

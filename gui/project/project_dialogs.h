@@ -8,8 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "ui/widgets.h"
-#include "ui/window.h"
+#include "gui/ui/widgets.h"
+#include "gui/ui/window.h"
 
 namespace cartavo::gui {
 

@@ -1,4 +1,4 @@
-#include "ui/grid.h"
+#include "gui/ui/grid.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -22,7 +22,9 @@ void Grid::set_col_count(int cols) {
     col_ro_.resize(static_cast<std::size_t>(cols), false);
 }
 
-void Grid::set_row_count(int rows) { setRowCount(rows < 1 ? 0 : rows - 1); }
+void Grid::set_row_count(int rows) {
+    setRowCount(rows < 1 ? 0 : rows - 1);
+}
 
 QTableWidgetItem* Grid::cell_item(int col, int row, bool create) {
     if (col < 0 || col >= columnCount() || row < 1 || row > rowCount())

@@ -1,4 +1,4 @@
-#include "ui/prompter.h"
+#include "gui/ui/prompter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "ui/text.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::ui {
 
@@ -28,7 +28,9 @@ QWidget* owner() {
 
 } // namespace
 
-Prompter& prompter() { return g_prompter ? *g_prompter : qt_prompter(); }
+Prompter& prompter() {
+    return g_prompter ? *g_prompter : qt_prompter();
+}
 
 Prompter* set_prompter(Prompter* p) {
     Prompter* previous = g_prompter;
@@ -72,8 +74,12 @@ QString QtPrompter::save_file(const FileRequest& r) {
     return QFileDialog::getSaveFileName(owner(), r.title, start, r.filter);
 }
 
-int QtPrompter::run_modal(QDialog& dialog) { return dialog.exec(); }
+int QtPrompter::run_modal(QDialog& dialog) {
+    return dialog.exec();
+}
 
-void QtPrompter::open_url(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtPrompter::open_url(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
 } // namespace cartavo::ui

@@ -74,8 +74,12 @@ private:
 
 // The toolkit-neutral "report" function and its short forms.
 Answer report(Box box, const QString& text, const QString& title = {});
-inline void error(const QString& text, const QString& title = {}) { report(Box::Error, text, title); }
-inline void warning(const QString& text, const QString& title = {}) { report(Box::Warning, text, title); }
+inline void error(const QString& text, const QString& title = {}) {
+    report(Box::Error, text, title);
+}
+inline void warning(const QString& text, const QString& title = {}) {
+    report(Box::Warning, text, title);
+}
 inline void information(const QString& text, const QString& title = {}) {
     report(Box::Information, text, title);
 }

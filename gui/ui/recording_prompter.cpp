@@ -1,4 +1,4 @@
-#include "ui/recording_prompter.h"
+#include "gui/ui/recording_prompter.h"
 
 #include <QDialog>
 
@@ -42,7 +42,9 @@ int RecordingPrompter::run_modal(QDialog& dialog) {
     return r;
 }
 
-void RecordingPrompter::open_url(const QUrl& url) { urls.push_back(url); }
+void RecordingPrompter::open_url(const QUrl& url) {
+    urls.push_back(url);
+}
 
 void RecordingPrompter::clear() {
     messages.clear();

@@ -13,7 +13,7 @@
 
 #include <QStringList>
 
-#include "ui/prompter.h"
+#include "gui/ui/prompter.h"
 
 namespace cartavo::ui {
 

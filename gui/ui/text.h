@@ -7,20 +7,28 @@
 
 #include <QString>
 
-#include "text/text_table.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::ui {
 
 // Entry n of the current text table (what every caption, hint and message shows).
-inline QString text(int n) { return QString::fromStdString(cartavo::text::tr(n)); }
+inline QString text(int n) {
+    return QString::fromStdString(cartavo::text::tr(n));
+}
 
 inline QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
-inline std::string utf8(const QString& s) { return s.toStdString(); }
+inline std::string utf8(const QString& s) {
+    return s.toStdString();
+}
 
-inline QString qpath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
-inline std::filesystem::path fspath(const QString& s) { return std::filesystem::path(s.toStdString()); }
+inline QString qpath(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
+inline std::filesystem::path fspath(const QString& s) {
+    return std::filesystem::path(s.toStdString());
+}
 
 // The application title: the task bar name of the program and the title of its message boxes.
 inline const QString kAppTitle = QStringLiteral("Firmware Cartavo");

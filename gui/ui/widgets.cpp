@@ -1,4 +1,4 @@
-#include "ui/widgets.h"
+#include "gui/ui/widgets.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
-#include "ui/prompter.h"
+#include "gui/ui/prompter.h"
 
 namespace cartavo::ui {
 
@@ -67,7 +67,8 @@ void draw(QPainter& p, IconKind kind, int s) {
         p.drawEllipse(r);
         p.setPen(QPen(Qt::white, w * 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPolygonF tick;
-        tick << QPointF(s * 0.28, s * 0.52) << QPointF(s * 0.44, s * 0.68) << QPointF(s * 0.72, s * 0.36);
+        tick << QPointF(s * 0.28, s * 0.52) << QPointF(s * 0.44, s * 0.68)
+             << QPointF(s * 0.72, s * 0.36);
         p.drawPolyline(tick);
         break;
     }
@@ -80,9 +81,11 @@ void draw(QPainter& p, IconKind kind, int s) {
         p.setBrush(Qt::white);
         QPolygonF arrow;
         if (kind == IconKind::Next)
-            arrow << QPointF(s * 0.38, s * 0.28) << QPointF(s * 0.72, s * 0.5) << QPointF(s * 0.38, s * 0.72);
+            arrow << QPointF(s * 0.38, s * 0.28) << QPointF(s * 0.72, s * 0.5)
+                  << QPointF(s * 0.38, s * 0.72);
         else
-            arrow << QPointF(s * 0.62, s * 0.28) << QPointF(s * 0.28, s * 0.5) << QPointF(s * 0.62, s * 0.72);
+            arrow << QPointF(s * 0.62, s * 0.28) << QPointF(s * 0.28, s * 0.5)
+                  << QPointF(s * 0.62, s * 0.72);
         p.drawPolygon(arrow);
         break;
     }
@@ -103,8 +106,9 @@ void draw(QPainter& p, IconKind kind, int s) {
         p.setBrush(kBlue);
         p.drawRoundedRect(QRectF(s * 0.15, s * 0.7, s * 0.7, s * 0.15), w * 0.4, w * 0.4);
         QPolygonF arrow;
-        arrow << QPointF(s * 0.42, s * 0.12) << QPointF(s * 0.58, s * 0.12) << QPointF(s * 0.58, s * 0.4)
-              << QPointF(s * 0.74, s * 0.4) << QPointF(s * 0.5, s * 0.64) << QPointF(s * 0.26, s * 0.4)
+        arrow << QPointF(s * 0.42, s * 0.12) << QPointF(s * 0.58, s * 0.12)
+              << QPointF(s * 0.58, s * 0.4) << QPointF(s * 0.74, s * 0.4)
+              << QPointF(s * 0.5, s * 0.64) << QPointF(s * 0.26, s * 0.4)
               << QPointF(s * 0.42, s * 0.4);
         p.drawPolygon(arrow);
         break;
@@ -174,7 +178,9 @@ Heading::Heading(QWidget* parent) : QWidget(parent) {
     row->addLayout(right_);
 }
 
-void Heading::add_right(QWidget* w) { right_->addWidget(w, 0, Qt::AlignTop); }
+void Heading::add_right(QWidget* w) {
+    right_->addWidget(w, 0, Qt::AlignTop);
+}
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::RichText);

@@ -15,7 +15,20 @@ class QMouseEvent;
 
 namespace cartavo::ui {
 
-enum class IconKind { Info, Options, Exit, Home, Prev, Next, Ok, Cancel, Ping, Update, Folder, Globe };
+enum class IconKind {
+    Info,
+    Options,
+    Exit,
+    Home,
+    Prev,
+    Next,
+    Ok,
+    Cancel,
+    Ping,
+    Update,
+    Folder,
+    Globe
+};
 
 QIcon icon(IconKind kind, int size = 32);
 

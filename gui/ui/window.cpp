@@ -1,8 +1,8 @@
-#include "ui/window.h"
+#include "gui/ui/window.h"
 
 #include <QDialog>
 
-#include "ui/prompter.h"
+#include "gui/ui/prompter.h"
 
 namespace cartavo::ui {
 

@@ -12,34 +12,27 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/app_values.h"
-#include "app/main_window.h"
-#include "text/text_table.h"
-#include "ui/recording_prompter.h"
-#include "ui/text.h"
+#include "tests/support/test_support.h"
+
+#include "core/app/app_values.h"
+#include "gui/app/main_window.h"
+#include "core/text/text_table.h"
+#include "gui/ui/recording_prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::guitest {
 
 namespace fs = std::filesystem;
 
-inline void write_file(const fs::path& p, std::string_view data) {
-    fs::create_directories(p.parent_path());
-    std::ofstream f(p, std::ios::binary);
-    f.write(data.data(), static_cast<std::streamsize>(data.size()));
-}
-
-inline std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using test::read_text;
+using test::write_text;
 
 // A workspace (the program folder) in a fresh temporary folder, with the program's windows
 // created on it and a recording prompter installed. Destroying it restores the English table.
 class Program {
 public:
     // prepare runs before the start-up, to lay out files (settings, language files, projects).
-    template <class Prepare>
-    explicit Program(Prepare prepare) : use_(prompter) {
+    template <class Prepare> explicit Program(Prepare prepare) : use_(prompter) {
         dir_ = fs::path(tmp_.path().toStdString());
         prepare(dir_);
         main = std::make_unique<gui::TFCartavoreFirmWare>(dir_);
@@ -69,7 +62,7 @@ private:
 // program starts with it open.
 inline void remember_project(const fs::path& program_dir, const std::string& name) {
     fs::create_directories(program_dir / "PROJECTS" / name / "bin");
-    write_file(program_dir / "Cartavo_DAVUZe2Vud.xml",
+    write_text(program_dir / "Cartavo_DAVUZe2Vud.xml",
                "<Conf_Settings><lastproj><projectname>\\" + name +
                    "</projectname></lastproj></Conf_Settings>");
 }

@@ -13,14 +13,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/app_values.h"
-#include "network/network_windows.h"
-#include "network/profi_dev.h"
-#include "network/profi_network.h"
-#include "network/small_dialogs.h"
-#include "text/text_table.h"
-#include "ui/recording_prompter.h"
-#include "ui/text.h"
+#include "tests/support/test_support.h"
+
+#include "core/app/app_values.h"
+#include "gui/network/network_windows.h"
+#include "gui/network/profi_dev.h"
+#include "gui/network/profi_network.h"
+#include "gui/network/small_dialogs.h"
+#include "core/text/text_table.h"
+#include "gui/ui/recording_prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::guitest {
 
@@ -30,16 +32,8 @@ inline fs::path fixture(std::string_view name) {
     return fs::path(CARTAVO_TEST_DATA_DIR) / "gui_network" / fs::path(name);
 }
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-inline void spit(const fs::path& p, std::string_view data) {
-    fs::create_directories(p.parent_path());
-    std::ofstream f(p, std::ios::binary);
-    f.write(data.data(), static_cast<std::streamsize>(data.size()));
-}
+using test::read_text;
+using test::write_text;
 
 // A project folder as the current project, the network windows and a recording prompter.
 // Modal dialogs are answered by `dialogs`: the handler for a dialog's object name runs instead
@@ -71,7 +65,8 @@ public:
     // Copies a fixture into the project's GSD folder (as Add would have).
     fs::path install(std::string_view name) {
         fs::create_directories(gsd_dir());
-        fs::copy_file(fixture(name), gsd_dir() / fs::path(name), fs::copy_options::overwrite_existing);
+        fs::copy_file(fixture(name), gsd_dir() / fs::path(name),
+                      fs::copy_options::overwrite_existing);
         return gsd_dir() / fs::path(name);
     }
     // Opens the slave dialog for a new slave on a GSD file of the project (FormShow only).
@@ -94,7 +89,8 @@ public:
         std::vector<int> out;
         for (const auto& m : prompter.messages) {
             int n = -1;
-            for (int t : {185, 188, 327, 328, 329, 330, 331, 332, 333, 358, 365, 366, 876, 877, 1146})
+            for (int t :
+                 {185, 188, 327, 328, 329, 330, 331, 332, 333, 358, 365, 366, 876, 877, 1146})
                 if (m.text == ui::text(t))
                     n = t;
             out.push_back(n);

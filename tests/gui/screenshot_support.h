@@ -17,8 +17,8 @@ inline QStringList cut_texts(QWidget& top) {
             continue;
         QString text;
         int need = 0;
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->pixmap().isNull() &&
-                                                 l->textFormat() != Qt::RichText) {
+        if (auto* l = qobject_cast<QLabel*>(w);
+            l && !l->wordWrap() && l->pixmap().isNull() && l->textFormat() != Qt::RichText) {
             text = l->text();
             need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -26,7 +26,10 @@ inline QStringList cut_texts(QWidget& top) {
             need = b->sizeHint().width();
         }
         if (!text.isEmpty() && need > w->width())
-            out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(w->objectName(), text).arg(need).arg(w->width());
+            out << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                       .arg(w->objectName(), text)
+                       .arg(need)
+                       .arg(w->width());
     }
     return out;
 }
@@ -36,7 +39,8 @@ inline void shoot(QWidget& w, const QString& name) {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QApplication::processEvents();
     const QStringList cut = cut_texts(w);
-    QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+    QVERIFY2(cut.isEmpty(),
+             qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
     const QPixmap pm = w.grab();
     QVERIFY(!pm.isNull());
     const QString dir = qEnvironmentVariable("CARTAVO_SCREENSHOT_DIR");

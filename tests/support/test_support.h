@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the core tests.
+// Helpers shared by every test program, core and window tests alike.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -1,9 +1,9 @@
 // The language-template and --version commands of the real cartavo-cli program.
 #include <gtest/gtest.h>
 
-#include "base/encoding.h"
-#include "text/language.h"
-#include "support/test_support.h"
+#include "core/base/encoding.h"
+#include "core/text/language.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo {
 namespace {

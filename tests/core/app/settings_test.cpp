@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
-#include "support/test_support.h"
+#include "core/app/settings.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::app {
 namespace {

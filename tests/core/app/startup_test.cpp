@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
-#include "app/startup.h"
-#include "project/project.h"
-#include "support/test_support.h"
+#include "core/app/settings.h"
+#include "core/app/startup.h"
+#include "core/project/project.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::app {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "base/encoding.h"
-#include "base/files.h"
-#include "support/test_support.h"
+#include "core/base/encoding.h"
+#include "core/base/files.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/numbers.h"
+#include "core/base/numbers.h"
 
 namespace cartavo {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "base/files.h"
-#include "comm/par_gen_block.h"
-#include "comm/pargen.h"
+#include "core/base/files.h"
+#include "core/comm/par_gen_block.h"
+#include "core/comm/pargen.h"
 #include "pargen_fixture.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::comm {
 namespace {
@@ -31,7 +31,8 @@ void set_bytes(std::vector<std::uint8_t>& b, std::size_t at, std::vector<std::ui
 
 std::uint32_t u32_at(const ParGenBlock& b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+           static_cast<std::uint32_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
 std::uint16_t u16_at(const ParGenBlock& b, std::size_t at) {
@@ -192,8 +193,14 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
          {{0x030, {0xFF, 0xFF, 0xFF, 0xFF}}},
          {{0x030, {0xFF, 0xFF, 0xFF, 0xFF}}}},
         {"addresses",
-         {{"Eth_IP1", "10"}, {"Eth_IP2", "0x0B"}, {"Eth_IP3", "$c"}, {"Eth_IP4", "269"},
-          {"Eth_SM1", "255"}, {"Eth_SM2", "255"}, {"Eth_SM3", "0"}, {"Eth_SM4", "0"}},
+         {{"Eth_IP1", "10"},
+          {"Eth_IP2", "0x0B"},
+          {"Eth_IP3", "$c"},
+          {"Eth_IP4", "269"},
+          {"Eth_SM1", "255"},
+          {"Eth_SM2", "255"},
+          {"Eth_SM3", "0"},
+          {"Eth_SM4", "0"}},
          {{0x028, {10, 11, 12, 13, 255, 255, 0, 0}}},
          {{0x028, {10, 11, 12, 13, 255, 255, 0, 0}}}},
         {"sync and freeze",
@@ -212,22 +219,37 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
          {{"PROFINET_ENABLE_EXTENDED_DIAGNOSTIC", "1"}},
          {{0x178, {0x02, 0, 0, 0}}},
          {{0x180, {0x02, 0, 0, 0}}}},
-        {"baud index 7", {{"Profi_Baud", "7"}}, {{0x03C, {0x60, 0xE3, 0x16, 0x00}}},
+        {"baud index 7",
+         {{"Profi_Baud", "7"}},
+         {{0x03C, {0x60, 0xE3, 0x16, 0x00}}},
          {{0x19C, {0x60, 0xE3, 0x16, 0x00}}}},
-        {"baud index 0", {{"Profi_Baud", "0"}}, {{0x03C, {0x80, 0x25, 0, 0}}},
+        {"baud index 0",
+         {{"Profi_Baud", "0"}},
+         {{0x03C, {0x80, 0x25, 0, 0}}},
          {{0x19C, {0x80, 0x25, 0, 0}}}},
-        {"baud index 11", {{"Profi_Baud", "11"}}, {{0x03C, {0x60, 0xE3, 0x16, 0x00}}},
+        {"baud index 11",
+         {{"Profi_Baud", "11"}},
+         {{0x03C, {0x60, 0xE3, 0x16, 0x00}}},
          {{0x19C, {0x60, 0xE3, 0x16, 0x00}}}},
-        {"baud index 255", {{"Profi_Baud", "255"}}, {{0x03C, {0x60, 0xE3, 0x16, 0x00}}},
+        {"baud index 255",
+         {{"Profi_Baud", "255"}},
+         {{0x03C, {0x60, 0xE3, 0x16, 0x00}}},
          {{0x19C, {0x60, 0xE3, 0x16, 0x00}}}},
         {"baud index 266: main uses the low 8 bits (10), the second processor the whole value",
          {{"Profi_Baud", "266"}},
          {{0x03C, {0x00, 0xC2, 0x01, 0x00}}},
          {{0x19C, {0x60, 0xE3, 0x16, 0x00}}}},
-        {"station address, hexadecimal", {{"Profi_ID", "0x7D"}}, {{0x03A, {125}}}, {{0x081, {125}}}},
-        {"station address 300 keeps its low 8 bits", {{"Profi_ID", "300"}}, {{0x03A, {44}}},
+        {"station address, hexadecimal",
+         {{"Profi_ID", "0x7D"}},
+         {{0x03A, {125}}},
+         {{0x081, {125}}}},
+        {"station address 300 keeps its low 8 bits",
+         {{"Profi_ID", "300"}},
+         {{0x03A, {44}}},
          {{0x081, {44}}}},
-        {"empty name of station", {{"Profinet_Name_Of_Station", ""}}, {{0x3D0, zero32}},
+        {"empty name of station",
+         {{"Profinet_Name_Of_Station", ""}},
+         {{0x3D0, zero32}},
          {{0x3F4, zero32}}},
         {"name of station missing: each record has its own default",
          {{"Profinet_Name_Of_Station", std::nullopt}},
@@ -239,12 +261,14 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
          {{0x3F4, {0xE9, '-', 0x41, 0}}}},
         {"a hand-edited name of 40 characters keeps 31 and a closing zero byte",
          {{"Profinet_Name_Of_Station", std::string(40, 'x')}},
-         {{0x3D0, [] {
+         {{0x3D0,
+           [] {
                std::vector<std::uint8_t> v(31, 'x');
                v.push_back(0);
                return v;
            }()}},
-         {{0x3F4, [] {
+         {{0x3F4,
+           [] {
                std::vector<std::uint8_t> v(31, 'x');
                v.push_back(0);
                return v;
@@ -269,9 +293,9 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
             EXPECT_TRUE(bytes_equal(bytes, got)) << "main record at 0x" << std::hex << offset;
         }
         for (const auto& [offset, bytes] : c.mk64) {
-            std::vector<std::uint8_t> got(
-                blocks->Par_Gen_Block_MK64.begin() + offset,
-                blocks->Par_Gen_Block_MK64.begin() + offset + bytes.size());
+            std::vector<std::uint8_t> got(blocks->Par_Gen_Block_MK64.begin() + offset,
+                                          blocks->Par_Gen_Block_MK64.begin() + offset +
+                                              bytes.size());
             EXPECT_TRUE(bytes_equal(bytes, got)) << "MK64 record at 0x" << std::hex << offset;
         }
         // The step-by-step order gives the same records.
@@ -286,10 +310,9 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
 }
 
 TEST(ParGenBlock, StrictElementsStopTheCompile) {
-    const char* const strict[] = {"Profi_ID", "Profi_Baud", "Eth_IP1",  "Eth_IP2",
-                                  "Eth_IP3",  "Eth_IP4",    "Eth_SM1",  "Eth_SM2",
-                                  "Eth_SM3",  "Eth_SM4",    "Eth_GAT1", "Eth_GAT2",
-                                  "Eth_GAT3", "Eth_GAT4",   "Eth_EN_GAT"};
+    const char* const strict[] = {"Profi_ID", "Profi_Baud", "Eth_IP1",  "Eth_IP2",  "Eth_IP3",
+                                  "Eth_IP4",  "Eth_SM1",    "Eth_SM2",  "Eth_SM3",  "Eth_SM4",
+                                  "Eth_GAT1", "Eth_GAT2",   "Eth_GAT3", "Eth_GAT4", "Eth_EN_GAT"};
     const std::optional<std::string> bad[] = {std::nullopt, "abc", "", " 1", "1.5", "0x"};
     TempDir dir;
     const auto pargen = dir / "pargen.xml";
@@ -304,10 +327,8 @@ TEST(ParGenBlock, StrictElementsStopTheCompile) {
             std::string error;
             EXPECT_FALSE(Load_Par_Gen_Block(pargen, main, mk64, &error));
             EXPECT_NE(error.find(path_utf8(pargen)), std::string::npos) << error;
-            EXPECT_NE(error.find(std::string("\"") + element + "\""), std::string::npos)
-                << error;
-            EXPECT_NE(error.find(text ? "not an integer" : "missing"), std::string::npos)
-                << error;
+            EXPECT_NE(error.find(std::string("\"") + element + "\""), std::string::npos) << error;
+            EXPECT_NE(error.find(text ? "not an integer" : "missing"), std::string::npos) << error;
             EXPECT_EQ(main, main_before);
             EXPECT_EQ(mk64, mk64_before);
             error.clear();
@@ -335,9 +356,9 @@ TEST(ParGenBlock, SecondProcessorFallbacks) {
     // Every element missing or unreadable: the second processor's own fallback values.
     TempDir dir;
     const auto pargen = dir / "pargen.xml";
-    for (const char* xml : {"<Par_Gen/>",
-                            "<Par_Gen><Profi_ID>x</Profi_ID><Profi_Baud>?</Profi_Baud>"
-                            "<Eth_IP1/><Eth_SM4>-</Eth_SM4><Eth_GAT2>q</Eth_GAT2></Par_Gen>"}) {
+    for (const char* xml :
+         {"<Par_Gen/>", "<Par_Gen><Profi_ID>x</Profi_ID><Profi_Baud>?</Profi_Baud>"
+                        "<Eth_IP1/><Eth_SM4>-</Eth_SM4><Eth_GAT2>q</Eth_GAT2></Par_Gen>"}) {
         SCOPED_TRACE(xml);
         test::write_text(pargen, xml);
         ParGenBlock mk64{};
@@ -346,8 +367,7 @@ TEST(ParGenBlock, SecondProcessorFallbacks) {
         EXPECT_EQ(mk64[0x081], 20);
         EXPECT_EQ(u32_at(mk64, 0x19C), 1500000u);
         const std::vector<std::uint8_t> addresses(mk64.begin() + 0x028, mk64.begin() + 0x034);
-        EXPECT_TRUE(bytes_equal({192, 168, 0, 5, 255, 255, 255, 0, 255, 255, 255, 255},
-                                addresses));
+        EXPECT_TRUE(bytes_equal({192, 168, 0, 5, 255, 255, 255, 0, 255, 255, 255, 255}, addresses));
         EXPECT_EQ(u16_at(mk64, 0x036), 10001);
         EXPECT_EQ(u16_at(mk64, 0x038), 10001);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(mk64.data() + 0x3F4)), "deviceName1");

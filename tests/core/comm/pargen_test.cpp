@@ -2,10 +2,10 @@
 
 #include <pugixml.hpp>
 
-#include "base/files.h"
-#include "comm/pargen.h"
+#include "core/base/files.h"
+#include "core/comm/pargen.h"
 #include "pargen_fixture.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::comm {
 namespace {
@@ -129,8 +129,7 @@ TEST(PargenLoad, ValueEncodings) {
 TEST(PargenLoad, RootIsTheFirstElementWhateverItsName) {
     const std::string body = pargen_text({{"Profi_ID", "33"}}, "Settings");
     const std::string texts[] = {
-        body,
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body,
+        body, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body,
         "<!-- saved by another tool -->\n<?tool x?>\n" + body,
         "\xEF\xBB\xBF" + body, // UTF-8 byte-order mark
     };
@@ -341,7 +340,7 @@ TEST(PargenSave, FailureNamesTheFileAndKeepsTheOldOne) {
 }
 
 TEST(PargenRules, BaudList) {
-    const std::uint32_t rates[] = {9600,   19200,   31250,   45450,   93750,  187500,
+    const std::uint32_t rates[] = {9600,   19200,   31250,   45450,   93750, 187500,
                                    500000, 1500000, 3000000, 6000000, 115200};
     for (int i = 0; i < kBaudEntryCount; ++i) {
         EXPECT_EQ(profibus_bit_rate(i), rates[i]);

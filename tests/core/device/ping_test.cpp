@@ -1,4 +1,4 @@
-#include "device/ping.h"
+#include "core/device/ping.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::device {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/update_tool.h"
+#include "core/device/update_tool.h"
 
 #include <csignal>
 #include <string>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::device {
 namespace {

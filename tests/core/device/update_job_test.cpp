@@ -1,4 +1,4 @@
-#include "device/update_job.h"
+#include "core/device/update_job.h"
 
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::device {
 namespace {

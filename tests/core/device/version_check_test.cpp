@@ -1,8 +1,8 @@
-#include "device/version_check.h"
+#include "core/device/version_check.h"
 
 #include <gtest/gtest.h>
 
-#include "text/text_table.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::device {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "base/numbers.h"
-#include "gsd/gsd_file.h"
-#include "support/test_support.h"
+#include "core/base/numbers.h"
+#include "core/gsd/gsd_file.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::gsd {
 namespace {
@@ -105,17 +105,25 @@ TEST(GsdDeviceKeys, BaudAndCapabilityFlagsAreTrueOnlyForTheValueOne) {
         bool TGSD_File::*field;
     };
     const Flag flags[] = {
-        {"9.6_supp", &TGSD_File::supp__9600},       {"19.2_supp", &TGSD_File::supp_19200},
-        {"31.25_supp", &TGSD_File::supp_31K25},     {"45.45_supp", &TGSD_File::supp_45K45},
-        {"93.75_supp", &TGSD_File::supp_93K75},     {"187.5_supp", &TGSD_File::supp_187K5},
-        {"500_supp", &TGSD_File::supp__500K},       {"1.5M_supp", &TGSD_File::supp___1M5},
-        {"3M_supp", &TGSD_File::supp____3M},        {"6M_supp", &TGSD_File::supp____6M},
-        {"12M_supp", &TGSD_File::supp___12M},       {"Freeze_Mode_supp", &TGSD_File::Freeze_Mode_supp},
-        {"Sync_Mode_supp", &TGSD_File::Sync_Mode_supp}, {"Auto_Baud_supp", &TGSD_File::Auto_Baud_supp},
-        {"Set_Slave_Add_supp", &TGSD_File::Set_Slave_Add_supp}, {"Fail_Safe", &TGSD_File::Fail_Safe},
+        {"9.6_supp", &TGSD_File::supp__9600},
+        {"19.2_supp", &TGSD_File::supp_19200},
+        {"31.25_supp", &TGSD_File::supp_31K25},
+        {"45.45_supp", &TGSD_File::supp_45K45},
+        {"93.75_supp", &TGSD_File::supp_93K75},
+        {"187.5_supp", &TGSD_File::supp_187K5},
+        {"500_supp", &TGSD_File::supp__500K},
+        {"1.5M_supp", &TGSD_File::supp___1M5},
+        {"3M_supp", &TGSD_File::supp____3M},
+        {"6M_supp", &TGSD_File::supp____6M},
+        {"12M_supp", &TGSD_File::supp___12M},
+        {"Freeze_Mode_supp", &TGSD_File::Freeze_Mode_supp},
+        {"Sync_Mode_supp", &TGSD_File::Sync_Mode_supp},
+        {"Auto_Baud_supp", &TGSD_File::Auto_Baud_supp},
+        {"Set_Slave_Add_supp", &TGSD_File::Set_Slave_Add_supp},
+        {"Fail_Safe", &TGSD_File::Fail_Safe},
     };
-    const std::pair<const char*, bool> values[] = {
-        {"1", true}, {"0x1", true}, {"1 ; yes", true}, {"0", false}, {"2", false}, {"yes", false}};
+    const std::pair<const char*, bool> values[] = {{"1", true},  {"0x1", true}, {"1 ; yes", true},
+                                                   {"0", false}, {"2", false},  {"yes", false}};
     for (const auto& f : flags) {
         for (const auto& [value, expected] : values) {
             std::string text = std::string(f.key) + " = " + value + "\n";
@@ -140,9 +148,9 @@ TEST(GsdDeviceKeys, ConstantParameterBytes) {
 
     g = decode("Ext_User_Prm_Data_Const(0) = 9\nExt_User_Prm_Data_Const(3) = 1,2\n");
     EXPECT_EQ(g.Len_Ext_Prm_Data_Const, 5);
-    EXPECT_TRUE(test::bytes_equal(std::string("\x09\x00\x00\x01\x02", 5),
-                                  std::string(g.Arr_Ext_Prm_Data_Modify.begin(),
-                                              g.Arr_Ext_Prm_Data_Modify.begin() + 5)));
+    EXPECT_TRUE(test::bytes_equal(
+        std::string("\x09\x00\x00\x01\x02", 5),
+        std::string(g.Arr_Ext_Prm_Data_Modify.begin(), g.Arr_Ext_Prm_Data_Modify.begin() + 5)));
 
     // Later lines overwrite; blanks inside the parentheses are allowed.
     g = decode("Ext_User_Prm_Data_Const(0) = 1,2,3\nExt_User_Prm_Data_Const( 1 ) = 7\n");
@@ -187,7 +195,8 @@ TEST(GsdLines, CommentsContinuationsAndLineEnds) {
     EXPECT_EQ(g.Max_Input_Len, 1);
     EXPECT_EQ(g.File_GSD.size(), 5u);
 
-    EXPECT_EQ(TGSD_File::Get_String_GSD("  \tModule = \"A\" 0x10 ; x ; y \r"), "Module = \"A\" 0x10");
+    EXPECT_EQ(TGSD_File::Get_String_GSD("  \tModule = \"A\" 0x10 ; x ; y \r"),
+              "Module = \"A\" 0x10");
     EXPECT_EQ(TGSD_File::Get_String_GSD("; only a comment"), "");
 }
 
@@ -264,12 +273,12 @@ TEST(GsdModules, IdentifierBytesGiveInputAndOutputCounts) {
         {{0x23}, 0, 4},
         {{0x31}, 2, 2},
         {{0x51}, 4, 0},
-        {{0xD0}, 2, 0},                   // consistency bit does not count
-        {{0x40, 0x81}, 2, 0},             // special format, one length byte, input
-        {{0x80, 0x43}, 0, 8},             // special format, output, words
-        {{0xC0, 0x41, 0x03}, 4, 4},       // two length bytes: output first, then input
+        {{0xD0}, 2, 0},                                // consistency bit does not count
+        {{0x40, 0x81}, 2, 0},                          // special format, one length byte, input
+        {{0x80, 0x43}, 0, 8},                          // special format, output, words
+        {{0xC0, 0x41, 0x03}, 4, 4},                    // two length bytes: output first, then input
         {{0xC3, 0xC1, 0xC5, 0xFD, 0x00, 0x51}, 12, 4}, // three manufacturer bytes skipped
-        {{0x02, 0xAA, 0xBB, 0x10}, 1, 0}, // special format without length bytes
+        {{0x02, 0xAA, 0xBB, 0x10}, 1, 0},              // special format without length bytes
         {{0x00}, 0, 0},
         {{0x40}, 1, 0}, // the length byte lies beyond the configuration (holds 0)
         {{}, 0, 0},

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gsd/gsd_file.h"
-#include "support/test_support.h"
+#include "core/gsd/gsd_file.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::gsd {
 namespace {
@@ -59,8 +59,8 @@ TEST(GsdUserPrm, DeviceDefaultsOverTheConstantBytes) {
     for (const auto& c : cases) {
         auto g = decode(device_with(c.type_line, c.start, c.consts));
         SCOPED_TRACE(c.type_line);
-        EXPECT_TRUE(test::bytes_equal(c.bytes, head(g.Arr_Ext_Prm_Data_Const,
-                                                    static_cast<int>(c.bytes.size()))));
+        EXPECT_TRUE(test::bytes_equal(
+            c.bytes, head(g.Arr_Ext_Prm_Data_Const, static_cast<int>(c.bytes.size()))));
         EXPECT_EQ(g.Len_Ext_Prm_Data_Const, c.len);
         EXPECT_EQ(head(g.Arr_Ext_Prm_Data_Modify, g.Len_Ext_Prm_Data_Const),
                   head(g.Arr_Ext_Prm_Data_Const, g.Len_Ext_Prm_Data_Const));
@@ -82,7 +82,7 @@ TEST(GsdUserPrm, DataTypeLinesGiveDefaultRangeOrAllowedValues) {
         {"Signed8 -5 0-10", 3, -5, 0, 10, {}, 0, 0},
         {"Unsigned8 1 1,2,4,8", 4, 1, -1, -1, {1, 2, 4, 8}, 0, 0},
         {"Unsigned8 1 1,2,300,4", 4, 1, -1, -1, {1, 2, 4}, 0, 0},
-        {"Unsigned8\t3\t0-10", 4, 3, 0, 10, {}, 0, 0},          // tabs separate the fields
+        {"Unsigned8\t3\t0-10", 4, 3, 0, 10, {}, 0, 0}, // tabs separate the fields
         {"Unsigned8   3 \t 0x00-0xFF ; c", 4, 3, 0, 255, {}, 0, 0},
         {"Signed16 -32768 -32768-32767", 5, -32768, 0, 0, {}, 0, 0}, // no negative bounds
         {"Unsigned16 0x1f40  0x0000-0xffff", 6, 8000, 0, 65535, {}, 0, 0},
@@ -186,11 +186,11 @@ TEST(GsdUserPrm, ModuleDefaultsAndTheEditedCopies) {
     EXPECT_EQ(g.Len_Ext_Prm_Data_Const, 4); // clipped to Max_User_Prm_Data_Len
     EXPECT_EQ(head(g.Arr_Ext_Prm_Data_Modify, 6), std::string("\x01\x02\x03\x04\x00\x00", 6));
     const auto& m = g.Modules_List.at(0);
-    EXPECT_TRUE(test::bytes_equal(std::string("\xFE\xEE\x0A\x0B", 4),
-                                  head(m.Ext_User_Prm_Data_Const, 4)));
+    EXPECT_TRUE(
+        test::bytes_equal(std::string("\xFE\xEE\x0A\x0B", 4), head(m.Ext_User_Prm_Data_Const, 4)));
     // Only the module's parameter length is copied into the edited bytes.
-    EXPECT_TRUE(test::bytes_equal(std::string("\xFE\xEE\x0A\x00", 4),
-                                  head(m.Ext_User_Prm_Data_Modify, 4)));
+    EXPECT_TRUE(
+        test::bytes_equal(std::string("\xFE\xEE\x0A\x00", 4), head(m.Ext_User_Prm_Data_Modify, 4)));
 }
 
 TEST(GsdUserPrm, ReadingAndWritingValues) {
@@ -226,8 +226,8 @@ TEST(GsdUserPrm, ReadingAndWritingValues) {
         {4, 3, 0x1122334455667788LL, 0x55667788, std::string("\x55\x66\x77\x88", 4)},
         {5, 0, 1, 1, std::string("\xFF", 1)},
         {5, 0, 2, 0, std::string("\x7F", 1)}, // only bit 0 of the value counts
-        {6, 0, 7, 0, std::string("\xFF", 1)},  // no field: nothing written, reads 0
-        {3, 244, 0x1234, 0, ""},               // the second byte would lie outside
+        {6, 0, 7, 0, std::string("\xFF", 1)}, // no field: nothing written, reads 0
+        {3, 244, 0x1234, 0, ""},              // the second byte would lie outside
         {3, -1, 0x1234, 0, ""},
     };
     for (const auto& c : cases) {
@@ -236,10 +236,10 @@ TEST(GsdUserPrm, ReadingAndWritingValues) {
         f.Set_Value_User_Prm_Modify(c.write, ref(c.start, c.r), def(c.r));
         EXPECT_EQ(f.Get_Value_User_Prm_Modify(ref(c.start, c.r), def(c.r)), c.read);
         if (!c.bytes.empty()) {
-            EXPECT_TRUE(test::bytes_equal(
-                c.bytes, std::string(f.Arr_Ext_Prm_Data_Modify.begin() + c.start,
-                                     f.Arr_Ext_Prm_Data_Modify.begin() + c.start +
-                                         static_cast<long>(c.bytes.size()))));
+            EXPECT_TRUE(
+                test::bytes_equal(c.bytes, std::string(f.Arr_Ext_Prm_Data_Modify.begin() + c.start,
+                                                       f.Arr_Ext_Prm_Data_Modify.begin() + c.start +
+                                                           static_cast<long>(c.bytes.size()))));
         }
         if (c.start >= 240 || c.start < 0) {
             EXPECT_EQ(f.Arr_Ext_Prm_Data_Modify, g.Arr_Ext_Prm_Data_Modify);

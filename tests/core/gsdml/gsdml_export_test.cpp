@@ -1,4 +1,4 @@
-#include "gsdml/gsdml_export.h"
+#include "core/gsdml/gsdml_export.h"
 
 #include <sstream>
 #include <string>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::gsdml {
 namespace {

@@ -1,7 +1,7 @@
 // Exported documents checked against the published GSDML schema set with xmllint. The document
 // this configurator writes is older than that schema set; the schema reports exactly four kinds
 // of difference that come from the version gap, and any other error fails the test.
-#include "gsdml/gsdml_export.h"
+#include "core/gsdml/gsdml_export.h"
 
 #include <regex>
 #include <sstream>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::gsdml {
 namespace {

@@ -1,7 +1,7 @@
 // cartavo-cli compile on a copy of the demo project, and a compile of the real GSD samples.
 #include <nlohmann/json.hpp>
 
-#include "gsd/gsd_file.h"
+#include "core/gsd/gsd_file.h"
 #include "image_fixture.h"
 
 namespace cartavo::image::testing {
@@ -103,15 +103,15 @@ TEST(CompileRealSamples, StructureOfTheImages) {
         int out = 0;
         for (const auto& m : g.Modules_List) {
             if (static_cast<int>(d.Mod_Sel.size()) >= std::max<int>(1, g.Max_Module) ||
-                prm + m.Ext_Module_Prm_Data_Len > 255 || cfg + m.Len_Config > 255 ||
-                out + m.Byte_Out() > 255)
+                prm + static_cast<std::size_t>(m.Ext_Module_Prm_Data_Len) > 255 ||
+                cfg + static_cast<std::size_t>(m.Len_Config) > 255 || out + m.Byte_Out() > 255)
                 break;
             network::TModulo t;
             t.Riferimanto = m.Module_Reference;
             d.Mod_Sel.push_back(t);
             d.Prm_Data_Module.emplace_back();
-            prm += m.Ext_Module_Prm_Data_Len;
-            cfg += m.Len_Config;
+            prm += static_cast<std::size_t>(m.Ext_Module_Prm_Data_Len);
+            cfg += static_cast<std::size_t>(m.Len_Config);
             out += m.Byte_Out();
         }
         d.Num_Out = out;

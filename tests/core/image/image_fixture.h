@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "image/bank_files.h"
-#include "image/network_image.h"
-#include "network/network_model.h"
-#include "support/test_support.h"
+#include "core/image/bank_files.h"
+#include "core/image/network_image.h"
+#include "core/network/network_model.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::image::testing {
 

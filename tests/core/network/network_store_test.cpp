@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "network/network_model.h"
-#include "support/test_support.h"
+#include "core/network/network_model.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::network {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "project/project.h"
-#include "support/test_support.h"
+#include "core/project/project.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::project {
 namespace {
@@ -100,7 +100,7 @@ TEST(OpenConfiguration, ListAndPreselection) {
     OpenList missing = list_configurations(ws.v.Projects_Dir, ws.v.Projects_Dir / "delta");
     EXPECT_EQ(missing.selected, 0);
 
-    ASSERT_TRUE(open_configuration(ws.v, again.names[again.selected]));
+    ASSERT_TRUE(open_configuration(ws.v, again.names[static_cast<std::size_t>(again.selected)]));
     EXPECT_EQ(ws.v.Project_Name, "\\beta");
     EXPECT_EQ(ws.v.Project_Dir, ws.v.Projects_Dir / "beta");
     EXPECT_EQ(ws.v.Profi_Opt_File, ws.v.Projects_Dir / "beta" / "Profi_Opt.xml");

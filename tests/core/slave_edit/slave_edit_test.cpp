@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "network/master_options.h"
-#include "network/slave_edit.h"
-#include "text/text_table.h"
+#include "core/network/master_options.h"
+#include "core/network/slave_edit.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::network {
 namespace {
@@ -16,10 +16,12 @@ TEST(MasterOptions, WatchdogTable) {
         std::optional<int> ms;
     };
     const Case cases[] = {
-        {"0x1E", "0x0A", 3000}, {"30", "10", 3000},  {"1", "1", std::nullopt},
-        {"2", "1", 20},         {"255", "255", 650250}, {"0", "10", std::nullopt},
-        {"256", "1", std::nullopt}, {"", "10", std::nullopt}, {"abc", "10", std::nullopt},
-        {"10", "256", std::nullopt}, {"$1E", "x0A", 3000}, {" 30 ", "10", 3000},
+        {"0x1E", "0x0A", 3000},      {"30", "10", 3000},
+        {"1", "1", std::nullopt},    {"2", "1", 20},
+        {"255", "255", 650250},      {"0", "10", std::nullopt},
+        {"256", "1", std::nullopt},  {"", "10", std::nullopt},
+        {"abc", "10", std::nullopt}, {"10", "256", std::nullopt},
+        {"$1E", "x0A", 3000},        {" 30 ", "10", 3000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(watchdog_time_ms(c.f1, c.f2), c.ms) << c.f1 << " x " << c.f2;
@@ -37,13 +39,13 @@ TEST(SlaveEdit, CheckConfModule) {
         bool ok;
     };
     const Case cases[] = {
-        {{0x40, 0x83}, true},         // special, one input length byte: 4 words
-        {{0x40, 0x83, 0x00}, false},  // one byte too many
-        {{0x13, 0x23}, false},        // compact identifier must stand alone
+        {{0x40, 0x83}, true},        // special, one input length byte: 4 words
+        {{0x40, 0x83, 0x00}, false}, // one byte too many
+        {{0x13, 0x23}, false},       // compact identifier must stand alone
         {{0x13}, true},
         {{0xC1, 0x01, 0x02, 0xAA}, true}, // two length bytes + one manufacturer byte
         {{0xC1, 0x01, 0x02}, false},
-        {{0x02, 0x11, 0x22}, true},   // no length byte, two manufacturer bytes
+        {{0x02, 0x11, 0x22}, true}, // no length byte, two manufacturer bytes
         {{}, false},
     };
     for (const Case& c : cases)
@@ -60,8 +62,10 @@ std::array<std::string, 32> grid(std::initializer_list<const char*> cells) {
 
 TEST(SlaveEdit, ManualModuleGrid) {
     EXPECT_EQ(read_manual_module(grid({"40", "83"})).error_text, 0);
-    EXPECT_EQ(read_manual_module(grid({"40", "83"})).config, (std::vector<std::uint8_t>{0x40, 0x83}));
-    EXPECT_EQ(read_manual_module(grid({" 40 ", "83", "", "FF"})).config.size(), 2u); // empty cell ends
+    EXPECT_EQ(read_manual_module(grid({"40", "83"})).config,
+              (std::vector<std::uint8_t>{0x40, 0x83}));
+    EXPECT_EQ(read_manual_module(grid({" 40 ", "83", "", "FF"})).config.size(),
+              2u); // empty cell ends
     EXPECT_EQ(read_manual_module(grid({"40", "83", "00"})).error_text, 366);
     EXPECT_EQ(read_manual_module(grid({"13", "23"})).error_text, 366);
     EXPECT_EQ(read_manual_module(grid({})).error_text, 365);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "network/slave_modules.h"
-#include "support/test_support.h"
-#include "text/text_table.h"
+#include "core/network/slave_modules.h"
+#include "tests/support/test_support.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::network {
 namespace {
@@ -29,8 +29,8 @@ std::vector<std::string> names(const gsd::TGSD_File& g) {
 TEST(InsertChecks, EachLimitAndTheTwoMessageCase) {
     struct Case {
         const char* what;
-        std::vector<int> first;  // inserted without a message
-        int then;                // the module that must be refused
+        std::vector<int> first; // inserted without a message
+        int then;               // the module that must be refused
         std::vector<int> messages;
     };
     const Case cases[] = {
@@ -69,7 +69,8 @@ TEST(InsertChecks, InsertAllStopsAtTheFirstRefusal) {
 TEST(InsertChecks, ManualModuleCountsItsBytesAndBypassesLimits) {
     gsd::TGSD_File g = load("max_module.gsd");
     for (int i = 0; i < 3; ++i)
-        g.Selected_Modules.push_back(make_manual_module("M", std::vector<std::uint8_t>{0x40, 0x83}));
+        g.Selected_Modules.push_back(
+            make_manual_module("M", std::vector<std::uint8_t>{0x40, 0x83}));
     EXPECT_EQ(g.Selected_Modules[0].Module_Reference, Manual_Module_Ref);
     EXPECT_EQ(g.Byte_In_Used(), 12); // 0x40 0x83: one input length byte of 4 bytes
 }
@@ -218,8 +219,7 @@ TEST(NetworkRules, TreeTextsAndChecks) {
     Device c = a;
     c.ID = 4;
     c.Model_N = "C";
-    EXPECT_EQ(check_ids({c, a, b}),
-              text::tr(188) + "\"A\"" + text::tr(189) + "\"B\"");
+    EXPECT_EQ(check_ids({c, a, b}), text::tr(188) + "\"A\"" + text::tr(189) + "\"B\"");
     b.ID = 5;
     EXPECT_EQ(check_ids({a, b, c}), "");
     a.Send_in_Broadcast = true;

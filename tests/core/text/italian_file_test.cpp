@@ -9,27 +9,33 @@
 #include <string>
 #include <string_view>
 
-#include "base/encoding.h"
-#include "text/language.h"
-#include "text/text_table.h"
-#include "support/test_support.h"
+#include "core/base/encoding.h"
+#include "core/text/language.h"
+#include "core/text/text_table.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::text {
 namespace {
 
 const fs::path kLanguageDir = fs::path(CARTAVO_SOURCE_DIR) / "examples/workspace/LANGUAGE";
 
-bool is_reserved(int n) { return english_default(n) == " "; }
-bool starts_blank(std::string_view s) { return !s.empty() && s.front() == ' '; }
-bool ends_blank(std::string_view s) { return !s.empty() && s.back() == ' '; }
+bool is_reserved(int n) {
+    return english_default(n) == " ";
+}
+bool starts_blank(std::string_view s) {
+    return !s.empty() && s.front() == ' ';
+}
+bool ends_blank(std::string_view s) {
+    return !s.empty() && s.back() == ' ';
+}
 
 // English texts that an Italian engineer reads unchanged: protocol and product names, GSD data
 // types, units and signs.
 const std::set<std::string_view> kSameInItalian = {
-    "OK",     " PROFIBUS ", " PROFINET ", "Baudrate",  "GATEWAY",  "Ping",
-    "Firmware", " - ID : ", "x",          "Slot",      "Byte",     "Fail Safe",
-    "No",     "Bit",        "BitArea",    "Signed8",   "Unsigned8", "Signed16",
-    "Unsigned16", "Signed32", "Unsigned32", " / ",     "?",
+    "OK",         " PROFIBUS ", " PROFINET ", "Baudrate", "GATEWAY",   "Ping",
+    "Firmware",   " - ID : ",   "x",          "Slot",     "Byte",      "Fail Safe",
+    "No",         "Bit",        "BitArea",    "Signed8",  "Unsigned8", "Signed16",
+    "Unsigned16", "Signed32",   "Unsigned32", " / ",      "?",
 };
 
 TEST(ItalianFile, TranslatesEveryShownTextAndKeepsTheBlanksAtTheEnds) {

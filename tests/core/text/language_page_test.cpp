@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "text/language_page.h"
-#include "support/test_support.h"
+#include "core/text/language_page.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::text {
 namespace {
@@ -34,7 +34,7 @@ TEST(LanguagePage, SevenLanguagesMakeTwoPages) {
     EXPECT_TRUE(p1.next_visible);
     EXPECT_EQ(p1.label1, "Selected Language : English");
     EXPECT_EQ(p1.label7, "Page1 / 2");
-    for (int k = 0; k < 6; ++k) {
+    for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_TRUE(p1.language_slots[k].visible) << k;
         EXPECT_EQ(p1.language_slots[k].name, list[k].substr(0, 1));
     }
@@ -52,7 +52,7 @@ TEST(LanguagePage, SevenLanguagesMakeTwoPages) {
     EXPECT_TRUE(p2.language_slots[0].visible);
     EXPECT_EQ(p2.language_slots[0].name, "G");
     EXPECT_EQ(p2.language_slots[0].picture, dir / "DefaultFlag.bmp");
-    for (int k = 1; k < 6; ++k)
+    for (std::size_t k = 1; k < 6; ++k)
         EXPECT_FALSE(p2.language_slots[k].visible) << k;
     EXPECT_EQ(prev_lang_page(2), 1);
     EXPECT_EQ(prev_lang_page(1), 1);

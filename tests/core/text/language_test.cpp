@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "base/encoding.h"
-#include "text/language.h"
-#include "text/text_table.h"
-#include "support/test_support.h"
+#include "core/base/encoding.h"
+#include "core/text/language.h"
+#include "core/text/text_table.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::text {
 namespace {
@@ -25,6 +25,10 @@ TEST(LanguageLine, TableOfLines) {
         {"STR2500 = x", -1, ""},
         {"STR-1 = x", -1, ""},
         {"STR2499 = x", 2499, "x"},
+        {"STR2999 = x", -1, ""}, // 2500-2999 stay reserved
+        {"STR3000 = x", 3000, "x"},
+        {"STR3999 = x", 3999, "x"},
+        {"STR4000 = x", -1, ""},
         {"STR0 = zero", 0, "zero"},
         {"STR5 = /#/ note", -1, ""}, // comment only: entry unchanged
         {"STR37 = " + P + " PROFIBUS " + P + " /#/ heading", 37, " PROFIBUS "},

@@ -1,6 +1,8 @@
+#include <set>
 #include <gtest/gtest.h>
 
-#include "text/text_table.h"
+#include "core/text/text_defaults.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::text {
 namespace {
@@ -32,12 +34,22 @@ TEST(EnglishDefaults, CitedTextsKeepTheirBlanks) {
 }
 
 TEST(EnglishDefaults, ReservedSlotsHoldOneBlank) {
-    for (int n : {0, 1, 27, 2499, -1, 2500})
+    for (int n : {0, 1, 27, 2499, -1, 2500, 2999, 3999, 4000})
         EXPECT_EQ(english_default(n), " ") << "entry " << n;
     TextTable table;
     EXPECT_EQ(table[2499], " ");
     EXPECT_EQ(table[-1], " ");
     EXPECT_EQ(table[2500], " ");
+    EXPECT_EQ(table[4000], " ");
+}
+
+TEST(EnglishDefaults, EveryListedNumberIsATextNumberListedOnce) {
+    std::set<int> seen;
+    for (std::size_t i = 0; i < kEnglishDefaultCount; ++i) {
+        const int n = kEnglishDefaults[i].number;
+        EXPECT_TRUE(is_text_number(n)) << "entry " << n;
+        EXPECT_TRUE(seen.insert(n).second) << "entry " << n << " listed twice";
+    }
 }
 
 TEST(TextTable, ResetRestoresEveryDefault) {

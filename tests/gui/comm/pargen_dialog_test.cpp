@@ -3,8 +3,8 @@
 // pargen.xml that is not well-formed.
 #include <QPushButton>
 
-#include "comm/pargen_dialog.h"
-#include "gui/gui_test_support.h"
+#include "gui/comm/pargen_dialog.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -27,7 +27,9 @@ private:
     gui::TFpargen* dlg = nullptr;
     fs::path file() const { return p->projects() / "Demo" / "pargen.xml"; }
     QPushButton* ok() const { return dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK")); }
-    QPushButton* cancel() const { return dlg->findChild<QPushButton*>(QStringLiteral("Btn_Cancel")); }
+    QPushButton* cancel() const {
+        return dlg->findChild<QPushButton*>(QStringLiteral("Btn_Cancel"));
+    }
 };
 
 void PargenDialogTest::init() {
@@ -35,7 +37,9 @@ void PargenDialogTest::init() {
     dlg = p->get<gui::TFpargen>("TFpargen");
 }
 
-void PargenDialogTest::cleanup() { p.reset(); }
+void PargenDialogTest::cleanup() {
+    p.reset();
+}
 
 void PargenDialogTest::no_file_shows_the_defaults_and_ok_writes_them() {
     QVERIFY(dlg->FormShow());
@@ -58,20 +62,27 @@ void PargenDialogTest::no_file_shows_the_defaults_and_ok_writes_them() {
     comm::PargenSettings expected;
     expected.Profi_Sync = true;
     QVERIFY(back.settings == expected);
-    QVERIFY(read_file(file()).rfind("<Par_Gen>", 0) == 0);
+    QVERIFY(read_text(file()).rfind("<Par_Gen>", 0) == 0);
 }
 
 void PargenDialogTest::validation_reports_the_first_failing_field_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("text");
-    QTest::newRow("ID 0") << "E_Pro_ID" << "0" << 68;
-    QTest::newRow("ID 126") << "E_Pro_ID" << "126" << 68;
-    QTest::newRow("ID empty") << "E_Pro_ID" << "" << 68;
-    QTest::newRow("IP1 256") << "E_PROFINET_IP1" << "256" << 70;
-    QTest::newRow("IP4 -1") << "E_PROFINET_IP4" << "-1" << 73;
-    QTest::newRow("SM2 text") << "E_PROFINET_SM2" << "ab" << 75;
-    QTest::newRow("GAT4 300, gateway off") << "E_PROFINET_GAT4" << "300" << 81;
+    QTest::newRow("ID 0") << "E_Pro_ID"
+                          << "0" << 68;
+    QTest::newRow("ID 126") << "E_Pro_ID"
+                            << "126" << 68;
+    QTest::newRow("ID empty") << "E_Pro_ID"
+                              << "" << 68;
+    QTest::newRow("IP1 256") << "E_PROFINET_IP1"
+                             << "256" << 70;
+    QTest::newRow("IP4 -1") << "E_PROFINET_IP4"
+                            << "-1" << 73;
+    QTest::newRow("SM2 text") << "E_PROFINET_SM2"
+                              << "ab" << 75;
+    QTest::newRow("GAT4 300, gateway off") << "E_PROFINET_GAT4"
+                                           << "300" << 81;
 }
 
 void PargenDialogTest::validation_reports_the_first_failing_field() {
@@ -119,8 +130,9 @@ void PargenDialogTest::name_of_station_is_lower_case_and_at_most_31() {
     QCOMPARE(dlg->E_PROFINET_Name_Station->text().size(), 31);
     dlg->E_PROFINET_Name_Station->clear();
     ok()->click();
-    QVERIFY(read_file(file()).find("<Profinet_Name_Of_Station />") != std::string::npos ||
-            read_file(file()).find("<Profinet_Name_Of_Station></Profinet_Name_Of_Station>") != std::string::npos);
+    QVERIFY(read_text(file()).find("<Profinet_Name_Of_Station />") != std::string::npos ||
+            read_text(file()).find("<Profinet_Name_Of_Station></Profinet_Name_Of_Station>") !=
+                std::string::npos);
 }
 
 void PargenDialogTest::cancel_asks_only_after_a_change() {
@@ -134,7 +146,8 @@ void PargenDialogTest::cancel_asks_only_after_a_change() {
     QTest::keyClicks(dlg->E_Pro_ID, QStringLiteral("5"));
     p->prompter.answers = {ui::Answer::No};
     cancel()->click();
-    QCOMPARE(p->prompter.last_text(), QStringLiteral("Do you want to exit without saving changes?"));
+    QCOMPARE(p->prompter.last_text(),
+             QStringLiteral("Do you want to exit without saving changes?"));
     QCOMPARE(p->prompter.messages.back().box, ui::Box::Confirm);
     QCOMPARE(dlg->result(), -1); // still open
     QCOMPARE(dlg->E_Pro_ID->text(), QStringLiteral("205"));
@@ -146,14 +159,14 @@ void PargenDialogTest::cancel_asks_only_after_a_change() {
 
 void PargenDialogTest::a_damaged_file_is_reported_and_nothing_is_written() {
     const std::string damaged = "<Par_Gen><Profi_ID>20</Profi_ID>";
-    write_file(file(), damaged);
+    write_text(file(), damaged);
     p->prompter.on_dialog = [](QDialog&) { return int(QDialog::Accepted); };
     p->main->findChild<QPushButton*>(QStringLiteral("btn_Prm_Gen"))->click();
     QCOMPARE(p->prompter.messages.size(), std::size_t(1));
     QCOMPARE(p->prompter.messages[0].box, ui::Box::Error);
     QVERIFY(p->prompter.messages[0].text.contains(QStringLiteral("pargen.xml")));
     QVERIFY(p->prompter.dialogs.isEmpty()); // the dialog did not open
-    QCOMPARE(read_file(file()), damaged);
+    QCOMPARE(read_text(file()), damaged);
 }
 
 QTEST_MAIN(PargenDialogTest)

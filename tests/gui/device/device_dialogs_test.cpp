@@ -3,16 +3,18 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "device/boot_tcp_dialog.h"
-#include "device/ping_dialogs.h"
-#include "gui/gui_test_support.h"
+#include "gui/device/boot_tcp_dialog.h"
+#include "gui/device/ping_dialogs.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
 
 namespace {
 
-QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
+QPushButton* button(QWidget* w, const char* name) {
+    return w->findChild<QPushButton*>(QString::fromLatin1(name));
+}
 
 int count(const std::string& s, const std::string& what) {
     int n = 0;
@@ -49,8 +51,9 @@ private slots:
 void DeviceDialogsTest::ping_dialog_proposes_the_address_of_pargen() {
     Program p([](const fs::path& d) {
         remember_project(d, "Demo");
-        write_file(d / "PROJECTS" / "Demo" / "pargen.xml",
-                   "<Par_Gen><Eth_IP1>10</Eth_IP1><Eth_IP2>1</Eth_IP2><Eth_IP4>9</Eth_IP4></Par_Gen>");
+        write_text(
+            d / "PROJECTS" / "Demo" / "pargen.xml",
+            "<Par_Gen><Eth_IP1>10</Eth_IP1><Eth_IP2>1</Eth_IP2><Eth_IP4>9</Eth_IP4></Par_Gen>");
     });
     auto* dlg = p.get<gui::TFPingExecute>("TFPingExecute");
     dlg->Edit1->setText(QStringLiteral("typed earlier"));
@@ -76,7 +79,8 @@ void DeviceDialogsTest::ping_results_found_and_error() {
     dlg->Edit1->setText(QStringLiteral("127.0.0.1"));
     button(dlg, "Btn_Ping")->click();
     if (result->shown_kind() == 2)
-        QSKIP(qPrintable(QStringLiteral("ICMP echo is not allowed here: ") + result->L_Detail->text()));
+        QSKIP(qPrintable(QStringLiteral("ICMP echo is not allowed here: ") +
+                         result->L_Detail->text()));
     QCOMPARE(result->shown_kind(), 0);
     QCOMPARE(result->windowTitle(), QStringLiteral("Ping! Device Found!"));
     QCOMPARE(result->Label1->text(), QStringLiteral("Device Found!"));
@@ -88,7 +92,7 @@ void DeviceDialogsTest::update_dialog_takes_the_remembered_address() {
     const std::pair<std::string, QString> cases[] = {
         {"192.168.2.205", QStringLiteral("192|168|2|205")},
         {"10 . 0 . 0 . 7", QStringLiteral("10|0|0|7")},
-        {"1.2.3", QStringLiteral("10|0|0|7")},      // invalid: the edits keep their texts
+        {"1.2.3", QStringLiteral("10|0|0|7")}, // invalid: the edits keep their texts
         {"1.2.3.300", QStringLiteral("10|0|0|7")},
         {"", QStringLiteral("10|0|0|7")},
     };
@@ -125,7 +129,8 @@ void DeviceDialogsTest::next_is_refused_before_a_successful_ping() {
     dlg->E_IP[3]->setText(QStringLiteral("1"));
     button(dlg, "Btn_Ping")->click();
     if (!dlg->Esegui_Ping)
-        QSKIP(qPrintable(QStringLiteral("ICMP echo is not allowed here: ") + dlg->LPing->toolTip()));
+        QSKIP(
+            qPrintable(QStringLiteral("ICMP echo is not allowed here: ") + dlg->LPing->toolTip()));
     QCOMPARE(dlg->LPing->text(), QStringLiteral("Device Found!"));
     p.prompter.clear();
     app::values().Device_IP = "something else";
@@ -139,23 +144,27 @@ void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the
     Program p([](const fs::path& d) {
         remember_project(d, "Demo");
         // A stand-in tool that leaves a mark and keeps the job it found beside itself.
-        write_file(d / "Ethernet_Update",
-                   "#!/bin/sh\ncd \"$(dirname \"$0\")\" && cp Ethernet_Update.xml ran.xml\nexit 0\n");
+        write_text(
+            d / "Ethernet_Update",
+            "#!/bin/sh\ncd \"$(dirname \"$0\")\" && cp Ethernet_Update.xml ran.xml\nexit 0\n");
         fs::permissions(d / "Ethernet_Update", fs::perms::owner_all);
     });
     auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
     for (int i = 0; i < 4; ++i)
-        dlg->E_IP[static_cast<std::size_t>(i)]->setText(QString::number(i == 0 ? 172 : i == 3 ? 9 : 16));
+        dlg->E_IP[static_cast<std::size_t>(i)]->setText(QString::number(i == 0   ? 172
+                                                                        : i == 3 ? 9
+                                                                                 : 16));
     // Only the project, read back: three operations; GoToApp_After 1, 0, 1.
     dlg->CB_Firmware->setChecked(false);
     dlg->CB_Read_Firm->setChecked(false);
     button(dlg, "Btn_Update")->click();
     QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
-    const std::string job = read_file(p.dir() / "ran.xml");
-    QCOMPARE(read_file(p.dir() / "Ethernet_Update.xml"), job);
+    const std::string job = read_text(p.dir() / "ran.xml");
+    QCOMPARE(read_text(p.dir() / "Ethernet_Update.xml"), job);
     QCOMPARE(nth(job, "IP_Address_Dev", 0), std::string("172.16.16.9"));
     QCOMPARE(count(job, "<Operation>"), 3);
-    QCOMPARE(nth(job, "Ope_GoToApp_After", 0) + nth(job, "Ope_GoToApp_After", 1) + nth(job, "Ope_GoToApp_After", 2),
+    QCOMPARE(nth(job, "Ope_GoToApp_After", 0) + nth(job, "Ope_GoToApp_After", 1) +
+                 nth(job, "Ope_GoToApp_After", 2),
              std::string("101"));
     QCOMPARE(nth(job, "Ope_FileName", 0), (p.projects() / "Demo" / "bin" / "bank.bin").string());
     QCOMPARE(nth(job, "Ope_Read_Back", 2), std::string("1"));
@@ -169,9 +178,10 @@ void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the
     dlg->CB_Firmware->setChecked(true);
     dlg->CB_Conf->setChecked(false);
     button(dlg, "Btn_Update")->click();
-    const std::string job2 = read_file(p.dir() / "ran.xml");
+    const std::string job2 = read_text(p.dir() / "ran.xml");
     QCOMPARE(count(job2, "<Operation>"), 2);
-    QCOMPARE(nth(job2, "Ope_GoToApp_After", 0) + nth(job2, "Ope_GoToApp_After", 1), std::string("11"));
+    QCOMPARE(nth(job2, "Ope_GoToApp_After", 0) + nth(job2, "Ope_GoToApp_After", 1),
+             std::string("11"));
     QCOMPARE(nth(job2, "Ope_Read_Back", 0) + nth(job2, "Ope_Read_Back", 1), std::string("00"));
     QCOMPARE(nth(job2, "Ope_FileName", 1), (p.dir() / "MASTER" / "SimK4410_K64.sim").string());
 

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "comm/pargen_dialog.h"
-#include "device/boot_tcp_dialog.h"
-#include "gsdml/profinet_export.h"
-#include "gui/gui_test_support.h"
-#include "project/project_dialogs.h"
+#include "gui/comm/pargen_dialog.h"
+#include "gui/device/boot_tcp_dialog.h"
+#include "gui/gsdml/profinet_export.h"
+#include "tests/gui/gui_test_support.h"
+#include "gui/project/project_dialogs.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -25,7 +25,8 @@ static QPushButton* button(QWidget* w, const char* name) {
 void FlowTest::new_communication_profinet_update() {
     QTemporaryDir out;
     Program p([](const fs::path& d) {
-        fs::copy_file(fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "Ethernet_Update", d / "Ethernet_Update");
+        fs::copy_file(fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "Ethernet_Update",
+                      d / "Ethernet_Update");
     });
     bool pinged = false;
     p.prompter.on_dialog = [&](QDialog& d) -> int {
@@ -40,7 +41,9 @@ void FlowTest::new_communication_profinet_update() {
             button(x, "Btn_OK")->click();
         } else if (auto* b = dynamic_cast<gui::TFBootTCP*>(&d)) {
             for (int i = 0; i < 4; ++i)
-                b->E_IP[static_cast<std::size_t>(i)]->setText(QString::number(i == 0 ? 127 : i == 3 ? 1 : 0));
+                b->E_IP[static_cast<std::size_t>(i)]->setText(QString::number(i == 0   ? 127
+                                                                              : i == 3 ? 1
+                                                                                       : 0));
             button(b, "Btn_Ping")->click();
             pinged = b->Esegui_Ping;
             if (!pinged)
@@ -58,18 +61,21 @@ void FlowTest::new_communication_profinet_update() {
     button(p.main.get(), "LbButton2")->click();
 
     const fs::path project = p.projects() / "Line 4";
-    QVERIFY(read_file(project / "pargen.xml").find("<Profi_ID>3</Profi_ID>") != std::string::npos);
+    QVERIFY(read_text(project / "pargen.xml").find("<Profi_ID>3</Profi_ID>") != std::string::npos);
     QCOMPARE(p.prompter.messages.front().box, ui::Box::Information); // the GSDML message
-    const std::string gsdml_name = p.get<gui::TFProfinetFileName>("TFProfinetFileName")->file_name();
-    QVERIFY(read_file(fs::path(out.path().toStdString()) / gsdml_name).find("IDM_D") != std::string::npos);
+    const std::string gsdml_name =
+        p.get<gui::TFProfinetFileName>("TFProfinetFileName")->file_name();
+    QVERIFY(read_text(fs::path(out.path().toStdString()) / gsdml_name).find("IDM_D") !=
+            std::string::npos);
     for (const char* f : {"bank.bin", "bank1_MK64.bin", "bank2_MK64.bin"})
         QVERIFY2(fs::exists(project / "bin" / f), f);
-    QCOMPARE(p.prompter.dialogs, (QStringList{QStringLiteral("TFsaveproj"), QStringLiteral("TFpargen"),
-                                              QStringLiteral("TFProfinetFileName"), QStringLiteral("TFBootTCP")}));
+    QCOMPARE(p.prompter.dialogs,
+             (QStringList{QStringLiteral("TFsaveproj"), QStringLiteral("TFpargen"),
+                          QStringLiteral("TFProfinetFileName"), QStringLiteral("TFBootTCP")}));
     if (!pinged)
         QSKIP("ICMP echo to 127.0.0.1 is not allowed here: the update itself was not tried");
     QCOMPARE(p.prompter.messages.size(), std::size_t(1));
-    const std::string job = read_file(p.dir() / "Ethernet_Update.xml");
+    const std::string job = read_text(p.dir() / "Ethernet_Update.xml");
     QVERIFY(job.find("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>") != std::string::npos);
     QVERIFY(job.find((project / "bin" / "bank2_MK64.bin").string()) != std::string::npos);
     QCOMPARE(app::values().Device_IP, std::string("127.0.0.1"));

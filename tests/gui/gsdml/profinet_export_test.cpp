@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "gsdml/profinet_export.h"
-#include "gui/gui_test_support.h"
+#include "gui/gsdml/profinet_export.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -26,8 +26,9 @@ void ProfinetExportTest::file_name_refusals_and_names() {
     QCOMPARE(dlg->L_XML_Fix2->text(), QStringLiteral("-20260307.xml"));
     QVERIFY(dlg->E_XML_User->text().isEmpty());
     auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK"));
-    const std::pair<QString, int> refused[] = {
-        {QStringLiteral("line 7"), 116}, {QStringLiteral("line-7"), 117}, {QStringLiteral("a -b"), 116}};
+    const std::pair<QString, int> refused[] = {{QStringLiteral("line 7"), 116},
+                                               {QStringLiteral("line-7"), 117},
+                                               {QStringLiteral("a -b"), 116}};
     for (const auto& [user, text] : refused) {
         p.prompter.clear();
         dlg->setResult(-1);
@@ -55,8 +56,9 @@ void ProfinetExportTest::export_writes_into_the_chosen_folder() {
     QTemporaryDir out;
     Program p([](const fs::path& d) {
         remember_project(d, "Demo");
-        write_file(d / "PROJECTS" / "Demo" / "Net_Profi.xml",
-                   "<Net_Profi><Device><ID>12</ID><Num_Inp>4</Num_Inp><Num_Out>2</Num_Out></Device></Net_Profi>");
+        write_text(d / "PROJECTS" / "Demo" / "Net_Profi.xml",
+                   "<Net_Profi><Device><ID>12</ID><Num_Inp>4</Num_Inp><Num_Out>2</Num_Out></"
+                   "Device></Net_Profi>");
     });
     // A name typed into the save dialog is ignored: only its folder counts.
     p.prompter.save_paths = {out.path() + QStringLiteral("/typed-by-hand.xml")};
@@ -75,10 +77,11 @@ void ProfinetExportTest::export_writes_into_the_chosen_folder() {
     const fs::path written = fs::path(out.path().toStdString()) / name;
     QVERIFY(fs::exists(written));
     QVERIFY(!fs::exists(fs::path(out.path().toStdString()) / "typed-by-hand.xml"));
-    QVERIFY(read_file(written).find("IDM_12") != std::string::npos);
+    QVERIFY(read_text(written).find("IDM_12") != std::string::npos);
     QCOMPARE(p.prompter.messages.back().box, ui::Box::Information);
-    QCOMPARE(p.prompter.last_text(), QStringLiteral("The file \"%1\" is created in folder\n\r%2")
-                                         .arg(ui::qs(name), out.path()));
+    QCOMPARE(
+        p.prompter.last_text(),
+        QStringLiteral("The file \"%1\" is created in folder\n\r%2").arg(ui::qs(name), out.path()));
 }
 
 void ProfinetExportTest::cancel_writes_nothing() {

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/options.h"
-#include "comm/pargen_dialog.h"
-#include "gui/gui_test_support.h"
-#include "project/project_dialogs.h"
-#include "text/language.h"
+#include "gui/app/options.h"
+#include "gui/comm/pargen_dialog.h"
+#include "tests/gui/gui_test_support.h"
+#include "gui/project/project_dialogs.h"
+#include "core/text/language.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -44,7 +44,8 @@ void MainWindowTest::configuration_lines_without_and_with_a_configuration() {
     }
     {
         Program p([](const fs::path& d) { remember_project(d, "Line 7"); });
-        QCOMPARE(label_text(*p.main, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(label_text(*p.main, "L_Name_Conf"),
+                 QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(label_text(*p.main, "L_Name_Conf_L2"), QStringLiteral("\\Line 7"));
         QVERIFY(p.main->project_valid());
     }
@@ -61,7 +62,8 @@ void MainWindowTest::configuration_lines_without_and_with_a_configuration() {
 
 void MainWindowTest::steps_refuse_without_a_configuration() {
     Program p;
-    for (const char* button : {"btn_Prm_Gen", "Btn_Ping", "btn_Network", "Btn_PROFINET_XML", "LbButton2"}) {
+    for (const char* button :
+         {"btn_Prm_Gen", "Btn_Ping", "btn_Network", "Btn_PROFINET_XML", "LbButton2"}) {
         p.prompter.clear();
         p.main->findChild<QPushButton*>(QString::fromLatin1(button))->click();
         QCOMPARE(p.prompter.messages.size(), std::size_t(1));
@@ -78,7 +80,8 @@ void MainWindowTest::update_device_reports_a_compile_error_and_opens_no_dialog()
     Program p([](const fs::path& d) {
         remember_project(d, "Broken");
         // Profi_ID is not a number: the compile stops.
-        write_file(d / "PROJECTS" / "Broken" / "pargen.xml", "<Par_Gen><Profi_ID>abc</Profi_ID></Par_Gen>");
+        write_text(d / "PROJECTS" / "Broken" / "pargen.xml",
+                   "<Par_Gen><Profi_ID>abc</Profi_ID></Par_Gen>");
     });
     p.main->findChild<QPushButton*>(QStringLiteral("LbButton2"))->click();
     QCOMPARE(p.prompter.messages.size(), std::size_t(1));
@@ -105,11 +108,11 @@ void MainWindowTest::update_device_shows_the_compile_warnings_before_the_update_
                  d / "PROJECTS" / "Demo", fs::copy_options::recursive);
         // A time-out above what the image can hold: clamped, and the engineer is told.
         auto net = d / "PROJECTS" / "Demo" / "Net_Profi.xml";
-        std::string xml = read_file(net);
+        std::string xml = read_text(net);
         for (auto [from, to] : {std::pair{"<Reset_Data_Modbus>0<", "<Reset_Data_Modbus>1<"},
                                 std::pair{"<TO_Modbus>1000<", "<TO_Modbus>100000<"}})
             xml.replace(xml.find(from), std::string_view(from).size(), to);
-        write_file(net, xml);
+        write_text(net, xml);
     });
     p.main->findChild<QPushButton*>(QStringLiteral("LbButton2"))->click();
     QCOMPARE(p.prompter.messages.size(), std::size_t(1));
@@ -127,16 +130,17 @@ void MainWindowTest::windows_are_created_once_in_the_fixed_order() {
         if (p.main->windows().find(n))
             expected.emplace_back(n);
     QCOMPARE(p.main->windows().names(), expected);
-    for (const char* n : {"TFsaveproj", "TFAbout", "TFpargen", "TFBootTCP", "TFPing", "TFProfinetFileName",
-                          "TFOpenConf", "TFPingExecute", "TFSetting"})
+    for (const char* n : {"TFsaveproj", "TFAbout", "TFpargen", "TFBootTCP", "TFPing",
+                          "TFProfinetFileName", "TFOpenConf", "TFPingExecute", "TFSetting"})
         QVERIFY2(p.main->windows().find(n), n);
 }
 
 void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
     Program p([](const fs::path& d) {
-        write_file(d / "LANGUAGE" / "Deutsch.lng",
-                   "STR13 = Kommunikation\r\nSTR22 = Neue Konfiguration\r\nSTR35 = KOMMUNIKATION\r\n"
-                   "STR367 = Optionen\r\nSTR8 = \xB6Keine Konfiguration \xB6\r\n" /* Windows-1252 */);
+        write_text(
+            d / "LANGUAGE" / "Deutsch.lng",
+            "STR13 = Kommunikation\r\nSTR22 = Neue Konfiguration\r\nSTR35 = KOMMUNIKATION\r\n"
+            "STR367 = Optionen\r\nSTR8 = \xB6Keine Konfiguration \xB6\r\n" /* Windows-1252 */);
     });
     auto* options = p.get<gui::TFSetting>("TFSetting");
     auto* pargen = p.get<gui::TFpargen>("TFpargen");
@@ -148,7 +152,8 @@ void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
 
     p.prompter.answers = {ui::Answer::No};
     options->I_L1Click(1);
-    QCOMPARE(p.prompter.last_text(), QStringLiteral("Do you want to change the Language from English to Deutsch?"));
+    QCOMPARE(p.prompter.last_text(),
+             QStringLiteral("Do you want to change the Language from English to Deutsch?"));
     QCOMPARE(prm->text(), QStringLiteral("Set Communication"));
 
     options->I_L1Click(1); // default answer Yes
@@ -160,7 +165,8 @@ void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
     QCOMPARE(options->windowTitle(), QStringLiteral("Optionen"));
     QCOMPARE(label_text(*options, "Label1"), QStringLiteral("Selected Language : Deutsch"));
     // An entry the file does not set keeps its English default.
-    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("New"))->text(), QStringLiteral("New Configuration"));
+    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("New"))->text(),
+             QStringLiteral("New Configuration"));
 
     // And back: English.lng need not exist, the defaults return everywhere.
     app::values().Language = "English";
@@ -180,7 +186,7 @@ void MainWindowTest::options_closed_with_cancel_still_writes_the_settings() {
     p.prompter.on_dialog = [](QDialog&) { return int(QDialog::Rejected); };
     p.main->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->click();
     QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFSetting")});
-    QVERIFY(read_file(settings).find("<IP_ADDRESS>10.0.0.7</IP_ADDRESS>") != std::string::npos);
+    QVERIFY(read_text(settings).find("<IP_ADDRESS>10.0.0.7</IP_ADDRESS>") != std::string::npos);
 }
 
 void MainWindowTest::captions_and_hints_come_from_the_text_table() {
@@ -191,14 +197,17 @@ void MainWindowTest::captions_and_hints_come_from_the_text_table() {
                                                    {"LbButton2", 17}};
     for (auto [name, n] : buttons)
         QCOMPARE(p.main->findChild<QPushButton*>(QString::fromLatin1(name))->text(), ui::text(n));
-    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("Btn_Info"))->toolTip(), QStringLiteral("Information"));
-    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->toolTip(), QStringLiteral("Options"));
+    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("Btn_Info"))->toolTip(),
+             QStringLiteral("Information"));
+    QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->toolTip(),
+             QStringLiteral("Options"));
     QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("btn_Exit"))->toolTip(),
              QStringLiteral("Close Configurator"));
     QCOMPARE(label_text(*p.main, "Label7"), QStringLiteral("Begin"));
     QCOMPARE(label_text(*p.main, "Label6"), QStringLiteral("Step 5"));
     QCOMPARE(label_text(*p.main, "L_SW_Code"), QStringLiteral("SWK4410"));
-    QCOMPARE(p.main->windowTitle(), QStringLiteral("Norvane - Configurator SWK4410 -  PROFINET /  PROFIBUS Master"));
+    QCOMPARE(p.main->windowTitle(),
+             QStringLiteral("Norvane - Configurator SWK4410 -  PROFINET /  PROFIBUS Master"));
     QCOMPARE(p.main->size(), QSize(694, 446));
     QVERIFY(p.main->update_link()->isHidden());
 }
@@ -212,8 +221,10 @@ void MainWindowTest::web_link_opens_the_home_page() {
     QCOMPARE(p.prompter.urls[0].path(), QStringLiteral("/HOME/default.asp"));
     QCOMPARE(p.prompter.urls[0].query(), QStringLiteral("frompg=SWK4410"));
     // The hidden update link is prepared with the download page.
-    QVERIFY(p.main->update_link()->url().endsWith(QStringLiteral("/Home/download/download.asp#ZAD4410")));
-    QVERIFY(p.main->update_link()->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
+    QVERIFY(p.main->update_link()->url().endsWith(
+        QStringLiteral("/Home/download/download.asp#ZAD4410")));
+    QVERIFY(p.main->update_link()->text().contains(
+        QStringLiteral("New Version Available. Click Here for more Details")));
     p.main->hide();
 }
 
@@ -224,7 +235,7 @@ void MainWindowTest::closing_writes_the_settings() {
     p.main->show();
     p.main->findChild<QPushButton*>(QStringLiteral("btn_Exit"))->click();
     QVERIFY(!p.main->isVisible());
-    const std::string xml = read_file(p.dir() / "Cartavo_DAVUZe2Vud.xml");
+    const std::string xml = read_text(p.dir() / "Cartavo_DAVUZe2Vud.xml");
     QVERIFY(xml.rfind("<Conf_Settings>", 0) == 0);
     QVERIFY(xml.find("<projectname>\\Line 7</projectname>") != std::string::npos);
     QVERIFY(xml.find("<IP_ADDRESS>10.1.2.3</IP_ADDRESS>") != std::string::npos);

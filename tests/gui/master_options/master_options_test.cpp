@@ -2,7 +2,7 @@
 // the texts kept exactly as typed, and its captions laid out as a formula.
 #include <QLabel>
 
-#include "gui/network_test_support.h"
+#include "tests/gui/network_test_support.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -25,15 +25,15 @@ void MasterOptionsTest::watchdog_time_follows_the_factors() {
         const char* shown; // nullptr: text 202
     };
     const Case cases[] = {
-        {"0x1E", "0x0A", "3000"}, {"30", "10", "3000"},   {"1", "1", nullptr},
-        {"2", "1", "20"},         {"255", "255", "650250"}, {"0", "10", nullptr},
-        {"256", "10", nullptr},   {"", "10", nullptr},      {"abc", "10", nullptr},
-        {"10", "0", nullptr},
+        {"0x1E", "0x0A", "3000"}, {"30", "10", "3000"}, {"1", "1", nullptr},    {"2", "1", "20"},
+        {"255", "255", "650250"}, {"0", "10", nullptr}, {"256", "10", nullptr}, {"", "10", nullptr},
+        {"abc", "10", nullptr},   {"10", "0", nullptr},
     };
     for (const Case& c : cases) {
         m.E_Fact1->setText(QString::fromLatin1(c.f1));
         m.E_Fact2->setText(QString::fromLatin1(c.f2));
-        const QString expected = c.shown ? QString::fromLatin1(c.shown) + ui::text(201) : ui::text(202);
+        const QString expected =
+            c.shown ? QString::fromLatin1(c.shown) + ui::text(201) : ui::text(202);
         QCOMPARE(m.Label12->text(), expected);
     }
 }

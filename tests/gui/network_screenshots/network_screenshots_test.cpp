@@ -3,9 +3,9 @@
 // checked for texts that do not fit their controls, and grabbed; with CARTAVO_SCREENSHOT_DIR
 // set (scripts/screenshots.sh) the pictures are saved there as PNG files. Real GSD samples are
 // used when they lie beside the checkout, else the small fixtures of tests/data/gui_network.
-#include "gui/network_test_support.h"
-#include "gui/screenshot_support.h"
-#include "text/language.h"
+#include "tests/gui/network_test_support.h"
+#include "tests/gui/screenshot_support.h"
+#include "core/text/language.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -130,7 +130,8 @@ void NetworkScreenshots::in_italian() {
             b.w.dev->AdvPageControl1->setCurrentIndex(i);
             shoot(*b.w.dev, QStringLiteral("slave_%1_italiano").arg(QString::fromLatin1(pages[i])));
         }
-        for (QDialog* d : std::initializer_list<QDialog*>{b.w.add_module, b.w.move_module, b.w.add_usr_prm})
+        for (QDialog* d :
+             std::initializer_list<QDialog*>{b.w.add_module, b.w.move_module, b.w.add_usr_prm})
             shoot(*d, d->objectName().toLower() + QStringLiteral("_italiano"));
     }
     text::current_table().reset_to_defaults();

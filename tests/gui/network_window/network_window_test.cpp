@@ -10,12 +10,12 @@
 
 #include <QMimeData>
 
-#include "base/files.h"
-#include "gsd/gsd_file.h"
-#include "gui/gui_test_support.h"
-#include "gui/network_test_support.h"
-#include "image/bank_files.h"
-#include "network/slave_modules.h"
+#include "core/base/files.h"
+#include "core/gsd/gsd_file.h"
+#include "tests/gui/gui_test_support.h"
+#include "tests/gui/network_test_support.h"
+#include "core/image/bank_files.h"
+#include "core/network/slave_modules.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -43,7 +43,8 @@ private slots:
 namespace {
 
 // The slave dialog answered by inserting catalogue rows and setting the address.
-std::function<int(QDialog&)> slave_answer(QString id, std::vector<int> rows, bool broadcast = false) {
+std::function<int(QDialog&)> slave_answer(QString id, std::vector<int> rows,
+                                          bool broadcast = false) {
     return [id, rows, broadcast](QDialog& dlg) {
         auto& d = static_cast<gui::TFProfi_Dev&>(dlg);
         for (int r : rows) {
@@ -109,10 +110,12 @@ void NetworkWindowTest::opens_with_the_saved_network_as_a_tree() {
     QCOMPARE(t.size(), 1 + 2 * 10);
     QCOMPARE(t[0], QStringLiteral("ZAD4410 ") + ui::text(186));
     QCOMPARE(t[1], QStringLiteral("  A") + ui::text(174) + "3");
-    QCOMPARE(t.mid(2, 9), (QStringList{
-        "    " + ui::text(176) + "A", "    " + ui::text(177) + "V", "    " + ui::text(178) + "0B07",
-        "    " + ui::text(179) + "2", "    " + ui::text(180) + "0x00,0x10", "    " + ui::text(181) + "4",
-        "    " + ui::text(182) + "2", "    " + ui::text(183), "    " + ui::text(977) + "a.gsd"}));
+    QCOMPARE(t.mid(2, 9),
+             (QStringList{"    " + ui::text(176) + "A", "    " + ui::text(177) + "V",
+                          "    " + ui::text(178) + "0B07", "    " + ui::text(179) + "2",
+                          "    " + ui::text(180) + "0x00,0x10", "    " + ui::text(181) + "4",
+                          "    " + ui::text(182) + "2", "    " + ui::text(183),
+                          "    " + ui::text(977) + "a.gsd"}));
     QCOMPARE(t[11], QStringLiteral("  B") + ui::text(174) + "5");
     QCOMPARE(t[19], "    " + ui::text(184));
     // Everything expanded.
@@ -128,7 +131,7 @@ void NetworkWindowTest::add_copies_the_gsd_and_fills_the_record() {
     QCOMPARE(b.prompter.open_requests.size(), std::size_t(1));
     QVERIFY(b.prompter.open_requests[0].filter.startsWith(QStringLiteral("GSD file (*.gsd")));
     QCOMPARE(b.prompter.open_requests[0].folder, ui::qpath(b.gsd_dir()));
-    QCOMPARE(slurp(b.gsd_dir() / "params.gsd"), slurp(fixture("params.gsd")));
+    QCOMPARE(read_text(b.gsd_dir() / "params.gsd"), read_text(fixture("params.gsd")));
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
     const network::Device& d = b.w.network->Net.Devices[0];
     QCOMPARE(d.ID, 12);
@@ -151,7 +154,7 @@ void NetworkWindowTest::add_copies_the_gsd_and_fills_the_record() {
 
 void NetworkWindowTest::add_asks_before_overwriting_a_gsd_copy() {
     NetworkBench b;
-    spit(b.gsd_dir() / "params.gsd", "the copy of another slave");
+    write_text(b.gsd_dir() / "params.gsd", "the copy of another slave");
     QVERIFY(b.w.network->FormShow());
     b.prompter.answers.push_back(ui::Answer::No);
     add(b, fixture("params.gsd"), slave_answer("3", {1}));
@@ -160,12 +163,12 @@ void NetworkWindowTest::add_asks_before_overwriting_a_gsd_copy() {
     QVERIFY(b.prompter.dialogs.isEmpty());
     QVERIFY(b.w.network->Net.Devices.empty());
     QCOMPARE(b.w.network->TW->topLevelItem(0)->childCount(), 0);
-    QCOMPARE(slurp(b.gsd_dir() / "params.gsd"), std::string("the copy of another slave"));
+    QCOMPARE(read_text(b.gsd_dir() / "params.gsd"), std::string("the copy of another slave"));
     // Yes replaces it and goes on.
     b.prompter.clear();
     b.prompter.answers.push_back(ui::Answer::Yes);
     add(b, fixture("params.gsd"), slave_answer("3", {1}));
-    QCOMPARE(slurp(b.gsd_dir() / "params.gsd"), slurp(fixture("params.gsd")));
+    QCOMPARE(read_text(b.gsd_dir() / "params.gsd"), read_text(fixture("params.gsd")));
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
 }
 
@@ -271,7 +274,7 @@ void NetworkWindowTest::remove_the_second_of_three() {
 void NetworkWindowTest::ok_checks_addresses_then_broadcast_and_saves() {
     NetworkBench b;
     const std::string before = "<NETWORK_PROFIBUS/>";
-    spit(b.project / "Net_Profi.xml", before);
+    write_text(b.project / "Net_Profi.xml", before);
     QVERIFY(b.w.network->FormShow());
     auto& net = b.w.network->Net;
     net.Devices = {device(7, "X", "x.gsd"), device(3, "A", "a.gsd"), device(3, "B", "b.gsd")};
@@ -280,16 +283,15 @@ void NetworkWindowTest::ok_checks_addresses_then_broadcast_and_saves() {
     b.w.network->Btn_OK->click();
     QCOMPARE(b.prompter.messages.size(), std::size_t(1));
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
-    QCOMPARE(b.prompter.messages[0].text,
-             ui::text(188) + "\"A\"" + ui::text(189) + "\"B\"");
+    QCOMPARE(b.prompter.messages[0].text, ui::text(188) + "\"A\"" + ui::text(189) + "\"B\"");
     QCOMPARE(b.w.network->result(), int(QDialog::Rejected));
-    QCOMPARE(slurp(b.project / "Net_Profi.xml"), before);
+    QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
 
     b.prompter.clear();
     net.Devices[2].ID = 4;
     b.w.network->Btn_OK->click();
     QVERIFY(b.shown() == std::vector<int>{877});
-    QCOMPARE(slurp(b.project / "Net_Profi.xml"), before);
+    QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
 
     b.prompter.clear();
     net.Devices[0].Send_in_Broadcast = false;
@@ -305,13 +307,13 @@ void NetworkWindowTest::ok_checks_addresses_then_broadcast_and_saves() {
 void NetworkWindowTest::cancel_writes_nothing() {
     NetworkBench b;
     save(b.project, {device(3, "A", "a.gsd")});
-    const std::string before = slurp(b.project / "Net_Profi.xml");
+    const std::string before = read_text(b.project / "Net_Profi.xml");
     QVERIFY(b.w.network->FormShow());
     add(b, fixture("max_module.gsd"), slave_answer("9", {1}));
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(2));
     b.w.network->Btn_Cancel->click();
     QCOMPARE(b.w.network->result(), int(QDialog::Rejected));
-    QCOMPARE(slurp(b.project / "Net_Profi.xml"), before);
+    QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
     // Reopening shows the saved network.
     QVERIFY(b.w.network->FormShow());
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
@@ -321,7 +323,7 @@ void NetworkWindowTest::cancel_writes_nothing() {
 void NetworkWindowTest::master_options_reach_the_file_only_with_ok() {
     NetworkBench b;
     save(b.project, {});
-    const std::string before = slurp(b.project / "Profi_Opt.xml");
+    const std::string before = read_text(b.project / "Profi_Opt.xml");
     QVERIFY(b.w.network->FormShow());
     QStringList handed;
     b.handlers["TFMasterOptions"] = [&](QDialog& dlg) {
@@ -339,7 +341,7 @@ void NetworkWindowTest::master_options_reach_the_file_only_with_ok() {
     QCOMPARE(b.w.network->Net.WD_Fact1, std::string("30"));
     // Cancel of the network window: the file keeps its factors.
     b.w.network->Btn_Cancel->click();
-    QCOMPARE(slurp(b.project / "Profi_Opt.xml"), before);
+    QCOMPARE(read_text(b.project / "Profi_Opt.xml"), before);
     // OK: kept exactly as typed.
     QVERIFY(b.w.network->FormShow());
     b.w.network->LbButton5->click();
@@ -360,7 +362,7 @@ void NetworkWindowTest::master_options_reach_the_file_only_with_ok() {
 void NetworkWindowTest::failed_load_opens_read_only() {
     NetworkBench b;
     const std::string broken = "<NETWORK_PROFIBUS><Device><ID>x</ID></Device></NETWORK_PROFIBUS>";
-    spit(b.project / "Net_Profi.xml", broken);
+    write_text(b.project / "Net_Profi.xml", broken);
     QVERIFY(b.w.network->FormShow());
     QCOMPARE(b.prompter.messages.size(), std::size_t(1));
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
@@ -375,7 +377,7 @@ void NetworkWindowTest::failed_load_opens_read_only() {
     b.w.network->Btn_OKClick();
     b.w.network->Add_Slave_File(ui::qpath(fixture("limits.gsd")));
     QVERIFY(b.prompter.dialogs.isEmpty());
-    QCOMPARE(slurp(b.project / "Net_Profi.xml"), broken);
+    QCOMPARE(read_text(b.project / "Net_Profi.xml"), broken);
     QVERIFY(!fs::exists(b.project / "Profi_Opt.xml"));
     // A good file again: the window is usable.
     save(b.project, {});
@@ -411,7 +413,7 @@ namespace {
 
 // First differing offset of two files, or "" when equal.
 QString first_difference(const fs::path& a, const fs::path& b) {
-    const std::string x = slurp(a), y = slurp(b);
+    const std::string x = read_text(a), y = read_text(b);
     if (x == y)
         return {};
     std::size_t i = 0;
@@ -433,7 +435,8 @@ void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
         int id;
         std::vector<int> rows;
     };
-    const Pick picks[] = {{"DPV10008.gsd", 3, {1, 2, 3}}, {"lego0005.gsd", 5, {1, 2}},
+    const Pick picks[] = {{"DPV10008.gsd", 3, {1, 2, 3}},
+                          {"lego0005.gsd", 5, {1, 2}},
                           {"janitza_umg96s.gsd", 7, {1}}};
     for (const Pick& p : picks)
         if (!fs::exists(samples / p.file))
@@ -517,7 +520,8 @@ void NetworkWindowTest::main_window_step_opens_the_network_window() {
 // picks its modules and sets a parameter by its text, saves; the PROFINET XML step exports the
 // GSDML; Update Device compiles the bank files with the new slave in them.
 void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
-    const fs::path demo = fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "PROJECTS" / "Demo";
+    const fs::path demo =
+        fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "PROJECTS" / "Demo";
     if (!fs::exists(demo / "Net_Profi.xml"))
         QSKIP("no demo project in examples/workspace");
     Program p([&](const fs::path& d) {
@@ -590,7 +594,7 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
     for (const auto& s : images->summary.slaves)
         found = found || (s.address == 40 && s.gsd_found);
     QVERIFY(found);
-    QCOMPARE(slurp(project / "bin" / "bank.bin"),
+    QCOMPARE(read_text(project / "bin" / "bank.bin"),
              std::string(images->bank.begin(), images->bank.end()));
 }
 
@@ -603,7 +607,9 @@ template <class F> double median_ms(int runs, F f) {
     for (int i = 0; i < runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         f();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -637,8 +643,9 @@ int run_bench() {
     for (int id = 0; id < 126; ++id) {
         network::Device d;
         d.Nome_GDS = largest.filename().string();
-        network::fill_device(d, network::SlaveFields{std::to_string(id), "1", false, false, false,
-                                                     false, "1000", false, false},
+        network::fill_device(d,
+                             network::SlaveFields{std::to_string(id), "1", false, false, false,
+                                                  false, "1000", false, false},
                              g);
         devices.push_back(d);
     }
@@ -654,7 +661,8 @@ int run_bench() {
         w.repaint();
         w.hide();
     };
-    const double window = median_ms(21, [&] { open(*b.w.network, [&] { b.w.network->FormShow(); }); });
+    const double window =
+        median_ms(21, [&] { open(*b.w.network, [&] { b.w.network->FormShow(); }); });
     b.w.dev->File_GSD = b.gsd_dir() / largest.filename();
     b.w.dev->New_Dev = 1;
     const double dialog = median_ms(21, [&] { open(*b.w.dev, [&] { b.w.dev->FormShow(); }); });
@@ -665,10 +673,12 @@ int run_bench() {
     });
     std::printf("network window, 126 slaves (%zu modules each): median %.2f ms\n",
                 g.Selected_Modules.size(), window);
-    std::printf("slave dialog, new slave on %s (%zu bytes, %zu catalogue modules): median %.2f ms\n",
-                largest.filename().string().c_str(), static_cast<std::size_t>(fs::file_size(largest)),
-                g.Modules_List.size(), dialog);
-    std::printf("slave dialog, modify slave 126 (stored modules rebuilt): median %.2f ms\n", modify);
+    std::printf(
+        "slave dialog, new slave on %s (%zu bytes, %zu catalogue modules): median %.2f ms\n",
+        largest.filename().string().c_str(), static_cast<std::size_t>(fs::file_size(largest)),
+        g.Modules_List.size(), dialog);
+    std::printf("slave dialog, modify slave 126 (stored modules rebuilt): median %.2f ms\n",
+                modify);
     return 0;
 }
 

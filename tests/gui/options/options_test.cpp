@@ -6,8 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "app/options.h"
-#include "gui/gui_test_support.h"
+#include "gui/app/options.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -25,9 +25,11 @@ public:
                     request += QString::fromLatin1(s->readAll());
                     if (silent || !request.contains(QStringLiteral("\r\n\r\n")))
                         return;
-                    const QByteArray body = this->body.toUtf8();
-                    s->write("HTTP/1.0 " + QByteArray::number(status) + " X\r\nContent-Type: text/html\r\n"
-                             "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    const QByteArray reply = body.toUtf8();
+                    s->write("HTTP/1.0 " + QByteArray::number(status) +
+                             " X\r\nContent-Type: text/html\r\n"
+                             "Content-Length: " +
+                             QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
                     s->disconnectFromHost();
                 });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
@@ -45,9 +47,15 @@ private:
     QTcpServer server_;
 };
 
-QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
-QCheckBox* box(QWidget* w, const char* name) { return w->findChild<QCheckBox*>(QString::fromLatin1(name)); }
-QLabel* label(QWidget* w, const char* name) { return w->findChild<QLabel*>(QString::fromLatin1(name)); }
+QPushButton* button(QWidget* w, const char* name) {
+    return w->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+QCheckBox* box(QWidget* w, const char* name) {
+    return w->findChild<QCheckBox*>(QString::fromLatin1(name));
+}
+QLabel* label(QWidget* w, const char* name) {
+    return w->findChild<QLabel*>(QString::fromLatin1(name));
+}
 
 } // namespace
 
@@ -66,15 +74,17 @@ private slots:
 
 void OptionsTest::seven_languages_make_two_pages() {
     Program p([](const fs::path& d) {
-        for (const char* n : {"Svenska", "english", "Deutsch", "Italiano", "Espanol", "Francais", "Polski"})
-            write_file(d / "LANGUAGE" / (std::string(n) + ".lng"), "STR2 = x\r\n");
+        for (const char* n :
+             {"Svenska", "english", "Deutsch", "Italiano", "Espanol", "Francais", "Polski"})
+            write_text(d / "LANGUAGE" / (std::string(n) + ".lng"), "STR2 = x\r\n");
         fs::create_directories(d / "LANGUAGE" / "Folder.lng"); // a folder is not a language
     });
     auto* o = p.get<gui::TFSetting>("TFSetting");
     o->FormShow();
     button(o, "Btn_Language")->click();
-    QCOMPARE(o->languages(), (std::vector<std::string>{"Deutsch.lng", "english.lng", "Espanol.lng", "Francais.lng",
-                                                       "Italiano.lng", "Polski.lng", "Svenska.lng"}));
+    QCOMPARE(o->languages(),
+             (std::vector<std::string>{"Deutsch.lng", "english.lng", "Espanol.lng", "Francais.lng",
+                                       "Italiano.lng", "Polski.lng", "Svenska.lng"}));
     auto* prev = button(o, "Btn_Prev");
     auto* next = button(o, "Btn_Next");
     QCOMPARE(label(o, "Label7")->text(), QStringLiteral("Page1 / 2"));
@@ -100,7 +110,8 @@ void OptionsTest::seven_languages_make_two_pages() {
     QVERIFY(QTest::qWaitForWindowExposed(o));
     p.prompter.answers = {ui::Answer::No};
     QTest::mouseClick(label(o, "L_L1"), Qt::LeftButton);
-    QCOMPARE(p.prompter.last_text(), QStringLiteral("Do you want to change the Language from English to Svenska?"));
+    QCOMPARE(p.prompter.last_text(),
+             QStringLiteral("Do you want to change the Language from English to Svenska?"));
     QCOMPARE(app::values().Language, std::string("English"));
 
     prev->click();
@@ -111,8 +122,8 @@ void OptionsTest::seven_languages_make_two_pages() {
 void OptionsTest::language_slots_show_flags_with_the_default_as_fallback() {
     const fs::path flags = fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "LANGUAGE";
     Program p([&](const fs::path& d) {
-        write_file(d / "LANGUAGE" / "Italiano.lng", "STR2 = Inizio\r\n");
-        write_file(d / "LANGUAGE" / "Norsk.lng", "STR2 = x\r\n");
+        write_text(d / "LANGUAGE" / "Italiano.lng", "STR2 = Inizio\r\n");
+        write_text(d / "LANGUAGE" / "Norsk.lng", "STR2 = x\r\n");
         fs::copy_file(flags / "Italiano.bmp", d / "LANGUAGE" / "Italiano.bmp");
     });
     auto* o = p.get<gui::TFSetting>("TFSetting");
@@ -163,7 +174,7 @@ void OptionsTest::connection_page_enabling_rules_and_ok() {
 
 void OptionsTest::ok_without_the_connection_page_keeps_the_saved_options() {
     Program p([](const fs::path& d) {
-        write_file(d / "Cartavo_DAVUZe2Vud.xml",
+        write_text(d / "Cartavo_DAVUZe2Vud.xml",
                    "<Conf_Settings><lastproj><projectname/></lastproj><Settings><INTERNET>"
                    "<ENABLE_INTERNET>1</ENABLE_INTERNET><ENABLE_UPDATE>1</ENABLE_UPDATE></INTERNET>"
                    "</Settings></Conf_Settings>");
@@ -209,11 +220,15 @@ void OptionsTest::manual_check_against_a_local_server() {
     QVERIFY(link->isHidden());
     button(o, "Btn_Check_Update")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!link->isHidden(), 15000);
-    QVERIFY(server.request.startsWith(QStringLiteral("GET /home/download/GetversionSW.asp?nomesw=SWK4410 ")));
-    QVERIFY(server.request.contains(QStringLiteral("User-Agent: Mozilla/3.0 (compatible; Indy Library)")));
+    QVERIFY(server.request.startsWith(
+        QStringLiteral("GET /home/download/GetversionSW.asp?nomesw=SWK4410 ")));
+    QVERIFY(server.request.contains(
+        QStringLiteral("User-Agent: Mozilla/3.0 (compatible; Indy Library)")));
     if (newer) {
-        QVERIFY(link->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
-        QCOMPARE(link->url(), server.base() + QStringLiteral("/Home/download/download.asp#ZAD4410"));
+        QVERIFY(link->text().contains(
+            QStringLiteral("New Version Available. Click Here for more Details")));
+        QCOMPARE(link->url(),
+                 server.base() + QStringLiteral("/Home/download/download.asp#ZAD4410"));
     } else {
         QCOMPARE(link->text(), QStringLiteral("No Update Available"));
     }

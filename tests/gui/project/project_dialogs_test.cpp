@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "gui/gui_test_support.h"
-#include "project/project_dialogs.h"
+#include "tests/gui/gui_test_support.h"
+#include "gui/project/project_dialogs.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -24,7 +24,8 @@ void ProjectDialogsTest::new_configuration_refusals() {
     auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK"));
     const std::pair<QString, QString> cases[] = {
         {QString(), QStringLiteral("Name project not valid")},
-        {QStringLiteral("Line1"), QStringLiteral("Name project not valid because directory already exists")},
+        {QStringLiteral("Line1"),
+         QStringLiteral("Name project not valid because directory already exists")},
         {QStringLiteral("a/b"), QStringLiteral("Name project not valid")},
     };
     for (const auto& [name, message] : cases) {
@@ -56,7 +57,8 @@ void ProjectDialogsTest::new_configuration_from_the_main_window() {
     QCOMPARE(app::values().Project_Name, std::string("Line 9"));
     QCOMPARE(app::values().Project_Dir, p.projects() / "Line 9");
     QCOMPARE(app::values().Pargen_File, p.projects() / "Line 9" / "pargen.xml");
-    QCOMPARE(p.main->findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral("Line 9"));
+    QCOMPARE(p.main->findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(),
+             QStringLiteral("Line 9"));
     QVERIFY(p.main->project_valid());
 }
 
@@ -94,7 +96,8 @@ void ProjectDialogsTest::open_preselects_the_current_configuration() {
     QCOMPARE(app::values().Project_Name, std::string("\\Alpha"));
     QCOMPARE(app::values().Project_Dir, p.projects() / "Alpha");
     QCOMPARE(app::values().Net_Profi_File, p.projects() / "Alpha" / "Net_Profi.xml");
-    QCOMPARE(p.main->findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral("\\Alpha"));
+    QCOMPARE(p.main->findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(),
+             QStringLiteral("\\Alpha"));
 }
 
 void ProjectDialogsTest::open_with_no_configuration_opens_nothing() {

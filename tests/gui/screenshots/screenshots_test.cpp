@@ -7,23 +7,24 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/about.h"
-#include "app/options.h"
-#include "comm/pargen_dialog.h"
-#include "device/boot_tcp_dialog.h"
-#include "device/ping_dialogs.h"
-#include "gsdml/profinet_export.h"
-#include "gui/gui_test_support.h"
-#include "gui/screenshot_support.h"
-#include "project/project_dialogs.h"
-#include "text/language.h"
+#include "gui/app/about.h"
+#include "gui/app/options.h"
+#include "gui/comm/pargen_dialog.h"
+#include "gui/device/boot_tcp_dialog.h"
+#include "gui/device/ping_dialogs.h"
+#include "gui/gsdml/profinet_export.h"
+#include "tests/gui/gui_test_support.h"
+#include "tests/gui/screenshot_support.h"
+#include "gui/project/project_dialogs.h"
+#include "core/text/language.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
 
 namespace {
 
-const fs::path kExampleLanguages = fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "LANGUAGE";
+const fs::path kExampleLanguages =
+    fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "LANGUAGE";
 
 void workspace(const fs::path& d) {
     fs::create_directories(d / "LANGUAGE");
@@ -41,7 +42,9 @@ void to_italian(Program& p) {
     p.main->Change_Language();
 }
 
-QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
+QPushButton* button(QWidget* w, const char* name) {
+    return w->findChild<QPushButton*>(QString::fromLatin1(name));
+}
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // modules, the read-from-device box, the OK checks in their order, the parameter pages (Apply
 // and Default with ranges and allowed values, Bit and BitArea writes in the byte grid, value
 // lists, hand-entered bytes on and off), the capability markers and opening for modify.
-#include "gui/network_test_support.h"
+#include "tests/gui/network_test_support.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -169,10 +169,8 @@ void SlaveDialogTest::hand_entered_modules() {
         bool accepted;
     };
     const Case cases[] = {
-        {{"40", "83", "00"}, {366}, false},
-        {{"13", "23"}, {366}, false},
-        {{"40", "zz"}, {365}, false},
-        {{}, {365}, false},
+        {{"40", "83", "00"}, {366}, false}, {{"13", "23"}, {366}, false},
+        {{"40", "zz"}, {365}, false},       {{}, {365}, false},
         {{"40", "83"}, {}, true},
     };
     QString first_description;
@@ -217,8 +215,8 @@ void SlaveDialogTest::hand_entered_modules() {
     b.handlers["TFAddModule"] = [&](QDialog& dlg) {
         auto& a = static_cast<gui::TFAddModule&>(dlg);
         caption = a.windowTitle();
-        shown_cells = QStringList{a.E_Desc_Mod->text(), a.ASG_Add_Mod->cell(1, 1), a.ASG_Add_Mod->cell(2, 1),
-                                  a.ASG_Add_Mod->cell(3, 1)};
+        shown_cells = QStringList{a.E_Desc_Mod->text(), a.ASG_Add_Mod->cell(1, 1),
+                                  a.ASG_Add_Mod->cell(2, 1), a.ASG_Add_Mod->cell(3, 1)};
         a.E_Desc_Mod->setText(QStringLiteral("Hand Out"));
         a.ASG_Add_Mod->set_cell(1, 1, QStringLiteral("21"));
         a.ASG_Add_Mod->set_cell(2, 1, QString());
@@ -283,7 +281,8 @@ void SlaveDialogTest::ok_checks_in_their_order() {
         QCOMPARE(click_ok(d, d.Btn_OK) == QDialog::Accepted, c.accepted);
         QVERIFY2(b.shown() == c.messages, c.what);
         if (!b.prompter.messages.empty())
-            QCOMPARE(b.prompter.messages[0].box, c.messages[0] == 333 ? ui::Box::Error : ui::Box::Warning);
+            QCOMPARE(b.prompter.messages[0].box,
+                     c.messages[0] == 333 ? ui::Box::Error : ui::Box::Warning);
     }
     // A broadcast slave whose modules have only outputs closes with OK.
     NetworkBench b;
@@ -300,9 +299,11 @@ void SlaveDialogTest::device_parameters_apply_and_default() {
     QVERIFY(b.open_new("params.gsd"));
     auto& d = *b.w.dev;
     d.AdvPageControl1->setCurrentIndex(1);
-    QCOMPARE(column(d.ACG_User_Prm, 2), (QStringList{"Enable", "Mode", "Step", "Switch", "Counter"}));
+    QCOMPARE(column(d.ACG_User_Prm, 2),
+             (QStringList{"Enable", "Mode", "Step", "Switch", "Counter"}));
     QCOMPARE(column(d.ACG_User_Prm, 1).first(), QStringLiteral("Bit(3)"));
-    QCOMPARE(raw_bytes(d.ACG_User_RAW, 8), (QStringList{"50", "02", "00", "00", "00", "00", "00", ""}));
+    QCOMPARE(raw_bytes(d.ACG_User_RAW, 8),
+             (QStringList{"50", "02", "00", "00", "00", "00", "00", ""}));
     QCOMPARE(d.ACG_User_Prm->current_row(), 1);
     QCOMPARE(d.ACG_User_Prm->cell(4, 1), QStringLiteral("Off"));
 
@@ -370,9 +371,9 @@ void SlaveDialogTest::value_lists() {
                            column(d.ACG_User_Prm_Values, 1).join(',')};
     };
     QCOMPARE(values_of(3), (QStringList{"1,2,4,8", "One,Two,Four,Eight"}));
-    QCOMPARE(values_of(4), (QStringList{"0,1", "Off,On"}));   // 0-255, texts name 0 and 1
-    QCOMPARE(values_of(5), (QStringList{"", ""}));           // Unsigned32 0-4294967295
-    QCOMPARE(values_of(2), (QStringList{"", ""}));           // a range without texts
+    QCOMPARE(values_of(4), (QStringList{"0,1", "Off,On"})); // 0-255, texts name 0 and 1
+    QCOMPARE(values_of(5), (QStringList{"", ""}));          // Unsigned32 0-4294967295
+    QCOMPARE(values_of(2), (QStringList{"", ""}));          // a range without texts
     // A click on a value row copies the value into the edit field.
     d.ACG_User_Prm->select_row(3);
     d.ACG_User_Prm_Values->select_row(3);
@@ -388,7 +389,8 @@ void SlaveDialogTest::module_parameters() {
     auto& d = *b.w.dev;
     d.SpeedButton1->click();
     QVERIFY(b.prompter.messages.empty());
-    QCOMPARE(column(d.ASG_Sel, 4), (QStringList{ui::text(335) + "(3)", ui::text(335) + "(2)", ui::text(334)}));
+    QCOMPARE(column(d.ASG_Sel, 4),
+             (QStringList{ui::text(335) + "(3)", ui::text(335) + "(2)", ui::text(334)}));
     d.AdvPageControl1->setCurrentIndex(2);
     QCOMPARE(column(d.ACG_Sel_Prm, 1), (QStringList{"Mod P", "Mod Raw", "Plain"}));
     QCOMPARE(d.ACG_Sel_Prm->current_row(), 1);
@@ -451,7 +453,8 @@ void SlaveDialogTest::hand_entered_parameters_on_and_off() {
     d.LbButton4->click();
     QCOMPARE(raw_bytes(d.ACG_User_RAW, 2), (QStringList{"01", "A0"}));
     d.CB_Use_PRM_Man->click();
-    QCOMPARE(raw_bytes(d.ACG_User_RAW, 8), (QStringList{"50", "04", "00", "00", "00", "00", "00", ""}));
+    QCOMPARE(raw_bytes(d.ACG_User_RAW, 8),
+             (QStringList{"50", "04", "00", "00", "00", "00", "00", ""}));
 
     // The hand-entered dialog opens with the bytes entered before.
     QString count;

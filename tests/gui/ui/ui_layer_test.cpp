@@ -4,10 +4,10 @@
 #include <QDialog>
 #include <QSignalSpy>
 
-#include "gui/gui_test_support.h"
-#include "ui/grid.h"
-#include "ui/widgets.h"
-#include "ui/window.h"
+#include "tests/gui/gui_test_support.h"
+#include "gui/ui/grid.h"
+#include "gui/ui/widgets.h"
+#include "gui/ui/window.h"
 
 using namespace cartavo;
 
