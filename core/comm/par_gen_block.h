@@ -5,15 +5,17 @@
 // Both are little-endian and closed by Block_Checksum at 0x7FC: the 32-bit sum of the bytes
 // 0x000..0x7FB, written when the record is appended to an output buffer.
 //
-// Compile order (the records depend on it):
-//   1. Reset_Par_Gen_Block_MK64, Reset_Par_Gen_Block;
-//   2. Master_Address = Load_Par_Gen_Block (it also writes 0x034, 0x081, 0x19C, 0x1AB and the
-//      Sync/Freeze bits at 0x634 of the MK64 record);
-//   3. network image of the main processor; Append_Par_Gen_Block(Par_Gen_Block, buf, 0);
-//   4. Load_Par_Gen_Block_MK64 (the MK64 record is NOT reset before it); the bank step
-//      write_mk64_bank_fields; Append_Par_Gen_Block(Par_Gen_Block_MK64, buf2, 0); the second
-//      processor's image uses byte 0x081 of the MK64 record as its master address.
-// compile_par_gen_blocks runs steps 1, 2 and 4 (without the appends) in one call.
+// The compile calls these in a fixed order, because the main load also writes into the MK64
+// record and the MK64 load must not undo it:
+//  - Reset_Par_Gen_Block_MK64, Reset_Par_Gen_Block;
+//  - Master_Address = Load_Par_Gen_Block (it also writes 0x034, 0x081, 0x19C, 0x1AB and the
+//    Sync/Freeze bits at 0x634 of the MK64 record);
+//  - the main processor's network image; Append_Par_Gen_Block(Par_Gen_Block, buf, 0);
+//  - Load_Par_Gen_Block_MK64 (the MK64 record is NOT reset before it), then the bank fields
+//    (write_mk64_bank_fields); Append_Par_Gen_Block(Par_Gen_Block_MK64, buf2, 0); the second
+//    processor's image uses byte 0x081 of the MK64 record as its master address.
+// compile_par_gen_blocks does the resets, both loads and the bank fields in one call; the
+// images and the appends stay with the caller.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +36,7 @@ using ParGenBlock = std::array<std::uint8_t, kParGenBlockSize>;
 inline constexpr std::uint8_t kNoPargenMasterAddress = 255;
 // Byte of Par_Gen_Block_MK64 holding the second processor's master station address.
 inline constexpr std::size_t kMk64MasterAddressOffset = 0x081;
-// The bank step: the device address of the second processor's network image at 0x63C and
+// The bank fields: the device address of the second processor's network image at 0x63C and
 // the application port 10000 at 0x034 of Par_Gen_Block_MK64.
 inline constexpr std::size_t kMk64ImageAddressOffset = 0x63C;
 inline constexpr std::uint32_t kMk64ImageAddress = 0x80000;
@@ -58,7 +60,7 @@ std::optional<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file,
 bool Load_Par_Gen_Block_MK64(const fs::path& pargen_file, ParGenBlock& par_gen_block_mk64,
                              std::string* error = nullptr);
 
-// The bank step of the second processor: 0x80000 at 0x63C, 10000 at 0x034.
+// The bank fields of the second processor's record: 0x80000 at 0x63C, 10000 at 0x034.
 void write_mk64_bank_fields(ParGenBlock& par_gen_block_mk64);
 
 // Sum of the bytes 0x000..0x7FB as an unsigned 32-bit number.
@@ -70,7 +72,7 @@ std::size_t Append_Par_Gen_Block(ParGenBlock& block, std::vector<std::uint8_t>& 
                                  std::size_t position);
 
 // Both records as the compile needs them: reset, Load_Par_Gen_Block, Load_Par_Gen_Block_MK64
-// and the bank step, from one reading of the file. Checksums are not yet stored
+// and the bank fields, from one reading of the file. Checksums are not yet stored
 // (Append_Par_Gen_Block does that).
 struct ParGenBlocks {
     ParGenBlock Par_Gen_Block{};

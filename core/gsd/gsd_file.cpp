@@ -926,14 +926,15 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
         }
     }
 
-    // Step 5: device defaults, first step.
+    // The passes are done; now the defaults. First the device's: the referenced definitions'
+    // defaults go into Arr_Ext_Prm_Data_Const, which grows to cover every referenced field.
     Get_Default_User_Prm_From_ExtUserPrmData();
 
-    // Step 6: the device length never exceeds the slave's stated maximum.
+    // The device's parameter length never exceeds the maximum the GSD file gives for it.
     if (Max_User_Prm_Data_Len != 0 && Max_User_Prm_Data_Len < Len_Ext_Prm_Data_Const)
         Len_Ext_Prm_Data_Const = Max_User_Prm_Data_Len;
 
-    // Steps 7 and 8: module defaults, then the edited bytes start as the defaults.
+    // Each module's defaults, then its edited bytes start as those defaults.
     const DefIndex defs = index_definitions(ExtUserPrmData_List);
     for (auto& m : Modules_List) {
         for (const auto& ref : m.List_TExt_User_Prm_Data_Ref)
@@ -943,14 +944,15 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
                     m.Ext_User_Prm_Data_Modify.begin());
     }
 
-    // Step 9: device references without a definition are dropped; defaults written again.
+    // Device references without a definition are dropped, and the device defaults are written
+    // again with the masked write, so each field's bits hold exactly its default.
     std::erase_if(List_TExt_User_Prm_Data_Ref, [&](const TExt_User_Prm_Data_Ref& ref) {
         return find_def(defs, ref.Ref_Prm_Data) == nullptr;
     });
     for (const auto& ref : List_TExt_User_Prm_Data_Ref)
         masked_default_write(Arr_Ext_Prm_Data_Const, ref, *find_def(defs, ref.Ref_Prm_Data));
 
-    // Step 10.
+    // The device's edited bytes start as its defaults.
     std::copy_n(Arr_Ext_Prm_Data_Const.begin(), clamp_len(Len_Ext_Prm_Data_Const),
                 Arr_Ext_Prm_Data_Modify.begin());
 }

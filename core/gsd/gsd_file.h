@@ -209,7 +209,7 @@ public:
     PrmArray Data_Usr_PRM_Manually{};
 
     // --- operations -------------------------------------------------------------------------
-    TGSD_File() = default; // Create: an empty description
+    TGSD_File() = default; // nothing decoded yet
 
     // Reads the file named by NameFile_GSD and decodes it. Returns false, with a message
     // naming the file in *error, when the file does not exist, cannot be read or is larger
@@ -262,8 +262,9 @@ public:
     void Set_Value_User_Prm_Modify(std::int64_t New_Val, const TExt_User_Prm_Data_Ref& EUPDR,
                                    const TExtUserPrmData& EUPD);
 
-    // Step 5 of decoding: device defaults into Arr_Ext_Prm_Data_Const, growing
-    // Len_Ext_Prm_Data_Const over every referenced field.
+    // The first default pass of decoding: device defaults into Arr_Ext_Prm_Data_Const,
+    // growing Len_Ext_Prm_Data_Const over every referenced field. Bit and BitArea defaults are
+    // ORed in, limited to the field's own bits.
     void Get_Default_User_Prm_From_ExtUserPrmData();
 
 private:

@@ -48,19 +48,20 @@ struct BankImages {
 
 fs::path bin_dir(const fs::path& project_dir);
 
-// Steps 1 and 2 of the compile: reads pargen.xml, Profi_Opt.xml, Net_Profi.xml and the GSD
+// The compile in memory: reads pargen.xml, Profi_Opt.xml, Net_Profi.xml and the GSD
 // copies of the project (each once) and builds the three files' bytes. nullopt with *error
 // (naming the file, the device and the problem) when anything cannot be compiled; nothing is
 // written in any case.
 std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::string* error);
 
-// Step 3: replaces bin/bank.bin, bin/bank1_MK64.bin and bin/bank2_MK64.bin (creating the bin
-// folder when it is missing). The three new files are first written completely to temporary
-// files beside the old ones and only then renamed over them: on any failure before that the
-// old files are untouched. Returns an empty string on success, else the reason.
+// Writing the result: replaces bin/bank.bin, bin/bank1_MK64.bin and bin/bank2_MK64.bin
+// (creating the bin folder when it is missing). The three new files are first written
+// completely to temporary files beside the old ones and only then renamed over them: on any
+// failure before that the old files are untouched. Returns an empty string on success, else
+// the reason.
 std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& images);
 
-// Both steps.
+// The whole compile: Build_Bank_Images, then Write_Bank_Files.
 std::optional<CompileSummary> compile_project(const fs::path& project_dir, std::string* error);
 
 } // namespace cartavo::image

@@ -43,11 +43,11 @@ struct StoredSlave {
     std::vector<std::uint8_t> prm_modify;    // Prm_Data_Modify as bytes
 };
 
-// Rebuilds gsd.Selected_Modules from the stored modules (Aggiorna_Moduli_Selected): hand-typed
-// modules as stored; GSD modules copied from the catalogue, dropped without a word when the
-// GSD no longer has them, with their stored parameter bytes only when the stored length equals
-// the module's parameter length. Then the stored device parameter bytes (at most 245) replace
-// the start of Arr_Ext_Prm_Data_Modify.
+// Rebuilds gsd.Selected_Modules from the stored modules when a slave is opened for change:
+// hand-typed modules as stored; GSD modules copied from the catalogue, dropped without a word
+// when the GSD no longer has them, with their stored parameter bytes only when the stored
+// length equals the module's parameter length. Then the stored device parameter bytes (at most
+// 245) replace the start of Arr_Ext_Prm_Data_Modify.
 void rebuild_selected_modules(gsd::TGSD_File& gsd, const StoredSlave& stored);
 
 // --- parameters ------------------------------------------------------------------------------

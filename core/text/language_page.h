@@ -33,7 +33,7 @@ struct LangSlot {
 };
 
 struct LangPage {
-    int page = 1;       // Num_Page
+    int page = 1;       // 1-based page shown
     int pages = 0;      // (count + 5) div 6
     std::string label1; // text 371 + Language
     std::string label7; // text 372 + page + text 373 + pages

@@ -103,7 +103,8 @@ QLabel* step_label(QWidget* parent, const char* name, int row) {
 TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_dir, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FCartavoreFirmWare"));
-    // Start-up, step 1 and 2: the table exists already; caption, heading, the step buttons.
+    // The window itself first: the text table already holds the English defaults, so the
+    // caption, the heading and the step buttons can be made before the language is known.
     setWindowTitle(ui::qs(app::kMainWindowCaption));
     setFixedSize(kWidth, kHeight);
 
@@ -186,21 +187,21 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
     connect(Label1, &ui::ClickableLabel::clicked, this,
             [this] { ui::prompter().open_url(home_page_url(checker_.base_url())); });
 
-    // Start-up, steps 3 to 13: workspace, settings, language, remembered configuration.
+    // The start-up without windows: workspace, settings, language, remembered configuration.
     app::AppValues& v = app::values();
     const app::StartupResult r = app::start_up(program_dir, v, text::current_table());
 
-    // Step 7: the periodic update check.
+    // The periodic update check, on when the settings allow the Internet and the check.
     Timer_Update.setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update.setInterval(60000);
     connect(&Timer_Update, &QTimer::timeout, this, &TFCartavoreFirmWare::Timer_UpdateTimer);
     set_update_timer_enabled(r.update_timer_enabled);
 
-    // Step 9: the hidden link announcing a newer version.
+    // The link announcing a newer version, hidden until a check finds one.
     LL_Update->set_link(download_page_url(checker_.base_url()).toString(), ui::text(388));
     LL_Update->hide();
 
-    // Step 14.
+    // Now that the language is loaded, every caption in it.
     Set_Lang();
 
     if (QScreen* s = QGuiApplication::primaryScreen())

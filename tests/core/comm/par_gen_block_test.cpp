@@ -63,7 +63,7 @@ std::vector<std::uint8_t> expected_default_main() {
     return b;
 }
 
-// The MK64 record for the dialog's defaults after both loads and the bank step.
+// The MK64 record for the dialog's defaults after both loads and the bank fields.
 std::vector<std::uint8_t> expected_default_mk64() {
     std::vector<std::uint8_t> b(kParGenBlockSize, 0);
     set_u32(b, 0x000, 125000);

@@ -75,9 +75,9 @@ pugi::xml_node process_of(const pugi::xml_document& doc) {
     return ::testing::AssertionSuccess();
 }
 
-// The reviewed document for three slaves at 12, 3, 7 (slave 3 without inputs, slave 7 without
-// outputs) with the diagnostic module, and the bytes as written: byte-order mark, declaration
-// first, tabs, CR LF after every line and nowhere a lone LF.
+// The document checked by hand for three slaves at 12, 3, 7 (slave 3 without inputs, slave 7
+// without outputs) with the diagnostic module, and the bytes as written: byte-order mark,
+// declaration first, tabs, CR LF after every line and nowhere a lone LF.
 TEST(GsdmlDocument, MatchesTheReviewedDocumentAndIsWrittenWithBomAndCrLf) {
     ExportInput in;
     in.diagnostic = true;

@@ -167,7 +167,7 @@ TEST(LanguageTemplate, ReadsBackToTheSameTable) {
     table.set(21, "Projekt ung\xC3\xBCltig");
     table.set(37, " PROFIBUS ");
     table.set(9, "");
-    table.set(8, " ");        // a cited entry set to a blank
+    table.set(8, " ");        // an entry with an English text set to a blank
     table.set(1500, "a = b"); // a reserved slot given a text
     table.set(12, "\tTab");
     std::string error;
