@@ -1,11 +1,13 @@
 #!/bin/sh
-# Installs what is missing, checks the format, builds the Debug build with AddressSanitizer and
-# UBSan (every warning of the strict set an error), and runs every test (core, CLI and the
-# windows under Qt's offscreen platform), then replays the fuzzers' corpora.
+# Installs what is missing, checks the format and the words of every file, builds the Debug
+# build with AddressSanitizer and UBSan (every warning of the strict set an error), and runs
+# every test (core, CLI and the windows under Qt's offscreen platform), then replays the
+# fuzzers' corpora.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/check_format.sh
+scripts/check_words.sh
 scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DCARTAVO_SANITIZE=ON \
     -DCARTAVO_BUILD_BENCH=OFF -DCARTAVO_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
