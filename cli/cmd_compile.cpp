@@ -10,6 +10,7 @@
 #include "core/image/bank_files.h"
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 
 namespace cartavo::cli {
 namespace {
@@ -27,31 +28,15 @@ std::string kind_text(std::uint8_t kind) {
 
 } // namespace
 
-int cmd_compile(const Args& args) {
-    std::string project;
-    bool json = false;
-    for (const auto& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (!a.empty() && a[0] == '-') {
-            std::cerr << "cartavo-cli compile: unknown option '" << a
-                      << "'\nusage: cartavo-cli compile PROJECT_DIR [--json]\n";
-            return 2;
-        } else if (project.empty()) {
-            project = a;
-        } else {
-            std::cerr << "cartavo-cli compile: only one project folder may be given\n";
-            return 2;
-        }
-    }
-    if (project.empty()) {
-        std::cerr << "usage: cartavo-cli compile PROJECT_DIR [--json]\n";
-        return 2;
-    }
+int cmd_compile(const CompileOptions& args) {
+    const std::string& project = args.project;
+    const bool json = args.json;
     const std::filesystem::path dir(project);
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
         std::cerr << "cartavo-cli compile: " << project << ": no such project folder\n";
+        if (json)
+            print_json_error(Finding::error(project, "project.missing", "no such project folder"));
         return 1;
     }
 
@@ -59,10 +44,14 @@ int cmd_compile(const Args& args) {
     auto images = image::Build_Bank_Images(dir, &error);
     if (!images) {
         std::cerr << "cartavo-cli compile: " << error << "\nNo bank file was written.\n";
+        if (json)
+            print_json_error(Finding::error(project, "image.compile", error));
         return 1;
     }
     if (auto e = image::Write_Bank_Files(dir, *images); !e.empty()) {
         std::cerr << "cartavo-cli compile: " << e << "\nThe earlier bank files are unchanged.\n";
+        if (json)
+            print_json_error(Finding::error(project, "image.write", e));
         return 1;
     }
     const auto& s = images->summary;

@@ -1,17 +1,26 @@
-// cartavo-cli gsd FILE [--json]: decodes a GSD file and prints what the configurator reads
-// from it, as a readable summary or as JSON whose keys are the data model's field names.
+// cartavo-cli gsd FILE|FOLDER... [--json]: decodes GSD files and prints what the configurator
+// reads from them, as a readable summary or as JSON whose keys are the data model's field names.
+// One file gives one summary or one JSON object; several files or a folder give one summary per
+// file or a JSON array whose entries name their file.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
+#include "core/base/files.h"
 #include "core/gsd/gsd_file.h"
+#include "core/gsd/gsd_walker.h"
 
 namespace cartavo::cli {
 namespace {
 
+namespace fs = std::filesystem;
+using gsd::GsdFileList;
 using gsd::TExt_User_Prm_Data_Ref;
 using gsd::TGSD_File;
 using nlohmann::ordered_json;
@@ -206,43 +215,102 @@ void print_summary(std::ostream& out, const TGSD_File& g) {
     print_parameters(out, g, g.List_TExt_User_Prm_Data_Ref, g.Arr_Ext_Prm_Data_Const, "  ");
 }
 
-} // namespace
-
-int cmd_gsd(const Args& args) {
-    std::string file;
-    bool json = false;
-    for (const auto& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (!a.empty() && a[0] == '-') {
-            std::cerr << "cartavo-cli gsd: unknown option " << a
-                      << "\nusage: cartavo-cli gsd FILE [--json]\n";
-            return 2;
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            std::cerr
-                << "cartavo-cli gsd: only one FILE is read\nusage: cartavo-cli gsd FILE [--json]\n";
-            return 2;
-        }
-    }
-    if (file.empty()) {
-        std::cerr << "usage: cartavo-cli gsd FILE [--json]\n";
-        return 2;
-    }
-
+// One file, as it always was: the summary or a single JSON object; a failure on stderr and,
+// with --json, as {"error": ...} on stdout.
+int decode_one(const std::string& file, bool json) {
     TGSD_File g;
     g.NameFile_GSD = file;
     std::string error;
     if (!g.Decode_File(&error)) {
         std::cerr << "cartavo-cli gsd: " << error << "\n";
-        return 1;
+        if (json)
+            print_json_error(Finding::error(file, "gsd.unreadable", error));
+        return kExitFailed;
     }
     if (json)
-        std::cout << to_json(g).dump(2, ' ', false, ordered_json::error_handler_t::replace) << "\n";
+        std::cout << json_text(to_json(g)) << "\n";
     else
         print_summary(std::cout, g);
-    return 0;
+    return kExitOk;
+}
+
+// One entry of a run over several files: the file, or what kept it (or its folder) from being
+// read.
+struct Entry {
+    std::string file;
+    std::optional<Finding> problem;
+};
+
+} // namespace
+
+int cmd_gsd(const GsdOptions& args) {
+    std::error_code ec;
+    if (args.paths.size() == 1 && !fs::is_directory(args.paths[0], ec))
+        return decode_one(args.paths[0], args.json);
+
+    // Several files, or folders: what each argument names, in the order given; a folder's GSD
+    // files sorted, then the folders below it that could not be read.
+    std::vector<Entry> entries;
+    for (const auto& p : args.paths) {
+        if (!fs::is_directory(p, ec)) {
+            entries.push_back({p, std::nullopt});
+            continue;
+        }
+        GsdFileList found = gsd::find_gsd_files(p);
+        if (found.files.empty() && found.findings.empty())
+            std::cerr << "cartavo-cli gsd: note: no GSD file (*.gs?) in " << p << "\n";
+        for (const auto& f : found.files)
+            entries.push_back({path_utf8(f), std::nullopt});
+        for (auto& f : found.findings)
+            entries.push_back({f.file, std::move(f)});
+    }
+
+    std::size_t failed = 0;
+    bool first = true;
+    if (args.json)
+        std::cout << "[";
+    for (auto& e : entries) {
+        TGSD_File g;
+        if (!e.problem) {
+            g.NameFile_GSD = e.file;
+            std::string error;
+            if (!g.Decode_File(&error))
+                e.problem = Finding::error(e.file, "gsd.unreadable", error);
+        }
+        if (e.problem) {
+            ++failed;
+            std::cerr << "cartavo-cli gsd: " << e.problem->message << "\n";
+        }
+        if (args.json) {
+            ordered_json j;
+            j["file"] = e.file;
+            if (e.problem)
+                j["error"] = finding_json(*e.problem);
+            else
+                j.update(to_json(g));
+            // Each entry as the array's dump would indent it, written as soon as it is decoded.
+            std::string text = json_text(j);
+            std::string indented = "\n  ";
+            for (char c : text) {
+                indented += c;
+                if (c == '\n')
+                    indented += "  ";
+            }
+            std::cout << (first ? "" : ",") << indented;
+            first = false;
+        } else if (!e.problem) {
+            std::cout << (first ? "" : "\n");
+            print_summary(std::cout, g);
+            first = false;
+        }
+        std::cout.flush();
+    }
+    if (args.json)
+        std::cout << (entries.empty() ? "]\n" : "\n]\n");
+    if (failed > 0)
+        std::cerr << "cartavo-cli gsd: " << failed << " of " << entries.size()
+                  << " files or folders could not be read\n";
+    return failed > 0 ? kExitFailed : kExitOk;
 }
 
 } // namespace cartavo::cli

@@ -12,49 +12,25 @@
 namespace cartavo::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: cartavo-cli gsdml PROJECT_DIR --out FOLDER [--user PART] [--date YYYYMMDD]\n";
-
 int usage_error(const std::string& what) {
-    std::cerr << "cartavo-cli gsdml: " << what << "\n" << kUsage;
-    return 2;
+    std::cerr << "cartavo-cli gsdml: " << what
+              << "\nTry 'cartavo-cli gsdml --help' for more information.\n";
+    return kExitUsage;
 }
 
 } // namespace
 
-int cmd_gsdml(const Args& args) {
+int cmd_gsdml(const GsdmlOptions& args) {
     namespace fs = std::filesystem;
-    std::string project, out, user, date_arg;
-    bool have_out = false, have_date = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--out" || a == "--user" || a == "--date") {
-            if (i + 1 >= args.size())
-                return usage_error("option " + a + " needs a value");
-            const std::string& v = args[++i];
-            if (a == "--out") {
-                out = v;
-                have_out = true;
-            } else if (a == "--user") {
-                user = v;
-            } else {
-                date_arg = v;
-                have_date = true;
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            return usage_error("unknown option '" + a + "'");
-        } else if (project.empty()) {
-            project = a;
-        } else {
-            return usage_error("only one project folder may be given");
-        }
-    }
-    if (project.empty() || !have_out || out.empty())
-        return usage_error("a project folder and --out FOLDER are required");
+    const std::string& project = args.project;
+    const std::string& out = args.out;
+    const std::string& user = args.user;
+    if (out.empty())
+        return usage_error("--out needs a folder");
 
     gsdml::Date date = gsdml::today();
-    if (have_date && !gsdml::parse_date_text(date_arg, date))
-        return usage_error("--date " + date_arg + ": not a date of the form YYYYMMDD");
+    if (args.date && !gsdml::parse_date_text(*args.date, date))
+        return usage_error("--date " + *args.date + ": not a date of the form YYYYMMDD");
     gsdml::UserPartCheck check = gsdml::check_user_part(user);
     if (!check.ok())
         return usage_error("--user \"" + user + "\": " + check.message);

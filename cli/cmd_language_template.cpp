@@ -14,30 +14,9 @@
 
 namespace cartavo::cli {
 
-int cmd_language_template(const Args& args) {
-    std::optional<std::string> workspace;
-    std::optional<std::string> language;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "--workspace" || a == "--language") && i + 1 < args.size()) {
-            (a == "--workspace" ? workspace : language) = args[++i];
-        } else if (a == "--help" || a == "-h") {
-            std::cout
-                << "usage: cartavo-cli language-template [--workspace DIR] [--language NAME]\n"
-                   "Prints the text table as a language file (STRn = text). The language\n"
-                   "is NAME, else the one of the workspace's settings file; its file is\n"
-                   "read from DIR/LANGUAGE. DIR defaults to the program's folder.\n";
-            return 0;
-        } else if (a == "--workspace" || a == "--language") {
-            std::cerr << "cartavo-cli language-template: " << a << " needs a value\n";
-            return 2;
-        } else {
-            std::cerr << "cartavo-cli language-template: unexpected argument '" << a
-                      << "' (usage: language-template [--workspace DIR] [--language NAME])\n";
-            return 2;
-        }
-    }
-
+int cmd_language_template(const LanguageTemplateOptions& args) {
+    const std::optional<std::string>& workspace = args.workspace;
+    const std::optional<std::string>& language = args.language;
     app::AppValues v;
     app::set_workspace(v, workspace ? fs::path(*workspace) : os::program_dir());
     std::string name;

@@ -9,12 +9,8 @@
 
 namespace cartavo::cli {
 
-int cmd_ping(const Args& args) {
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-        std::cerr << "usage: cartavo-cli ping HOST\n";
-        return 2;
-    }
-    device::PingResult r = device::ping_device(args[0]);
+int cmd_ping(const PingOptions& args) {
+    device::PingResult r = device::ping_device(args.host);
     switch (r.outcome) {
     case device::PingOutcome::Found:
         std::cout << "Device Found!\n";

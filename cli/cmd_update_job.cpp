@@ -18,49 +18,25 @@
 namespace cartavo::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: cartavo-cli update-job PROJECT_DIR --ip A.B.C.D [--workspace DIR] [--no-firmware]\n"
-    "           [--no-project] [--no-read-firmware] [--no-read-project] [--run]\n";
-
 int usage_error(const std::string& what) {
-    std::cerr << "cartavo-cli update-job: " << what << "\n" << kUsage;
-    return 2;
+    std::cerr << "cartavo-cli update-job: " << what
+              << "\nTry 'cartavo-cli update-job --help' for more information.\n";
+    return kExitUsage;
 }
 
 } // namespace
 
-int cmd_update_job(const Args& args) {
+int cmd_update_job(const UpdateJobOptions& args) {
     namespace fs = std::filesystem;
-    std::string project, ip, workspace;
-    bool have_ip = false, run = false;
+    const std::string& project = args.project;
+    const std::string& ip = args.ip;
+    const std::string& workspace = args.workspace;
+    const bool run = args.run;
     device::UpdateOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--ip" || a == "--workspace") {
-            if (i + 1 >= args.size())
-                return usage_error("option " + a + " needs a value");
-            (a == "--ip" ? ip : workspace) = args[++i];
-            have_ip = have_ip || a == "--ip";
-        } else if (a == "--no-firmware") {
-            options.firmware = false;
-        } else if (a == "--no-project") {
-            options.project = false;
-        } else if (a == "--no-read-firmware") {
-            options.read_firmware = false;
-        } else if (a == "--no-read-project") {
-            options.read_project = false;
-        } else if (a == "--run") {
-            run = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage_error("unknown option '" + a + "'");
-        } else if (project.empty()) {
-            project = a;
-        } else {
-            return usage_error("only one project folder may be given");
-        }
-    }
-    if (project.empty() || !have_ip)
-        return usage_error("a project folder and --ip A.B.C.D are required");
+    options.firmware = args.firmware;
+    options.project = args.project_files;
+    options.read_firmware = args.read_firmware;
+    options.read_project = args.read_project;
     device::IpParts parts = device::Valid_IP(ip);
     if (!parts.valid)
         return usage_error("--ip \"" + ip + "\": not an IPv4 address (four numbers 0..255)");

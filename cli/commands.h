@@ -1,19 +1,62 @@
 #pragma once
-// The sub-commands of cartavo-cli. Each one lives in its own cmd_<name>.cpp, takes the
-// arguments after its name, writes its output to stdout / errors to stderr and returns the exit
-// status.
+// The sub-commands of cartavo-cli. main.cpp parses the command line into one of the option sets
+// below (usage errors never reach a command); each command lives in its own cmd_<name>.cpp,
+// writes its output to stdout and its errors to stderr (with --json also as JSON on stdout) and
+// returns the exit status.
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace cartavo::cli {
 
-using Args = std::vector<std::string>;
+// Exit status of every command: 0 success; 1 the job failed, a finding with an error, or
+// differences; 2 a usage error. ping keeps its own meaning of 1 and 2 (see cmd_ping.cpp).
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 
-int cmd_language_template(const Args& args);
-int cmd_gsd(const Args& args);
-int cmd_compile(const Args& args);
-int cmd_gsdml(const Args& args);
-int cmd_update_job(const Args& args);
-int cmd_ping(const Args& args);
+struct LanguageTemplateOptions {
+    std::optional<std::string> workspace;
+    std::optional<std::string> language;
+};
+
+struct GsdOptions {
+    std::vector<std::string> paths; // files and folders, at least one
+    bool json = false;
+};
+
+struct CompileOptions {
+    std::string project;
+    bool json = false;
+};
+
+struct GsdmlOptions {
+    std::string project;
+    std::string out;
+    std::string user;
+    std::optional<std::string> date;
+};
+
+struct UpdateJobOptions {
+    std::string project;
+    std::string ip;
+    std::string workspace; // empty: the program's folder
+    bool firmware = true;
+    bool project_files = true;
+    bool read_firmware = true;
+    bool read_project = true;
+    bool run = false;
+};
+
+struct PingOptions {
+    std::string host;
+};
+
+int cmd_language_template(const LanguageTemplateOptions& args);
+int cmd_gsd(const GsdOptions& args);
+int cmd_compile(const CompileOptions& args);
+int cmd_gsdml(const GsdmlOptions& args);
+int cmd_update_job(const UpdateJobOptions& args);
+int cmd_ping(const PingOptions& args);
 
 } // namespace cartavo::cli

@@ -1,74 +1,332 @@
-// cartavo-cli: the configurator's core without windows, for scripts and CI pipelines.
-#include <cstdio>
+// cartavo-cli: the configurator's core without windows, for scripts and CI pipelines. This file
+// reads the command line (CLI11: "--opt value" and "--opt=value", --help for every command) into
+// the option set of one command and runs it; the commands themselves are in cmd_<name>.cpp.
+#include <cctype>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "core/app/version.h"
 
+namespace cartavo::cli {
 namespace {
 
-struct Command {
+constexpr std::string_view kProgram = "cartavo-cli";
+
+// One command: its name, the usage line after the program name, what it does, and what its exit
+// statuses mean. The same rows make the exit-status table of --help.
+struct CommandInfo {
     const char* name;
-    int (*run)(const cartavo::cli::Args&);
     const char* usage;
     const char* summary;
+    const char* exit_ok;
+    const char* exit_failed;
+    const char* exit_usage;
+    bool json; // takes --json (a failure is then JSON on stdout too)
 };
 
-const Command kCommands[] = {
-    {"compile", cartavo::cli::cmd_compile, "compile PROJECT_DIR [--json]",
-     "compile the project into bin/bank.bin, bin/bank1_MK64.bin, bin/bank2_MK64.bin"},
-    {"gsd", cartavo::cli::cmd_gsd, "gsd FILE [--json]", "decode a GSD file and print it"},
-    {"gsdml", cartavo::cli::cmd_gsdml,
-     "gsdml PROJECT_DIR --out FOLDER [--user PART] [--date YYYYMMDD]",
-     "export the PROFINET device description (GSDML) of the project"},
-    {"update-job", cartavo::cli::cmd_update_job,
-     "update-job PROJECT_DIR --ip A.B.C.D [--workspace DIR] [--no-firmware] [--no-project]\n"
-     "             [--no-read-firmware] [--no-read-project] [--run]",
-     "write Ethernet_Update.xml (and with --run start the update tool)"},
-    {"ping", cartavo::cli::cmd_ping, "ping HOST", "send one ICMP echo request to the device"},
-    {"language-template", cartavo::cli::cmd_language_template,
-     "language-template [--workspace DIR] [--language NAME]",
-     "print the current text table as a language file"},
+const CommandInfo kCommands[] = {
+    {"gsd", "gsd FILE|FOLDER... [--json]", "decode GSD files and print them", "every file decoded",
+     "a file or folder could not be read (the others are still printed)", "usage error", true},
+    {"compile", "compile PROJECT_DIR [--json]", "compile the project into its bank files",
+     "compiled",
+     "no such project folder, an error in the project, or the bank files could not be written "
+     "(the old ones are kept)",
+     "usage error", true},
+    {"gsdml", "gsdml PROJECT_DIR --out FOLDER [--user PART] [--date YYYYMMDD]",
+     "export the project's GSDML file (PROFINET)", "written",
+     "no such project folder, the output folder cannot be made, or the export failed",
+     "usage error, a bad --user or --date", false},
+    {"update-job",
+     "update-job PROJECT_DIR --ip A.B.C.D [--workspace DIR] [--no-firmware] [--no-project] "
+     "[--no-read-firmware] [--no-read-project] [--run]",
+     "write Ethernet_Update.xml; --run starts the tool",
+     "the job was written (with --run: the update tool ended with status 0)",
+     "no such project folder or workspace, the job could not be written, or the update tool "
+     "did not start, ran past 150 s or ended with another status",
+     "usage error, --ip not an IPv4 address", false},
+    {"ping", "ping HOST", "send one ICMP echo request to the device", "\"Device Found!\"",
+     "\"Device Not Found!\"",
+     "usage error, or an error (the name does not resolve, the system refuses ICMP)", false},
+    {"language-template", "language-template [--workspace DIR] [--language NAME]",
+     "print the text table as a language file", "printed",
+     "the language file cannot be read, or the output could not be written", "usage error", false},
 };
 
-void print_help() {
-    std::cout << "cartavo-cli " << cartavo::app::kProgramVersion
-              << " - headless tool of the PROFINET / PROFIBUS Master configurator\n\n"
-                 "usage: cartavo-cli COMMAND [ARGS]\n       cartavo-cli --help | --version\n\n"
-                 "commands:\n";
+// Help lines end before this column.
+constexpr std::size_t kHelpWidth = 79;
+constexpr std::size_t kHelpColumn = 24;
+
+// The text broken at blanks (none inside [...]) into lines of at most `width` characters, the
+// first line starting at column `column`; the lines after it start with `indent`, which by
+// default brings them to `column` as well.
+std::string wrap(const std::string& text, std::size_t column, std::size_t width = kHelpWidth,
+                 std::optional<std::string> indent = std::nullopt) {
+    const std::string lead = indent ? *indent : std::string(column, ' ');
+    std::string out;
+    std::size_t at = column;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        // The next unit: up to a blank outside brackets.
+        std::size_t end = start;
+        int depth = 0;
+        for (; end < text.size() && (text[end] != ' ' || depth > 0); ++end)
+            depth += text[end] == '[' ? 1 : text[end] == ']' ? -1 : 0;
+        const std::size_t length = end - start;
+        if (at > column && at + 1 + length > width) {
+            out += "\n" + lead;
+            at = column;
+        } else if (at > column) {
+            out += ' ';
+            ++at;
+        }
+        out.append(text, start, length);
+        at += length;
+        start = end + 1;
+    }
+    return out;
+}
+
+const CommandInfo* find_command(std::string_view name) {
     for (const auto& c : kCommands)
-        std::cout << "  " << c.usage << "\n      " << c.summary << "\n";
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+// "  0  ...": the statuses of one command, wrapped under a hanging indent.
+std::string exit_lines(const CommandInfo& c, const std::string& indent) {
+    std::string out;
+    const std::pair<int, const char*> rows[] = {
+        {kExitOk, c.exit_ok}, {kExitFailed, c.exit_failed}, {kExitUsage, c.exit_usage}};
+    for (const auto& [status, text] : rows)
+        out += indent + std::to_string(status) + "  " + wrap(text, indent.size() + 3) + "\n";
+    return out;
+}
+
+std::string program_footer() {
+    std::string out = "Run 'cartavo-cli COMMAND --help' for the options of a command.\n\n"
+                      "Exit status:\n"
+                      "  0  success\n"
+                      "  1  the job failed, a finding with an error, or differences\n"
+                      "  2  usage error: unknown command or option, a missing or bad value\n";
+    for (const auto& c : kCommands)
+        out += std::string("  ") + c.name + ":\n" + exit_lines(c, "    ");
+    return out;
+}
+
+// CLI11's help with the usage line of each command written out (it would list only the
+// positionals).
+class Formatter : public CLI::Formatter {
+public:
+    std::string make_option_desc(const CLI::Option* opt) const override {
+        // CLI11 indents the lines after the first itself.
+        return wrap(opt->get_description(), kHelpColumn, kHelpWidth, "");
+    }
+    std::string make_usage(const CLI::App* app, std::string) const override {
+        const std::string program(kProgram);
+        if (const CommandInfo* c = find_command(app->get_name()))
+            return "Usage: " + program + " " + c->name + " " +
+                   wrap(std::string(c->usage).substr(std::strlen(c->name) + 1),
+                        program.size() + std::strlen(c->name) + 9) +
+                   "\n";
+        return "Usage: " + program + " COMMAND [OPTIONS] [ARGS]\n       " + program +
+               " --help | --version\n";
+    }
+};
+
+// The option sets every command is parsed into, and the command to run.
+struct Parsed {
+    LanguageTemplateOptions language_template;
+    GsdOptions gsd;
+    CompileOptions compile;
+    GsdmlOptions gsdml;
+    UpdateJobOptions update_job;
+    PingOptions ping;
+    bool no_firmware = false, no_project = false, no_read_firmware = false, no_read_project = false;
+    std::map<std::string, std::function<int()>> run;
+};
+
+void define_commands(CLI::App& app, Parsed& p) {
+    auto command = [&](const CommandInfo& c) {
+        CLI::App* sub = app.add_subcommand(c.name, c.summary);
+        sub->group("Commands");
+        sub->footer("Exit status:\n" + exit_lines(c, "  "));
+        return sub;
+    };
+    auto json_flag = [](CLI::App* sub, bool& json) {
+        sub->add_flag("--json", json,
+                      "print JSON; a failure is {\"error\": {\"file\", \"line\", \"message\", "
+                      "\"code\"}} on stdout as well");
+    };
+    auto project_arg = [](CLI::App* sub, std::string& to) {
+        sub->add_option("PROJECT_DIR", to, "the project folder")->required()->option_text(" ");
+    };
+
+    CLI::App* gsd = command(*find_command("gsd"));
+    gsd->add_option("FILE|FOLDER", p.gsd.paths,
+                    "GSD files and folders; one file prints one summary or one JSON object, "
+                    "several or a folder one summary per file or a JSON array whose entries "
+                    "carry their \"file\" (a failed one: {\"file\", \"error\"})")
+        ->required()
+        ->option_text(" ");
+    json_flag(gsd, p.gsd.json);
+    p.run["gsd"] = [&p] { return cmd_gsd(p.gsd); };
+
+    CLI::App* compile = command(*find_command("compile"));
+    project_arg(compile, p.compile.project);
+    json_flag(compile, p.compile.json);
+    p.run["compile"] = [&p] { return cmd_compile(p.compile); };
+
+    CLI::App* gsdml = command(*find_command("gsdml"));
+    project_arg(gsdml, p.gsdml.project);
+    gsdml->add_option("--out", p.gsdml.out, "folder the file is written to (made when missing)")
+        ->required()
+        ->type_name("FOLDER")
+        ->option_text("FOLDER");
+    gsdml
+        ->add_option("--user", p.gsdml.user,
+                     "part of the file name after ZAD4410 (letters, digits, \"_\")")
+        ->type_name("PART");
+    gsdml->add_option("--date", p.gsdml.date, "date in the file name (default: today)")
+        ->type_name("YYYYMMDD");
+    p.run["gsdml"] = [&p] { return cmd_gsdml(p.gsdml); };
+
+    CLI::App* job = command(*find_command("update-job"));
+    project_arg(job, p.update_job.project);
+    job->add_option("--ip", p.update_job.ip, "IPv4 address of the device")
+        ->required()
+        ->type_name("A.B.C.D")
+        ->option_text("A.B.C.D");
+    job->add_option("--workspace", p.update_job.workspace,
+                    "folder of MASTER and the update tool (default: the program's folder); the "
+                    "job is written there")
+        ->type_name("DIR");
+    job->add_flag("--no-firmware", p.no_firmware, "do not write the firmware images");
+    job->add_flag("--no-project", p.no_project, "do not write the project's bank files");
+    job->add_flag("--no-read-firmware", p.no_read_firmware, "do not read the firmware back");
+    job->add_flag("--no-read-project", p.no_read_project, "do not read the bank files back");
+    job->add_flag("--run", p.update_job.run,
+                  "start the update tool beside the job and wait for it (at most 150 s)");
+    p.run["update-job"] = [&p] {
+        p.update_job.firmware = !p.no_firmware;
+        p.update_job.project_files = !p.no_project;
+        p.update_job.read_firmware = !p.no_read_firmware;
+        p.update_job.read_project = !p.no_read_project;
+        return cmd_update_job(p.update_job);
+    };
+
+    CLI::App* ping = command(*find_command("ping"));
+    ping->add_option("HOST", p.ping.host, "address or name of the device")
+        ->required()
+        ->option_text(" ");
+    p.run["ping"] = [&p] { return cmd_ping(p.ping); };
+
+    CLI::App* lang = command(*find_command("language-template"));
+    lang->add_option("--workspace", p.language_template.workspace,
+                     "workspace whose LANGUAGE folder and settings file are read (default: the "
+                     "program's folder)")
+        ->type_name("DIR");
+    lang->add_option("--language", p.language_template.language,
+                     "language (default: the one of the settings file)")
+        ->type_name("NAME");
+    p.run["language-template"] = [&p] { return cmd_language_template(p.language_template); };
+}
+
+// A usage error: the reason and where to look on stderr, exit status 2; when the command line
+// asks for JSON, the reason as JSON on stdout too.
+int usage_error(std::string_view command, const std::string& message, bool json) {
+    std::string who(kProgram);
+    if (!command.empty())
+        who += " " + std::string(command);
+    std::cerr << who << ": " << message << "\nTry '" << who << " --help' for more information.\n";
+    if (json)
+        print_json_error(Finding::error("", "cli.usage", message));
+    return kExitUsage;
+}
+
+int run(int argc, char** argv) {
+    // The words after the program name; "help [COMMAND]" is "[COMMAND] --help".
+    std::vector<std::string> words(argv + 1, argv + argc);
+    if (!words.empty() && words[0] == "help") {
+        words.erase(words.begin());
+        words.resize(std::min<std::size_t>(words.size(), 1));
+        words.push_back("--help");
+    }
+    const CommandInfo* command = words.empty() ? nullptr : find_command(words[0]);
+    bool json = false;
+    for (const auto& w : words) {
+        if (w == "--")
+            break;
+        json = json || w == "--json" || w.rfind("--json=", 0) == 0;
+    }
+    json = json && command != nullptr && command->json;
+
+    CLI::App app("cartavo-cli " + std::string(app::kProgramVersion) +
+                 " - headless tool of the PROFINET / PROFIBUS Master configurator");
+    app.name(std::string(kProgram));
+    auto formatter = std::make_shared<Formatter>();
+    formatter->column_width(kHelpColumn);
+    app.formatter(formatter);
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", "cartavo-cli " + std::string(app::kProgramVersion),
+                         "print \"cartavo-cli " + std::string(app::kProgramVersion) +
+                             "\" and exit");
+    app.footer(program_footer());
+    Parsed parsed;
+    define_commands(app, parsed);
+
+    if (words.empty()) {
+        std::cerr << app.help();
+        return kExitUsage;
+    }
+    if (command == nullptr && !words[0].empty() && words[0][0] != '-')
+        return usage_error("", "unknown command '" + words[0] + "'", false);
+
+    try {
+        // CLI11 takes the words last to first.
+        std::vector<std::string> reversed(words.rbegin(), words.rend());
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help(); // the command's help when a command was named
+        return kExitOk;
+    } catch (const CLI::CallForVersion& v) {
+        std::cout << v.what() << "\n";
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        std::string message = e.what();
+        if (message.size() > 1 && std::isupper(static_cast<unsigned char>(message[0])) &&
+            std::islower(static_cast<unsigned char>(message[1])))
+            message[0] = static_cast<char>(message[0] - 'A' + 'a');
+        return usage_error(command ? command->name : "", message, json);
+    }
+    if (command == nullptr)
+        return usage_error("", "a command is needed", false);
+
+    try {
+        return parsed.run.at(command->name)();
+    } catch (const std::exception& e) {
+        std::cerr << kProgram << " " << command->name << ": " << e.what() << "\n";
+        if (json)
+            print_json_error(Finding::error("", "cli.failed", e.what()));
+        return std::string_view(command->name) == "ping" ? kExitUsage : kExitFailed;
+    }
 }
 
 } // namespace
+} // namespace cartavo::cli
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        print_help();
-        return 2;
-    }
-    std::string cmd = argv[1];
-    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-        print_help();
-        return 0;
-    }
-    if (cmd == "--version") {
-        std::cout << cartavo::app::kProgramVersion << "\n";
-        return 0;
-    }
-    cartavo::cli::Args args(argv + 2, argv + argc);
-    for (const auto& c : kCommands) {
-        if (cmd == c.name) {
-            try {
-                return c.run(args);
-            } catch (const std::exception& e) {
-                std::cerr << "cartavo-cli " << cmd << ": " << e.what() << "\n";
-                return 2;
-            }
-        }
-    }
-    std::cerr << "cartavo-cli: unknown command '" << cmd << "' (see cartavo-cli --help)\n";
-    return 2;
+    return cartavo::cli::run(argc, argv);
 }
