@@ -215,6 +215,8 @@ void print_summary(std::ostream& out, const TGSD_File& g) {
     print_parameters(out, g, g.List_TExt_User_Prm_Data_Ref, g.Arr_Ext_Prm_Data_Const, "  ");
 }
 
+constexpr const char* kUnreadableFile = "gsd.unreadable";
+
 // One file, as it always was: the summary or a single JSON object; a failure on stderr and,
 // with --json, as {"error": ...} on stdout.
 int decode_one(const std::string& file, bool json) {
@@ -224,7 +226,7 @@ int decode_one(const std::string& file, bool json) {
     if (!g.Decode_File(&error)) {
         std::cerr << "cartavo-cli gsd: " << error << "\n";
         if (json)
-            print_json_error(Finding::error(file, "gsd.unreadable", error));
+            print_json_error(Finding::error(file, kUnreadableFile, error));
         return kExitFailed;
     }
     if (json)
@@ -275,11 +277,14 @@ int cmd_gsd(const GsdOptions& args) {
             g.NameFile_GSD = e.file;
             std::string error;
             if (!g.Decode_File(&error))
-                e.problem = Finding::error(e.file, "gsd.unreadable", error);
+                e.problem = Finding::error(e.file, kUnreadableFile, error);
         }
         if (e.problem) {
             ++failed;
-            std::cerr << "cartavo-cli gsd: " << e.problem->message << "\n";
+            // The reader's messages name the file; the walk's name the folder apart.
+            std::cerr << "cartavo-cli gsd: "
+                      << (e.problem->code == kUnreadableFile ? "" : e.problem->file + ": ")
+                      << e.problem->message << "\n";
         }
         if (args.json) {
             ordered_json j;
