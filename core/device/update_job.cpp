@@ -134,4 +134,45 @@ bool dot_moves_to_next_octet(int octet, char key) {
     return key == '.' && octet >= 1 && octet <= 3;
 }
 
+namespace {
+
+bool one_to_three_digits(std::string_view text) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(kOctetTypedChars))
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool octet_valid(std::string_view text) {
+    return one_to_three_digits(text) && parse_decimal(text).value_or(256) <= 255;
+}
+
+bool octets_valid(const std::array<std::string, 4>& parts) {
+    for (const std::string& p : parts)
+        if (!octet_valid(p))
+            return false;
+    return true;
+}
+
+std::optional<std::array<std::string, 4>> split_pasted_address(std::string_view text) {
+    std::array<std::string, 4> parts;
+    std::string_view rest = trim(text);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t dot = i < 3 ? rest.find('.') : std::string_view::npos;
+        if (i < 3 && dot == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view part = trim(rest.substr(0, dot));
+        if (!one_to_three_digits(part))
+            return std::nullopt;
+        parts[i] = std::string(part);
+        if (i < 3)
+            rest = rest.substr(dot + 1);
+    }
+    return parts;
+}
+
 } // namespace cartavo::device

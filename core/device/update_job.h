@@ -4,6 +4,7 @@
 // choose the operations; everything else in the job is fixed here.
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,5 +65,22 @@ std::string join_ip(const std::array<std::string, 4>& parts);
 // Typing aid of the four octet edits (octet 1..4): a "." typed into octets 1 to 3 is not
 // inserted and moves the focus to the next octet; in octet 4 it is an ordinary character.
 bool dot_moves_to_next_octet(int octet, char key);
+
+// The octet edits of a dotted address (the update dialog's and the communication settings'):
+// typing stops at three characters per octet; a text put in by the program (from a file or the
+// settings) is never cut.
+inline constexpr int kOctetTypedChars = 3;
+
+// An octet the device can be addressed with: one to three decimal digits, 0 to 255, nothing
+// else (no blanks, no sign, no hexadecimal).
+bool octet_valid(std::string_view text);
+// The update dialog's check before a ping or Next: all four octets valid.
+bool octets_valid(const std::array<std::string, 4>& parts);
+
+// A whole dotted address pasted into one octet edit fills the four octets of its row: the text,
+// trimmed, is four parts separated by "." and each part, trimmed, is one to three decimal
+// digits (a value above 255 is still split, so the check names the octet). nullopt for any
+// other text, which is then pasted as it stands.
+std::optional<std::array<std::string, 4>> split_pasted_address(std::string_view text);
 
 } // namespace cartavo::device

@@ -79,6 +79,7 @@ ProcessRun run_and_wait(const std::filesystem::path& program, const std::vector<
             run.exit_code = WIFEXITED(status)     ? WEXITSTATUS(status)
                             : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
                                                   : -1;
+            run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             break;
         }
         if (r < 0 && errno != EINTR) {

@@ -18,6 +18,7 @@ enum class ProcessEnd {
 struct ProcessRun {
     ProcessEnd end = ProcessEnd::NotStarted;
     int exit_code = -1; // exit status, or 128 + signal number when a signal ended it
+    int signal = 0;     // the signal that ended it (0 when it ended by itself)
     long long pid = 0;  // process id when started (0 otherwise)
     std::string error;  // why the start failed
     std::chrono::milliseconds waited{0};

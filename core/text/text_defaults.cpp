@@ -340,6 +340,22 @@ const TextDefault kEnglishDefaults[] = {
     // 3100-3199: the check of GSD files and networks.
 
     // 3200-3299: the windows: typing, undo, find, keyboard.
+    {3200, "Compile: the bank files are written in %1"},
+    {3201, "Slaves: %1"},
+    {3202, "Address %1: %2 (parameters %3 bytes, configuration %4 bytes, outputs %5 bytes)"},
+    {3203, "the GSD copy is missing"},
+    {3204, "%1: %2 bytes"},
+    {3205, "Block checksum of %1: %2"},
+    {3206, "Warnings: none"},
+    {3207, "Warning: %1"},
+    {3208, "Report"},
+    {3209, "Close"},
+    {3210, "The update tool ended with exit status %1."},
+    {3211, "The update tool was ended by signal %1."},
+    {3212, "The update tool is still running after %1 s: the configurator no longer waits for it. Its own window shows how the update goes."},
+    {3213, "The update tool could not be started: %1"},
+    {3214, "Update tool started: %1"},
+    {3215, "Use the default settings instead? When OK saves them, the damaged file is kept beside them as %1."},
 
     // 3300-3399: the configuration report.
 

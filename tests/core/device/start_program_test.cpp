@@ -66,5 +66,33 @@ TEST(StartProgram, AProgramThatCannotBeStartedReturnsAtOnce) {
     EXPECT_EQ(polls, 0);
 }
 
+// How the tool ended is told as it is: the exit status, the signal by name, the time-out, or
+// why it did not start.
+TEST(ToolEndText, StatusSignalTimeOutAndStart) {
+    TempDir dir;
+    os::ProcessRun exited = Start_Program(script(dir, "exits", "exit 3\n"), {}, false);
+    EXPECT_EQ(exited.signal, 0);
+    EXPECT_EQ(tool_end_text(exited), "The update tool ended with exit status 3.");
+    os::ProcessRun fine = Start_Program(script(dir, "fine", "exit 0\n"), {}, false);
+    EXPECT_EQ(tool_end_text(fine), "The update tool ended with exit status 0.");
+
+    os::ProcessRun killed = Start_Program(script(dir, "killed", "kill -KILL $$\n"), {}, false);
+    ASSERT_EQ(killed.end, os::ProcessEnd::Ended) << killed.error;
+    EXPECT_EQ(killed.signal, SIGKILL);
+    EXPECT_EQ(tool_end_text(killed), "The update tool was ended by signal SIGKILL (9).");
+    EXPECT_EQ(signal_name(SIGTERM), "SIGTERM");
+    EXPECT_EQ(signal_name(64), "signal 64");
+
+    os::ProcessRun waited;
+    waited.end = os::ProcessEnd::TimedOut;
+    waited.waited = kToolWaitLimit;
+    EXPECT_EQ(tool_end_text(waited),
+              "The update tool is still running after 150 s: the configurator no longer waits "
+              "for it. Its own window shows how the update goes.");
+
+    os::ProcessRun missing = Start_Program(dir / "Ethernet_Update", {}, false);
+    EXPECT_EQ(tool_end_text(missing), "The update tool could not be started: " + missing.error);
+}
+
 } // namespace
 } // namespace cartavo::device

@@ -181,5 +181,28 @@ TEST(ValidIp, Cases) {
     EXPECT_FALSE(dot_moves_to_next_octet(2, '7'));
 }
 
+TEST(OctetRules, AnOctetIsOneToThreeDecimalDigitsUpTo255) {
+    for (const char* ok : {"0", "9", "10", "127", "255", "007"})
+        EXPECT_TRUE(octet_valid(ok)) << ok;
+    for (const char* bad : {"", "256", "1680", "-1", "+1", " 1", "1 ", "0x1", "$1F", "1.", "a"})
+        EXPECT_FALSE(octet_valid(bad)) << bad;
+    EXPECT_TRUE(octets_valid({"127", "0", "0", "1"}));
+    // The address the typing aid used to make of 127.0.0.1 typed over 192.168.0.5.
+    EXPECT_FALSE(octets_valid({"127", "1680", "00", "51"}));
+    EXPECT_FALSE(octets_valid({"127", "0", "", "1"}));
+}
+
+TEST(OctetRules, APastedWholeAddressIsSplitAnythingElseIsNot) {
+    using Parts = std::array<std::string, 4>;
+    EXPECT_EQ(split_pasted_address("10.0.0.7"), (Parts{"10", "0", "0", "7"}));
+    EXPECT_EQ(split_pasted_address("  192.168.2.205\n"), (Parts{"192", "168", "2", "205"}));
+    EXPECT_EQ(split_pasted_address("10 . 0 . 0 . 7"), (Parts{"10", "0", "0", "7"}));
+    // Split although 300 is out of range: the check on OK names the octet.
+    EXPECT_EQ(split_pasted_address("1.2.3.300"), (Parts{"1", "2", "3", "300"}));
+    for (const char* not_whole : {"", "12", "1.2.3", "1.2.3.4.5", "1..3.4", "1.2.3.4x", "a.b.c.d",
+                                  "1.2.3.1000", "-1.2.3.4"})
+        EXPECT_FALSE(split_pasted_address(not_whole).has_value()) << not_whole;
+}
+
 } // namespace
 } // namespace cartavo::device
