@@ -16,9 +16,11 @@
 #include "core/app/settings.h"
 #include "core/app/startup.h"
 #include "gui/app/update_device.h"
+#include "gui/device/boot_tcp_dialog.h"
 #include "gui/gsdml/profinet_export.h"
 #include "core/project/project.h"
 #include "gui/ui/prompter.h"
+#include "gui/ui/qt_translation.h"
 #include "gui/ui/text.h"
 
 namespace cartavo::gui {
@@ -201,7 +203,8 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
     LL_Update->set_link(download_page_url(checker_.base_url()).toString(), ui::text(388));
     LL_Update->hide();
 
-    // Now that the language is loaded, every caption in it.
+    // Now that the language is loaded, every caption in it, and Qt's own texts likewise.
+    ui::follow_language(ui::qs(v.Language));
     Set_Lang();
 
     if (QScreen* s = QGuiApplication::primaryScreen())
@@ -251,6 +254,7 @@ void TFCartavoreFirmWare::Set_Lang() {
 }
 
 void TFCartavoreFirmWare::Change_Language() {
+    ui::follow_language(ui::qs(app::values().Language));
     Set_Lang();
     for (std::string_view name : kLanguageOrder)
         if (auto* w = dynamic_cast<ui::Window*>(registry_.find(name)))
@@ -321,15 +325,15 @@ void TFCartavoreFirmWare::CreateBinaClick() {
         ui::error(ui::qs(outcome.error), ui::kAppTitle);
         return;
     }
-    // The bank files are written; what the compile had to adjust is said before the update.
-    if (!outcome.warnings.empty()) {
+    // The bank files are written; the update dialog's report says what went into them and what
+    // the compile had to adjust.
+    if (auto* d = registry_.get<TFBootTCP>("TFBootTCP")) {
         QStringList lines;
-        for (const auto& w : outcome.warnings)
-            lines << ui::qs(w);
-        ui::warning(lines.join(QStringLiteral("\n")), ui::kAppTitle);
-    }
-    if (QDialog* d = registry_.dialog("TFBootTCP"))
+        for (const auto& line : outcome.report)
+            lines << ui::qs(line);
+        d->set_compile_report(lines);
         ui::show_window(*d);
+    }
 }
 
 void TFCartavoreFirmWare::show_about() {

@@ -167,6 +167,8 @@ TFSetting::TFSetting(TFCartavoreFirmWare& main, QWidget* parent) : QDialog(paren
     Btn_Cancel->setIcon(ui::icon(ui::IconKind::Cancel));
     for (auto* b : {Btn_OK, Btn_Cancel})
         b->setMinimumWidth(100);
+    // Enter presses OK unless a button has the focus.
+    Btn_OK->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -10,6 +10,7 @@ namespace cartavo::gui {
 struct CompileOutcome {
     std::string error;                 // empty on success (no bank file written otherwise)
     std::vector<std::string> warnings; // things the engineer should know, e.g. a clamped time-out
+    std::vector<std::string> report;   // the compile's account for the update dialog's report
 };
 
 // Compiles v.Project_Dir and writes bin/bank.bin, bin/bank1_MK64.bin, bin/bank2_MK64.bin.

@@ -2,11 +2,12 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "core/app/app_values.h"
+#include "core/base/files.h"
+#include "core/base/kept_copy.h"
+#include "core/text/text_args.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
 
@@ -30,21 +31,6 @@ QLabel* label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
-}
-
-// Four octet edits with dots between them.
-QHBoxLayout* address_row(QWidget* parent, QLineEdit* const* edits) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(2);
-    for (int i = 0; i < 4; ++i) {
-        if (i)
-            row->addWidget(new QLabel(QStringLiteral("."), parent));
-        edits[i]->setFixedWidth(44);
-        edits[i]->setAlignment(Qt::AlignCenter);
-        row->addWidget(edits[i]);
-    }
-    row->addStretch();
-    return row;
 }
 
 } // namespace
@@ -85,10 +71,18 @@ TFpargen::TFpargen(QWidget* parent) : QDialog(parent) {
 
     GB_PROFINET = new QGroupBox(this);
     GB_PROFINET->setObjectName(QStringLiteral("GB_PROFINET"));
+    // Three rows of four octets: IP address, subnet mask, gateway. "." goes along the twelve.
+    std::array<ui::AddressEdit*, 3> rows{};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r] = new ui::AddressEdit(GB_PROFINET, 44);
+        for (std::size_t k = 0; k < 4; ++k)
+            octets[r * 4 + k] = rows[r]->octet(static_cast<int>(k));
+        connect(rows[r], &ui::AddressEdit::edited, this, &TFpargen::On_Change);
+    }
     for (int i = 0; i < comm::kOctetCount; ++i) {
-        octets[static_cast<std::size_t>(i)] = new QLineEdit(GB_PROFINET);
         octets[static_cast<std::size_t>(i)]->setObjectName(QString::fromLatin1(kOctetNames[i]));
-        octets[static_cast<std::size_t>(i)]->installEventFilter(this);
+        octets[static_cast<std::size_t>(i)]->set_dot_target(
+            octets[static_cast<std::size_t>(comm::next_octet(i))]);
     }
     L_IP = label(GB_PROFINET, "L_IP");
     L_SM = label(GB_PROFINET, "L_SM");
@@ -112,11 +106,11 @@ TFpargen::TFpargen(QWidget* parent) : QDialog(parent) {
         auto* g = new QGridLayout(GB_PROFINET);
         g->setColumnMinimumWidth(0, 150);
         g->addWidget(L_IP, 0, 0);
-        g->addLayout(address_row(GB_PROFINET, &octets[0]), 0, 1);
+        g->addWidget(rows[0], 0, 1);
         g->addWidget(L_SM, 1, 0);
-        g->addLayout(address_row(GB_PROFINET, &octets[4]), 1, 1);
+        g->addWidget(rows[1], 1, 1);
         g->addWidget(CB_PROFINET_En_GAT, 2, 0);
-        g->addLayout(address_row(GB_PROFINET, &octets[8]), 2, 1);
+        g->addWidget(rows[2], 2, 1);
         g->addWidget(L_Port, 3, 0);
         g->addWidget(E_PROFINET_Port, 3, 1, Qt::AlignLeft);
         g->addWidget(L_Name_Station, 4, 0);
@@ -138,8 +132,8 @@ TFpargen::TFpargen(QWidget* parent) : QDialog(parent) {
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->setIcon(ui::icon(ui::IconKind::Cancel));
     Btn_Cancel->setMinimumWidth(100);
-    Btn_OK->setAutoDefault(false);
-    Btn_Cancel->setAutoDefault(false);
+    // Enter anywhere but on Cancel presses OK.
+    Btn_OK->setDefault(true);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);
@@ -158,8 +152,6 @@ TFpargen::TFpargen(QWidget* parent) : QDialog(parent) {
 
     // Every user change counts (the loading of FormShow does not: it clears the flag after).
     connect(E_Pro_ID, &QLineEdit::textEdited, this, &TFpargen::On_Change);
-    for (QLineEdit* e : octets)
-        connect(e, &QLineEdit::textEdited, this, &TFpargen::On_Change);
     connect(E_PROFINET_Name_Station, &QLineEdit::textEdited, this, &TFpargen::station_name_edited);
     connect(CB_Pro_Baud, &QComboBox::activated, this, &TFpargen::On_Change);
     for (QCheckBox* c : {CB_Pro_Sync, CB_Pro_Freeze, CB_PROFINET_En_GAT, CB_PROFINET_En_Diagnostic,
@@ -224,10 +216,17 @@ void TFpargen::set_settings(const comm::PargenSettings& s) {
 }
 
 bool TFpargen::FormShow() {
-    const comm::PargenLoad load = comm::load_pargen(app::values().Pargen_File, settings());
+    const fs::path& file = app::values().Pargen_File;
+    comm::PargenLoad load = comm::load_pargen(file, settings());
+    damaged_ = false;
     if (load.status == comm::PargenStatus::Failed) {
-        ui::error(ui::qs(load.error));
-        return false;
+        // The file is kept (never deleted): offer the defaults in its place.
+        const std::string kept = path_utf8(kept_copy_name(file).filename());
+        if (!ui::confirm(ui::qs(load.error) + QStringLiteral("\n\n") +
+                         ui::qs(text::tr_args(3215, {kept}))))
+            return false;
+        load.settings = comm::pargen_no_file(settings());
+        damaged_ = true;
     }
     set_settings(load.settings);
     Is_Change = false;
@@ -250,11 +249,20 @@ bool TFpargen::Controllo_Dati() {
 void TFpargen::bitbtn1_Click() {
     if (!Controllo_Dati())
         return;
-    const std::string err = comm::save_pargen(app::values().Pargen_File, settings());
+    const fs::path& file = app::values().Pargen_File;
+    std::error_code ec;
+    if (damaged_ && fs::exists(file, ec)) {
+        if (const Result<fs::path> kept = keep_copy(file); !kept) {
+            ui::error(ui::qs(format_finding(kept.error())));
+            return;
+        }
+    }
+    const std::string err = comm::save_pargen(file, settings());
     if (!err.empty()) {
         ui::error(ui::qs(err));
         return;
     }
+    damaged_ = false;
     accept();
 }
 
@@ -276,20 +284,6 @@ void TFpargen::station_name_edited(const QString& typed) {
         E_PROFINET_Name_Station->setCursorPosition(std::min(pos, static_cast<int>(shown.size())));
     }
     On_Change();
-}
-
-bool TFpargen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
-        for (int i = 0; i < comm::kOctetCount; ++i) {
-            if (octets[static_cast<std::size_t>(i)] == watched) {
-                // The "." is discarded; the focus moves to the next octet.
-                octets[static_cast<std::size_t>(comm::next_octet(i))]->setFocus();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace cartavo::gui

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "core/comm/pargen.h"
+#include "gui/ui/octet_edit.h"
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
 
@@ -23,9 +24,12 @@ class TFpargen : public QDialog, public ui::Window {
 public:
     explicit TFpargen(QWidget* parent = nullptr);
     void Set_Lang() override;
-    // Loads the controls from pargen.xml; refuses (after an error box naming the file) when
-    // the file exists but is not readable XML.
+    // Loads the controls from pargen.xml. When the file exists but cannot be read, says why and
+    // offers the default settings; refuses when they are not wanted. With the defaults, OK
+    // keeps the damaged file beside the new one (pargen.xml.bad, .bad.1 ...) before writing.
     bool FormShow() override;
+    // True while the controls show the defaults in place of a damaged pargen.xml.
+    bool replacing_damaged_file() const { return damaged_; }
 
     // The controls' values as settings, and the other way round.
     comm::PargenSettings settings() const;
@@ -41,7 +45,7 @@ public:
     QCheckBox* CB_Pro_Sync;
     QCheckBox* CB_Pro_Freeze;
     // IP1..IP4, SM1..SM4, GAT1..GAT4: the order of the "." typing aid.
-    std::array<QLineEdit*, comm::kOctetCount> octets{};
+    std::array<ui::OctetEdit*, comm::kOctetCount> octets{};
     QCheckBox* CB_PROFINET_En_GAT;
     QLineEdit* E_PROFINET_Port;
     QLineEdit* E_PROFINET_Name_Station;
@@ -51,13 +55,11 @@ public:
 public slots:
     void reject() override; // Escape goes the way of Cancel
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void On_Change() { Is_Change = true; }
     void station_name_edited(const QString& typed);
 
+    bool damaged_ = false;
     ui::Heading* heading_;
     QGroupBox* GB_PROFIBUS_MASTER;
     QGroupBox* GB_PROFINET;

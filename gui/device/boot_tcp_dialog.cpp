@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "core/app/app_values.h"
+#include "core/base/files.h"
+#include "core/device/update_tool.h"
+#include "core/text/text_args.h"
 #include "gui/device/device_access.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
@@ -23,21 +25,18 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
     P_Address->setObjectName(QStringLiteral("P_Address"));
     L_IP_Address = new QLabel(P_Address);
     L_IP_Address->setObjectName(QStringLiteral("L_IP_Address"));
-    auto* ip_row = new QHBoxLayout;
-    ip_row->setSpacing(2);
+    E_Address = new ui::AddressEdit(P_Address, 50);
+    E_Address->setObjectName(QStringLiteral("E_Address"));
     for (int i = 0; i < 4; ++i) {
-        if (i)
-            ip_row->addWidget(new QLabel(QStringLiteral("."), P_Address));
-        E_IP[static_cast<std::size_t>(i)] = new QLineEdit(QStringLiteral("0"), P_Address);
-        QLineEdit* e = E_IP[static_cast<std::size_t>(i)];
+        ui::OctetEdit* e = E_Address->octet(i);
+        E_IP[static_cast<std::size_t>(i)] = e;
         e->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
-        e->setFixedWidth(50);
-        e->setAlignment(Qt::AlignCenter);
-        if (i < 3)
-            e->installEventFilter(this);
-        ip_row->addWidget(e);
+        e->setText(QStringLiteral("0"));
+        // "." moves on from the first three octets; in the fourth it is typed as it is.
+        if (device::dot_moves_to_next_octet(i + 1, '.'))
+            e->set_dot_target(E_Address->octet(i + 1));
     }
-    ip_row->addStretch();
+    connect(E_Address, &ui::AddressEdit::edited, this, &TFBootTCP::address_edited);
     L_Ping = new QLabel(P_Address);
     L_Ping->setObjectName(QStringLiteral("L_Ping"));
     Btn_Ping = new QPushButton(P_Address);
@@ -53,7 +52,7 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
         auto* l = new QVBoxLayout(P_Address);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(L_IP_Address);
-        l->addLayout(ip_row);
+        l->addWidget(E_Address);
         l->addSpacing(12);
         l->addWidget(L_Ping);
         auto* ping_row = new QHBoxLayout;
@@ -109,6 +108,18 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
     }
     for (QCheckBox* c : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         c->setChecked(true);
+    connect(CB_Firmware, &QCheckBox::toggled, this, &TFBootTCP::update_option_states);
+    connect(CB_Conf, &QCheckBox::toggled, this, &TFBootTCP::update_option_states);
+
+    // The report under both pages.
+    L_Report = new QLabel(this);
+    L_Report->setObjectName(QStringLiteral("L_Report"));
+    L_Report->setFont(bold);
+    M_Report = new QPlainTextEdit(this);
+    M_Report->setObjectName(QStringLiteral("M_Report"));
+    M_Report->setReadOnly(true);
+    M_Report->setFixedHeight(150);
+    M_Report->setFocusPolicy(Qt::ClickFocus);
 
     Btn_Cancel = new QPushButton(this);
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
@@ -119,6 +130,10 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
     Btn_Next->setIcon(ui::icon(ui::IconKind::Next));
     Btn_Next->setLayoutDirection(Qt::RightToLeft);
     Btn_Next->setMinimumWidth(100);
+    Btn_Close = new QPushButton(this);
+    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
+    Btn_Close->setIcon(ui::icon(ui::IconKind::Cancel));
+    Btn_Close->setMinimumWidth(100);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);
@@ -127,22 +142,26 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
     body->setContentsMargins(16, 10, 16, 4);
     body->addWidget(P_Address, 1);
     body->addWidget(P_Options, 1);
+    body->addWidget(L_Report);
+    body->addWidget(M_Report);
     outer->addLayout(body, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 0, 16, 0);
     buttons->addStretch();
     buttons->addWidget(Btn_Next);
     buttons->addWidget(Btn_Cancel);
+    buttons->addWidget(Btn_Close);
     outer->addLayout(buttons);
 
     connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
+    connect(Btn_Close, &QPushButton::clicked, this, &TFBootTCP::reject);
 
     show_page(false);
     Set_Lang();
-    setFixedSize(480, 300);
+    setFixedSize(560, 500);
 }
 
 void TFBootTCP::Set_Lang() {
@@ -159,6 +178,8 @@ void TFBootTCP::Set_Lang() {
     CB_Conf->setText(ui::text(156));
     CB_Read_Conf->setText(ui::text(157));
     Btn_Update->setText(ui::text(158));
+    L_Report->setText(ui::text(3208));
+    Btn_Close->setText(ui::text(3209));
 }
 
 void TFBootTCP::show_page(bool options) {
@@ -166,6 +187,36 @@ void TFBootTCP::show_page(bool options) {
     Btn_Cancel->setVisible(!options);
     Btn_Next->setVisible(!options);
     P_Options->setVisible(options);
+    Btn_Close->setVisible(options);
+    // Enter: Ping until the device answered, then Next; Execute on the options page.
+    if (options)
+        Btn_Update->setDefault(true);
+    else if (Esegui_Ping)
+        Btn_Next->setDefault(true);
+    else
+        Btn_Ping->setDefault(true);
+}
+
+void TFBootTCP::update_option_states() {
+    CB_Firmware->setEnabled(!running_);
+    CB_Conf->setEnabled(!running_);
+    CB_Read_Firm->setEnabled(!running_ && CB_Firmware->isChecked());
+    CB_Read_Conf->setEnabled(!running_ && CB_Conf->isChecked());
+    Btn_Update->setEnabled(!running_);
+    Btn_Close->setEnabled(!running_);
+}
+
+void TFBootTCP::set_compile_report(const QStringList& lines) {
+    compile_report_ = lines;
+}
+
+QStringList TFBootTCP::report_lines() const {
+    const QString all = M_Report->toPlainText();
+    return all.isEmpty() ? QStringList() : all.split(QLatin1Char('\n'));
+}
+
+void TFBootTCP::add_report_line(const QString& line) {
+    M_Report->appendPlainText(line);
 }
 
 bool TFBootTCP::options_page_shown() const {
@@ -173,7 +224,6 @@ bool TFBootTCP::options_page_shown() const {
 }
 
 bool TFBootTCP::FormShow() {
-    show_page(false);
     LPing->clear();
     std::array<std::string, 4> parts;
     if (!app::values().Device_IP.empty() && valid_ip(app::values().Device_IP, parts))
@@ -181,18 +231,47 @@ bool TFBootTCP::FormShow() {
             E_IP[i]->setText(ui::qs(parts[i]));
     L_IP_Address->setText(ui::text(148) + ui::qs(app::kDeviceCode));
     Esegui_Ping = false;
+    show_page(false);
     L_Wait->hide();
+    update_option_states();
+    M_Report->setPlainText(compile_report_.join(QLatin1Char('\n')));
+    E_IP[0]->setFocus();
+    E_IP[0]->selectAll();
     return true;
 }
 
 QString TFBootTCP::address() const {
-    return E_IP[0]->text() + QLatin1Char('.') + E_IP[1]->text() + QLatin1Char('.') +
-           E_IP[2]->text() + QLatin1Char('.') + E_IP[3]->text();
+    return E_Address->address();
+}
+
+bool TFBootTCP::address_checked() {
+    std::array<std::string, 4> parts;
+    for (std::size_t i = 0; i < 4; ++i)
+        parts[i] = ui::utf8(E_IP[i]->text());
+    if (device::octets_valid(parts))
+        return true;
+    Esegui_Ping = false;
+    LPing->setStyleSheet(QStringLiteral("color: #C02B2B;"));
+    LPing->setText(ui::text(161));
+    LPing->setToolTip(QString());
+    show_page(false);
+    return false;
+}
+
+void TFBootTCP::address_edited() {
+    // The address that answered is no longer the one shown: Next needs a new ping.
+    if (Esegui_Ping) {
+        Esegui_Ping = false;
+        LPing->clear();
+        show_page(false);
+    }
 }
 
 void TFBootTCP::LbButton1Click() {
     Esegui_Ping = false;
     LPing->clear();
+    if (!address_checked())
+        return;
     Btn_Ping->setEnabled(false);
     Btn_Next->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -208,10 +287,12 @@ void TFBootTCP::LbButton1Click() {
                                      : QStringLiteral("color: #C02B2B;"));
     LPing->setText(ui::text(device::update_dialog_ping_text(r)));
     LPing->setToolTip(ui::qs(detail));
+    show_page(false);
 }
 
 void TFBootTCP::LbButton2Click() {
-    if (!Esegui_Ping) {
+    // An address that is not one (text 161 in the status) has not answered either.
+    if (!address_checked() || !Esegui_Ping) {
         ui::error(ui::text(162));
         return;
     }
@@ -238,9 +319,8 @@ void TFBootTCP::LbButton4Click() {
         return;
     }
     running_ = true;
-    Btn_Update->setEnabled(false);
-    for (QCheckBox* c : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
-        c->setEnabled(false);
+    update_option_states();
+    add_report_line(ui::qs(text::tr_args(3214, {path_utf8(update_tool_file(app::values()))})));
     QElapsedTimer clock;
     clock.start();
     qint64 shown = -1;
@@ -257,35 +337,23 @@ void TFBootTCP::LbButton4Click() {
     L_Wait->show();
     tick();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    std::string error;
-    const bool started = run_update_tool(app::values(), tick, &error);
+    const os::ProcessRun run = run_update_tool(app::values(), tick);
     QApplication::restoreOverrideCursor();
     L_Wait->hide();
-    for (QCheckBox* c : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
-        c->setEnabled(true);
-    Btn_Update->setEnabled(true);
     running_ = false;
-    if (!started)
-        ui::error(QStringLiteral("The update tool could not be started: %1\n%2")
-                      .arg(ui::qpath(update_tool_file(app::values())), ui::qs(error)));
+    update_option_states();
+    // How the tool ended is said for information only: its own window tells how the update went.
+    const QString end = ui::qs(device::tool_end_text(run));
+    add_report_line(end);
+    Btn_Close->setDefault(true);
+    if (run.end == os::ProcessEnd::NotStarted)
+        ui::error(end);
 }
 
 void TFBootTCP::reject() {
     if (running_)
         return;
     QDialog::reject();
-}
-
-bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
-        for (std::size_t i = 0; i < 3; ++i)
-            if (E_IP[i] == watched) {
-                E_IP[i + 1]->setFocus();
-                return true;
-            }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace cartavo::gui

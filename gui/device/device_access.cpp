@@ -43,19 +43,13 @@ std::filesystem::path update_tool_file(const app::AppValues& v) {
     return device::update_tool_path(v.Exe_Dir);
 }
 
-bool run_update_tool(const app::AppValues& v, const std::function<void()>& between_polls,
-                     std::string* error) {
-    const os::ProcessRun r = device::Start_Program(
-        update_tool_file(v), {}, false, device::kToolWaitLimit, [&](std::chrono::milliseconds) {
-            if (between_polls)
-                between_polls();
-        });
-    if (r.end == os::ProcessEnd::NotStarted) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    return true;
+os::ProcessRun run_update_tool(const app::AppValues& v,
+                               const std::function<void()>& between_polls) {
+    return device::Start_Program(update_tool_file(v), {}, false, device::kToolWaitLimit,
+                                 [&](std::chrono::milliseconds) {
+                                     if (between_polls)
+                                         between_polls();
+                                 });
 }
 
 } // namespace cartavo::gui

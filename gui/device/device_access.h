@@ -11,6 +11,7 @@
 #include "core/app/app_values.h"
 #include "core/device/ping.h"
 #include "core/device/update_job.h"
+#include "core/os/process.h"
 
 namespace cartavo::gui {
 
@@ -37,8 +38,7 @@ std::filesystem::path update_job_file(const app::AppValues& v);
 std::filesystem::path update_tool_file(const app::AppValues& v);
 
 // Start_Program: starts the update tool and waits for its end (at most 150,000 ms), calling
-// between_polls between the polls. Returns false (error set) when it could not be started.
-bool run_update_tool(const app::AppValues& v, const std::function<void()>& between_polls,
-                     std::string* error = nullptr);
+// between_polls between the polls. How the run ended (not started, ended, still running).
+os::ProcessRun run_update_tool(const app::AppValues& v, const std::function<void()>& between_polls);
 
 } // namespace cartavo::gui

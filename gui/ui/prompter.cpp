@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "gui/ui/text.h"
 
@@ -54,11 +55,17 @@ Answer QtPrompter::message(const Message& m) {
     case Box::Information:
         QMessageBox::information(owner(), title, m.text);
         return Answer::Ok;
-    case Box::Confirm:
-        return QMessageBox::question(owner(), title, m.text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes
-                   ? Answer::Yes
-                   : Answer::No;
+    case Box::Confirm: {
+        // Yes and No in the engineer's language (texts 335 and 334); No is the default and
+        // what Escape gives.
+        QMessageBox box(QMessageBox::Question, title, m.text, QMessageBox::NoButton, owner());
+        QPushButton* yes = box.addButton(text(335), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(text(334), QMessageBox::NoRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+    }
     }
     return Answer::Ok;
 }

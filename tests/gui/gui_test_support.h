@@ -75,4 +75,14 @@ inline void activate(QWidget& w) {
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
+// Types text on the keyboard into window w: each key goes through the window system to
+// whichever widget has the focus at that moment (as a person's typing does).
+inline void type_keys(QWidget& w, const QString& keys) {
+    for (QChar c : keys)
+        QTest::keyClick(w.windowHandle(), c.toLatin1());
+}
+inline void press_key(QWidget& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(w.windowHandle(), key, modifiers);
+}
+
 } // namespace cartavo::guitest

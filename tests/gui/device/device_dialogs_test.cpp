@@ -1,5 +1,7 @@
 // The ping dialog and its result window, and the update dialog: Next only after a successful
-// ping (127.0.0.1 only), the job for a combination of boxes, the tool run, the typing aid.
+// ping (127.0.0.1 only), the address check, the job for a combination of boxes, the options
+// under their parent, the tool run and its report, the typing aid.
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 
@@ -46,6 +48,10 @@ private slots:
     void next_is_refused_before_a_successful_ping();
     void execute_writes_the_job_for_the_chosen_boxes_and_runs_the_tool();
     void dot_moves_between_the_first_three_octets();
+    void typing_an_address_over_another_selects_each_octet();
+    void a_bad_address_is_refused_before_ping_and_next();
+    void read_back_options_follow_their_parent();
+    void update_device_reports_the_compile_and_how_the_tool_ended();
 };
 
 void DeviceDialogsTest::ping_dialog_proposes_the_address_of_pargen() {
@@ -207,6 +213,150 @@ void DeviceDialogsTest::dot_moves_between_the_first_three_octets() {
     QTest::keyClick(dlg->E_IP[3], '.');
     QCOMPARE(dlg->E_IP[3]->text(), QStringLiteral("5."));
     dlg->hide();
+}
+
+void DeviceDialogsTest::typing_an_address_over_another_selects_each_octet() {
+    Program p;
+    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
+    app::values().Device_IP = "192.168.0.5";
+    dlg->FormShow();
+    activate(*dlg);
+    // The dialog opens with the first octet selected.
+    QCOMPARE(QApplication::focusWidget(), dlg->E_IP[0]);
+    type_keys(*dlg, QStringLiteral("127.0.0.1"));
+    QCOMPARE(dlg->E_Address->address(), QStringLiteral("127.0.0.1"));
+    // At most three characters are typed into an octet.
+    QTest::keyClicks(dlg->E_IP[3], QStringLiteral("2345"));
+    QCOMPARE(dlg->E_IP[3]->text(), QStringLiteral("123"));
+    // A whole address pasted into any octet fills the four.
+    QGuiApplication::clipboard()->setText(QStringLiteral("10.1.2.3"));
+    QTest::keyClick(dlg->E_IP[2], Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dlg->E_Address->address(), QStringLiteral("10.1.2.3"));
+    dlg->hide();
+}
+
+void DeviceDialogsTest::a_bad_address_is_refused_before_ping_and_next() {
+    Program p;
+    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
+    app::values().Device_IP = "127.0.0.1";
+    dlg->FormShow();
+    activate(*dlg);
+    // The third octet emptied by the keyboard: Enter pings, and the address is refused.
+    QTest::mouseDClick(dlg->E_IP[2], Qt::LeftButton);
+    QTest::keyClick(dlg->E_IP[2], Qt::Key_Backspace);
+    QTest::keyClick(dlg->E_IP[2], Qt::Key_Return);
+    QCOMPARE(dlg->LPing->text(), QStringLiteral("Error!!! Check the Ip Address"));
+    QVERIFY(!dlg->Esegui_Ping);
+    QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
+    // Next is refused with the same text in the status, whatever an earlier ping found.
+    dlg->Esegui_Ping = true;
+    dlg->LPing->clear();
+    QTest::mouseClick(button(dlg, "Btn_Next"), Qt::LeftButton);
+    QCOMPARE(dlg->LPing->text(), QStringLiteral("Error!!! Check the Ip Address"));
+    QCOMPARE(p.prompter.last_text(), QStringLiteral("Device not found in network"));
+    QVERIFY(!dlg->options_page_shown());
+    QCOMPARE(app::values().Device_IP, std::string("127.0.0.1"));
+
+    // The address that answered, changed afterwards, needs a new ping.
+    QTest::keyClicks(dlg->E_IP[2], QStringLiteral("0"));
+    QTest::mouseClick(button(dlg, "Btn_Ping"), Qt::LeftButton);
+    if (!dlg->Esegui_Ping)
+        QSKIP(
+            qPrintable(QStringLiteral("ICMP echo is not allowed here: ") + dlg->LPing->toolTip()));
+    QTest::keyClick(dlg->E_IP[3], Qt::Key_Backspace);
+    QTest::keyClicks(dlg->E_IP[3], QStringLiteral("2"));
+    QTest::mouseClick(button(dlg, "Btn_Next"), Qt::LeftButton);
+    QCOMPARE(p.prompter.last_text(), QStringLiteral("Device not found in network"));
+    QVERIFY(!dlg->options_page_shown());
+    dlg->hide();
+}
+
+void DeviceDialogsTest::read_back_options_follow_their_parent() {
+    Program p;
+    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
+    dlg->FormShow();
+    dlg->Esegui_Ping = true;
+    dlg->LbButton2Click();
+    activate(*dlg);
+    QVERIFY(dlg->CB_Read_Firm->isEnabled());
+    QTest::mouseClick(dlg->CB_Firmware, Qt::LeftButton, {},
+                      QPoint(6, dlg->CB_Firmware->height() / 2));
+    QVERIFY(!dlg->CB_Firmware->isChecked());
+    QVERIFY(!dlg->CB_Read_Firm->isEnabled());
+    QVERIFY(dlg->CB_Read_Firm->isChecked()); // kept for when the parent is ticked again
+    QVERIFY(dlg->CB_Read_Conf->isEnabled());
+    QTest::mouseClick(dlg->CB_Conf, Qt::LeftButton, {}, QPoint(6, dlg->CB_Conf->height() / 2));
+    QVERIFY(!dlg->CB_Read_Conf->isEnabled());
+    QTest::mouseClick(dlg->CB_Firmware, Qt::LeftButton, {},
+                      QPoint(6, dlg->CB_Firmware->height() / 2));
+    QVERIFY(dlg->CB_Read_Firm->isEnabled());
+    // A new showing keeps the boxes and their states.
+    dlg->hide();
+    dlg->FormShow();
+    QVERIFY(!dlg->CB_Read_Conf->isEnabled());
+    QVERIFY(dlg->CB_Read_Firm->isEnabled());
+}
+
+void DeviceDialogsTest::update_device_reports_the_compile_and_how_the_tool_ended() {
+    Program p([](const fs::path& d) {
+        remember_project(d, "Demo");
+        write_text(d / "Ethernet_Update", "#!/bin/sh\nexit 3\n");
+        fs::permissions(d / "Ethernet_Update", fs::perms::owner_all);
+    });
+    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
+    QStringList opened_with;
+    bool close_shown = false, close_default = false;
+    p.prompter.on_dialog = [&](QDialog&) {
+        opened_with = dlg->report_lines();
+        dlg->show();
+        dlg->activateWindow();
+        QApplication::setActiveWindow(dlg);
+        dlg->Esegui_Ping = true; // the device answered (no ping from a test)
+        QTest::mouseClick(button(dlg, "Btn_Next"), Qt::LeftButton);
+        close_shown = button(dlg, "Btn_Close")->isVisible();
+        QTest::mouseClick(button(dlg, "Btn_Update"), Qt::LeftButton);
+        // The tool's end is said; Close is now what Enter presses.
+        close_default = button(dlg, "Btn_Close")->isDefault();
+        press_key(*dlg, Qt::Key_Return);
+        dlg->hide();
+        return dlg->result();
+    };
+    QTest::mouseClick(p.main->findChild<QPushButton*>(QStringLiteral("LbButton2")), Qt::LeftButton);
+    QVERIFY(close_shown);
+    QVERIFY(close_default);
+    QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
+    QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFBootTCP")});
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    const fs::path bin = p.projects() / "Demo" / "bin";
+    QCOMPARE(opened_with.value(0), QStringLiteral("Compile: the bank files are written in ") +
+                                       QString::fromStdString(bin.string()));
+    QCOMPARE(opened_with.value(1), QStringLiteral("Slaves: 0"));
+    QVERIFY(opened_with.contains(
+        QStringLiteral("bin/bank.bin: %1 bytes").arg(fs::file_size(bin / "bank.bin"))));
+    QVERIFY(opened_with.contains(QStringLiteral("bin/bank1_MK64.bin: 2048 bytes")));
+    QVERIFY(opened_with.filter(QStringLiteral("Block checksum of bank.bin: 0x")).size() == 1);
+    QCOMPARE(opened_with.last(), QStringLiteral("Warnings: none"));
+    const QStringList after = dlg->report_lines();
+    QCOMPARE(after.mid(0, opened_with.size()), opened_with);
+    QCOMPARE(after.value(opened_with.size()),
+             QStringLiteral("Update tool started: ") +
+                 QString::fromStdString((p.dir() / "Ethernet_Update").string()));
+    QCOMPARE(after.last(), QStringLiteral("The update tool ended with exit status 3."));
+
+    // A tool ended by a signal is named as such; the next opening starts a fresh report.
+    write_text(p.dir() / "Ethernet_Update", "#!/bin/sh\nkill -TERM $$\n");
+    QStringList reopened_with;
+    p.prompter.on_dialog = [&](QDialog&) {
+        reopened_with = dlg->report_lines();
+        dlg->Esegui_Ping = true;
+        dlg->LbButton2Click();
+        QTest::mouseClick(button(dlg, "Btn_Update"), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(p.main->findChild<QPushButton*>(QStringLiteral("LbButton2")), Qt::LeftButton);
+    QCOMPARE(reopened_with, opened_with);
+    QCOMPARE(dlg->report_lines().last(),
+             QStringLiteral("The update tool was ended by signal SIGTERM (15)."));
 }
 
 QTEST_MAIN(DeviceDialogsTest)

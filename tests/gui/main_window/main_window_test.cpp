@@ -6,6 +6,7 @@
 
 #include "gui/app/options.h"
 #include "gui/comm/pargen_dialog.h"
+#include "gui/device/boot_tcp_dialog.h"
 #include "tests/gui/gui_test_support.h"
 #include "gui/project/project_dialogs.h"
 #include "core/text/language.h"
@@ -20,7 +21,7 @@ private slots:
     void steps_refuse_without_a_configuration();
     void update_device_reports_a_compile_error_and_opens_no_dialog();
     void update_device_compiles_then_opens_the_update_dialog();
-    void update_device_shows_the_compile_warnings_before_the_update_dialog();
+    void update_device_shows_the_compile_warnings_in_the_update_report();
     void windows_are_created_once_in_the_fixed_order();
     void language_switch_reaches_every_created_window_and_back();
     void options_closed_with_cancel_still_writes_the_settings();
@@ -101,7 +102,7 @@ void MainWindowTest::update_device_compiles_then_opens_the_update_dialog() {
         QVERIFY2(fs::exists(p.projects() / "Empty" / "bin" / f), f);
 }
 
-void MainWindowTest::update_device_shows_the_compile_warnings_before_the_update_dialog() {
+void MainWindowTest::update_device_shows_the_compile_warnings_in_the_update_report() {
     Program p([](const fs::path& d) {
         remember_project(d, "Demo");
         fs::copy(fs::path(CARTAVO_SOURCE_DIR) / "examples/workspace/PROJECTS/Demo",
@@ -114,12 +115,18 @@ void MainWindowTest::update_device_shows_the_compile_warnings_before_the_update_
             xml.replace(xml.find(from), std::string_view(from).size(), to);
         write_text(net, xml);
     });
+    QStringList report;
+    p.prompter.on_dialog = [&](QDialog& d) {
+        report = dynamic_cast<gui::TFBootTCP&>(d).report_lines();
+        return int(QDialog::Rejected);
+    };
     p.main->findChild<QPushButton*>(QStringLiteral("LbButton2"))->click();
-    QCOMPARE(p.prompter.messages.size(), std::size_t(1));
-    QCOMPARE(p.prompter.messages[0].box, ui::Box::Warning);
-    QVERIFY2(p.prompter.messages[0].text.contains(QStringLiteral("65535")),
-             qPrintable(p.prompter.messages[0].text));
+    // Said in the update dialog's report, not in a box of its own.
+    QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
     QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFBootTCP")});
+    const QStringList warnings = report.filter(QStringLiteral("Warning: "));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(QStringLiteral("65535")), qPrintable(warnings[0]));
     QVERIFY(fs::exists(p.projects() / "Demo" / "bin" / "bank.bin"));
 }
 

@@ -2,6 +2,8 @@
 // enabling rules and OK, and the update check against a small HTTP server on 127.0.0.1.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -70,7 +72,40 @@ private slots:
     void manual_check_against_a_local_server();
     void periodic_check_shows_the_link_and_rearms_the_timer();
     void a_server_that_never_answers_counts_as_no_update();
+    void italian_reaches_the_message_boxes_and_qt_own_texts();
+    void enter_presses_ok();
 };
+
+namespace {
+
+// Answers the next real message box with a click on its Yes button; the texts of its two
+// buttons, Yes first.
+QStringList click_yes_of_the_next_box() {
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        if (!box)
+            return; // the test fails on the missing texts (and would wait here)
+        QAbstractButton* yes = nullptr;
+        QAbstractButton* no = nullptr;
+        for (QAbstractButton* b : box->buttons())
+            (box->buttonRole(b) == QMessageBox::YesRole ? yes : no) = b;
+        if (!yes || !no)
+            return;
+        texts << yes->text() << no->text();
+        QTest::mouseClick(yes, Qt::LeftButton);
+    });
+    ui::QtPrompter qt;
+    const ui::Answer a = qt.message({ui::Box::Confirm, {}, QStringLiteral("?")});
+    if (a != ui::Answer::Yes)
+        texts << QStringLiteral("(not Yes)");
+    return texts;
+}
+
+} // namespace
 
 void OptionsTest::seven_languages_make_two_pages() {
     Program p([](const fs::path& d) {
@@ -270,6 +305,63 @@ void OptionsTest::a_server_that_never_answers_counts_as_no_update() {
     });
     QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
     QVERIFY(!result);
+}
+
+void OptionsTest::italian_reaches_the_message_boxes_and_qt_own_texts() {
+    const fs::path examples = fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "LANGUAGE";
+    Program p([&](const fs::path& d) {
+        fs::create_directories(d / "LANGUAGE");
+        for (const char* f : {"English.lng", "Italiano.lng"})
+            fs::copy_file(examples / f, d / "LANGUAGE" / f);
+    });
+    // The slot showing a language on the open language page.
+    auto slot = [](QWidget* o, const QString& name) -> QLabel* {
+        for (int k = 1; k <= 6; ++k)
+            if (QLabel* l = label(o, qPrintable(QStringLiteral("L_L%1").arg(k))); l->text() == name)
+                return l;
+        return nullptr;
+    };
+    QCOMPARE(click_yes_of_the_next_box(),
+             (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    auto* o = p.get<gui::TFSetting>("TFSetting");
+    o->FormShow();
+    activate(*o);
+    QTest::mouseClick(button(o, "Btn_Language"), Qt::LeftButton);
+    QVERIFY(slot(o, QStringLiteral("Italiano")));
+    QTest::mouseClick(slot(o, QStringLiteral("Italiano")), Qt::LeftButton);
+    QCOMPARE(app::values().Language, std::string("Italiano"));
+    // Yes and No of the question boxes are texts 335 and 334.
+    QCOMPARE(click_yes_of_the_next_box(),
+             (QStringList{QString::fromUtf8("S\u00EC"), QStringLiteral("No")}));
+    // What Qt draws itself follows the language when the Qt installation has its translation.
+    const QString qt_dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(qt_dir + QStringLiteral("/qtbase_it.qm")))
+        QSKIP(qPrintable(QStringLiteral("no qtbase_it.qm in ") + qt_dir));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annulla"));
+    // And back.
+    QTest::mouseClick(button(o, "Btn_Home"), Qt::LeftButton);
+    QTest::mouseClick(button(o, "Btn_Language"), Qt::LeftButton);
+    QVERIFY(slot(o, QStringLiteral("English")));
+    QTest::mouseClick(slot(o, QStringLiteral("English")), Qt::LeftButton);
+    QCOMPARE(app::values().Language, std::string("English"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QCOMPARE(click_yes_of_the_next_box(),
+             (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    o->hide();
+}
+
+void OptionsTest::enter_presses_ok() {
+    Program p;
+    auto* o = p.get<gui::TFSetting>("TFSetting");
+    o->FormShow();
+    activate(*o);
+    QTest::mouseClick(button(o, "Btn_Conn_Opz"), Qt::LeftButton);
+    box(o, "CB_En_Con")->setFocus();
+    QTest::keyClick(box(o, "CB_En_Con"), Qt::Key_Space); // ticks it
+    QTest::keyClick(box(o, "CB_En_Con"), Qt::Key_Return);
+    QCOMPARE(o->result(), int(QDialog::Accepted));
+    QVERIFY(app::values().Internet_Enabled);
+    o->hide();
 }
 
 QTEST_MAIN(OptionsTest)

@@ -122,18 +122,38 @@ void Screenshots::ping() {
     shoot(*r, QStringLiteral("ping_error"));
 }
 
+// The update dialog as Update Device opens it on the demo project (compiled, report filled).
+gui::TFBootTCP* open_update_dialog(Program& p) {
+    const fs::path demo = fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "PROJECTS";
+    fs::copy(demo / "Demo", p.projects() / "Line 1 - Bottling",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    auto* d = p.get<gui::TFBootTCP>("TFBootTCP");
+    p.prompter.on_dialog = [](QDialog&) { return int(QDialog::Rejected); };
+    button(p.main.get(), "LbButton2")->click();
+    p.prompter.on_dialog = nullptr;
+    d->FormShow();
+    return d;
+}
+
 void Screenshots::update_device() {
     Program p(workspace);
-    auto* d = p.get<gui::TFBootTCP>("TFBootTCP");
-    d->FormShow();
+    auto* d = open_update_dialog(p);
     d->LPing->setStyleSheet(QStringLiteral("color: #1E8C2E;"));
     d->LPing->setText(ui::text(159));
     shoot(*d, QStringLiteral("update_device_address"));
     d->Esegui_Ping = true;
     d->LbButton2Click();
+    d->CB_Read_Firm->setChecked(false);
+    d->CB_Conf->setChecked(false);
     d->L_Wait->setText(QStringLiteral("Ethernet_Update \u2026 12 s"));
     d->L_Wait->show();
     shoot(*d, QStringLiteral("update_device_options"));
+    // After the tool's end: its exit status in the report, for information.
+    d->L_Wait->hide();
+    d->M_Report->appendPlainText(
+        ui::text(3214).replace(QStringLiteral("%1"), ui::qpath(p.dir() / "Ethernet_Update")));
+    d->M_Report->appendPlainText(ui::text(3210).replace(QStringLiteral("%1"), QStringLiteral("0")));
+    shoot(*d, QStringLiteral("update_device_report"));
 }
 
 void Screenshots::profinet_xml() {
@@ -158,8 +178,7 @@ void Screenshots::in_italian() {
     shoot(*o, QStringLiteral("options_main_italiano"));
     button(o, "Btn_Conn_Opz")->click();
     shoot(*o, QStringLiteral("options_connection_italiano"));
-    auto* b = p.get<gui::TFBootTCP>("TFBootTCP");
-    b->FormShow();
+    auto* b = open_update_dialog(p);
     shoot(*b, QStringLiteral("update_device_address_italiano"));
     b->Esegui_Ping = true;
     b->LbButton2Click();
