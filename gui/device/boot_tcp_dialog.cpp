@@ -1,5 +1,7 @@
 #include "gui/device/boot_tcp_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -102,7 +104,8 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
         auto* r = new QHBoxLayout;
         r->addWidget(Btn_Update);
         r->addSpacing(12);
-        r->addWidget(L_Wait, 1);
+        r->addWidget(L_Wait);
+        r->addStretch(1);
         l->addLayout(r);
         l->addStretch();
     }
@@ -118,7 +121,7 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
     M_Report = new QPlainTextEdit(this);
     M_Report->setObjectName(QStringLiteral("M_Report"));
     M_Report->setReadOnly(true);
-    M_Report->setFixedHeight(150);
+    M_Report->setMinimumHeight(150);
     M_Report->setFocusPolicy(Qt::ClickFocus);
 
     Btn_Cancel = new QPushButton(this);
@@ -140,10 +143,15 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
     outer->addWidget(heading_);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 10, 16, 4);
-    body->addWidget(P_Address, 1);
-    body->addWidget(P_Options, 1);
+    // Both pages take the same height, so the report below does not move between them.
+    const int page_height =
+        std::max(P_Address->sizeHint().height(), P_Options->sizeHint().height());
+    P_Address->setFixedHeight(page_height);
+    P_Options->setFixedHeight(page_height);
+    body->addWidget(P_Address);
+    body->addWidget(P_Options);
     body->addWidget(L_Report);
-    body->addWidget(M_Report);
+    body->addWidget(M_Report, 1);
     outer->addLayout(body, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 0, 16, 0);
@@ -161,7 +169,7 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
 
     show_page(false);
     Set_Lang();
-    setFixedSize(560, 500);
+    setFixedSize(640, 540);
 }
 
 void TFBootTCP::Set_Lang() {
@@ -217,6 +225,8 @@ QStringList TFBootTCP::report_lines() const {
 
 void TFBootTCP::add_report_line(const QString& line) {
     M_Report->appendPlainText(line);
+    M_Report->moveCursor(QTextCursor::End);
+    M_Report->ensureCursorVisible();
 }
 
 bool TFBootTCP::options_page_shown() const {

@@ -150,9 +150,10 @@ void Screenshots::update_device() {
     shoot(*d, QStringLiteral("update_device_options"));
     // After the tool's end: its exit status in the report, for information.
     d->L_Wait->hide();
-    d->M_Report->appendPlainText(
-        ui::text(3214).replace(QStringLiteral("%1"), ui::qpath(p.dir() / "Ethernet_Update")));
-    d->M_Report->appendPlainText(ui::text(3210).replace(QStringLiteral("%1"), QStringLiteral("0")));
+    write_text(p.dir() / "Ethernet_Update", "#!/bin/sh\nexit 0\n");
+    fs::permissions(p.dir() / "Ethernet_Update", fs::perms::owner_all);
+    button(d, "Btn_Update")->click();
+    QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
     shoot(*d, QStringLiteral("update_device_report"));
 }
 
