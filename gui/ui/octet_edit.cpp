@@ -152,8 +152,8 @@ AddressEdit::AddressEdit(QWidget* parent, int octet_width) : QWidget(parent) {
 }
 
 QString AddressEdit::address() const {
-    return octets_[0]->text() + QLatin1Char('.') + octets_[1]->text() + QLatin1Char('.') +
-           octets_[2]->text() + QLatin1Char('.') + octets_[3]->text();
+    return qs(device::join_ip({utf8(octets_[0]->text()), utf8(octets_[1]->text()),
+                               utf8(octets_[2]->text()), utf8(octets_[3]->text())}));
 }
 
 void AddressEdit::fill(const std::array<QString, 4>& parts) {
