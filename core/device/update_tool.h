@@ -29,4 +29,9 @@ os::ProcessRun Start_Program(const fs::path& NomeSW, const std::vector<std::stri
                              bool tipo, std::chrono::milliseconds limit = kToolWaitLimit,
                              const os::WaitCallback& between_polls = {});
 
+// How the tool's run ended, in the words of the current text table: "exit status 3",
+// "killed by signal SIGSEGV", "still running after 150 s", or the reason it did not start.
+// The one wording of the command line and the update dialog.
+std::string tool_end_text(const os::ProcessRun& run);
+
 } // namespace cartavo::device

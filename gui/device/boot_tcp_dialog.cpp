@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_values.h"
+#include "core/base/escape.h"
+#include "core/base/files.h"
 #include "gui/device/device_access.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
@@ -85,6 +87,11 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
     L_Wait->setObjectName(QStringLiteral("L_Wait"));
     L_Wait->setStyleSheet(QStringLiteral("color: #1F4E8C;"));
     L_Wait->hide();
+    L_Tool_End = new QLabel(P_Options);
+    L_Tool_End->setObjectName(QStringLiteral("L_Tool_End"));
+    L_Tool_End->setStyleSheet(QStringLiteral("color: #1F4E8C;"));
+    L_Tool_End->setTextFormat(Qt::PlainText);
+    L_Tool_End->hide();
     {
         auto* l = new QVBoxLayout(P_Options);
         l->setContentsMargins(0, 0, 0, 0);
@@ -105,6 +112,7 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
         r->addSpacing(12);
         r->addWidget(L_Wait, 1);
         l->addLayout(r);
+        l->addWidget(L_Tool_End);
         l->addStretch();
     }
     for (QCheckBox* c : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
@@ -182,6 +190,7 @@ bool TFBootTCP::FormShow() {
     L_IP_Address->setText(ui::text(148) + ui::qs(app::kDeviceCode));
     Esegui_Ping = false;
     L_Wait->hide();
+    L_Tool_End->hide();
     return true;
 }
 
@@ -254,17 +263,23 @@ void TFBootTCP::LbButton4Click() {
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    L_Tool_End->hide();
     L_Wait->show();
     tick();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    std::string error;
-    const bool started = run_update_tool(app::values(), tick, &error);
+    std::string error, end;
+    const bool started = run_update_tool(app::values(), tick, &error, &end);
     QApplication::restoreOverrideCursor();
     L_Wait->hide();
     for (QCheckBox* c : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         c->setEnabled(true);
     Btn_Update->setEnabled(true);
     running_ = false;
+    if (started) {
+        L_Tool_End->setText(ui::qs(
+            escape_controls(path_utf8(update_tool_file(app::values()).filename()) + ": " + end)));
+        L_Tool_End->show();
+    }
     if (!started)
         ui::error(QStringLiteral("The update tool could not be started: %1\n%2")
                       .arg(ui::qpath(update_tool_file(app::values())), ui::qs(error)));

@@ -44,6 +44,7 @@ public:
     QCheckBox* CB_Read_Conf;
     QPushButton* Btn_Update;
     QLabel* L_Wait;
+    QLabel* L_Tool_End; // how the update tool's last run ended
 
 public slots:
     void reject() override; // not while the update tool runs

@@ -44,12 +44,14 @@ std::filesystem::path update_tool_file(const app::AppValues& v) {
 }
 
 bool run_update_tool(const app::AppValues& v, const std::function<void()>& between_polls,
-                     std::string* error) {
+                     std::string* error, std::string* end) {
     const os::ProcessRun r = device::Start_Program(
         update_tool_file(v), {}, false, device::kToolWaitLimit, [&](std::chrono::milliseconds) {
             if (between_polls)
                 between_polls();
         });
+    if (end)
+        *end = device::tool_end_text(r);
     if (r.end == os::ProcessEnd::NotStarted) {
         if (error)
             *error = r.error;

@@ -37,8 +37,9 @@ std::filesystem::path update_job_file(const app::AppValues& v);
 std::filesystem::path update_tool_file(const app::AppValues& v);
 
 // Start_Program: starts the update tool and waits for its end (at most 150,000 ms), calling
-// between_polls between the polls. Returns false (error set) when it could not be started.
+// between_polls between the polls. Returns false (error set) when it could not be started;
+// end (when given) receives how the run ended (device::tool_end_text).
 bool run_update_tool(const app::AppValues& v, const std::function<void()>& between_polls,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, std::string* end = nullptr);
 
 } // namespace cartavo::gui

@@ -35,6 +35,28 @@ TEST(StartProgram, WaitsForAProgramThatEnds) {
     EXPECT_EQ(update_tool_path(dir.path()), tool);
 }
 
+TEST(StartProgram, TheToolsEndIsAnExitStatusOrTheSignalsName) {
+    TempDir dir;
+    const struct {
+        const char* body;
+        const char* text;
+    } cases[] = {
+        {"exit 3\n", "exit status 3"},
+        {"exit 0\n", "exit status 0"},
+        {"kill -SEGV $$\n", "killed by signal SIGSEGV"},
+        {"kill -KILL $$\n", "killed by signal SIGKILL"},
+    };
+    for (const auto& c : cases) {
+        const os::ProcessRun run =
+            Start_Program(script(dir, "Ethernet_Update", c.body), {}, false, kToolWaitLimit);
+        EXPECT_EQ(tool_end_text(run), c.text) << c.body;
+    }
+    os::ProcessRun late;
+    late.end = os::ProcessEnd::TimedOut;
+    late.waited = std::chrono::milliseconds(150004);
+    EXPECT_EQ(tool_end_text(late), "still running after 150 s");
+}
+
 TEST(StartProgram, ReturnsAfterTheLimitWhenTheProgramDoesNotEnd) {
     TempDir dir;
     fs::path tool = script(dir, "never_ends", "while true; do sleep 1; done\n");
