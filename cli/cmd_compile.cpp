@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/escape.h"
 #include "core/base/files.h"
 #include "core/image/bank_files.h"
 
@@ -43,13 +44,15 @@ int cmd_compile(const CompileOptions& args) {
     std::string error;
     auto images = image::Build_Bank_Images(dir, &error);
     if (!images) {
-        std::cerr << "cartavo-cli compile: " << error << "\nNo bank file was written.\n";
+        std::cerr << "cartavo-cli compile: " << escape_controls(error)
+                  << "\nNo bank file was written.\n";
         if (json)
             print_json_error(Finding::error(project, "image.compile", error));
         return 1;
     }
     if (auto e = image::Write_Bank_Files(dir, *images); !e.empty()) {
-        std::cerr << "cartavo-cli compile: " << e << "\nThe earlier bank files are unchanged.\n";
+        std::cerr << "cartavo-cli compile: " << escape_controls(e)
+                  << "\nThe earlier bank files are unchanged.\n";
         if (json)
             print_json_error(Finding::error(project, "image.write", e));
         return 1;
@@ -87,7 +90,7 @@ int cmd_compile(const CompileOptions& args) {
         return 0;
     }
 
-    std::cout << "Compiled " << path_utf8(dir) << "\n";
+    std::cout << "Compiled " << escape_controls(path_utf8(dir)) << "\n";
     std::cout << "Master address: "
               << (s.has_pargen ? std::to_string(s.master_address) : "none (no pargen.xml)")
               << " (main processor), " << int(s.master_address_mk64) << " (second processor)\n";

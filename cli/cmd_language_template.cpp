@@ -26,6 +26,8 @@ int cmd_language_template(const LanguageTemplateOptions& args) {
         app::SettingsRead settings = app::read_settings(v.Exe_Dir);
         if (!settings.error.empty())
             std::cerr << "cartavo-cli language-template: " << settings.error << "\n";
+        for (const std::string& w : settings.warnings)
+            std::cerr << "cartavo-cli language-template: warning: " << w << "\n";
         name = settings.settings.Language;
     }
     const std::string wanted = name;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/app/app_values.h"
+#include "core/base/escape.h"
 #include "core/base/files.h"
 #include "core/device/update_job.h"
 #include "core/device/update_tool.h"
@@ -57,7 +58,7 @@ int cmd_update_job(const UpdateJobOptions& args) {
                           fs::path(project), options};
     std::string err = device::Compile_XML_Parameter_MK60_MK64(job, exe_dir);
     if (!err.empty()) {
-        std::cerr << "cartavo-cli update-job: " << err << "\n";
+        std::cerr << "cartavo-cli update-job: " << escape_controls(err) << "\n";
         return 1;
     }
     std::cout << path_utf8(exe_dir / std::string(device::kUpdateJobFileName)) << "\n";
@@ -83,16 +84,17 @@ int cmd_update_job(const UpdateJobOptions& args) {
     os::ProcessRun r = device::Start_Program(tool, {}, false);
     switch (r.end) {
     case os::ProcessEnd::NotStarted:
-        std::cerr << "cartavo-cli update-job: " << r.error << "\n";
+        std::cerr << "cartavo-cli update-job: " << escape_controls(device::tool_end_text(r))
+                  << "\n";
         return 1;
     case os::ProcessEnd::TimedOut:
-        std::cerr << "cartavo-cli update-job: the update tool is still running after "
-                  << device::kToolWaitLimit.count() / 1000 << " s; no longer waiting for it\n";
+        std::cerr << "cartavo-cli update-job: " << escape_controls(device::tool_end_text(r))
+                  << "\n";
         return 1;
     case os::ProcessEnd::Ended:
         break;
     }
-    std::cout << "the update tool ended with exit status " << r.exit_code << "\n";
+    std::cout << escape_controls(device::tool_end_text(r)) << "\n";
     return r.exit_code == 0 ? 0 : 1;
 }
 

@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/escaping_output.h"
 #include "cli/json_output.h"
 #include "core/app/version.h"
 
@@ -328,5 +329,7 @@ int run(int argc, char** argv) {
 } // namespace cartavo::cli
 
 int main(int argc, char** argv) {
+    // Control characters of paths and file contents are printed escaped.
+    const cartavo::cli::EscapedStream escaped_out(std::cout), escaped_err(std::cerr);
     return cartavo::cli::run(argc, argv);
 }

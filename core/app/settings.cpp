@@ -1,5 +1,6 @@
 #include "core/app/settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -102,6 +103,49 @@ void read_xml(const fs::path& file, SettingsRead& r) {
         s.Update_Check_Enabled = element_text(n) == "1";
 }
 
+// Hands the INI text to the parser one line per call, so that its line numbers are the file's:
+// a NUL byte does not end the text (it is dropped, with a warning), and a line longer than the
+// parser's buffer is cut there (with a warning) instead of running on as a line of its own.
+struct IniLines {
+    std::string_view text;
+    std::string file;
+    std::size_t pos = 0;
+    int line = 0;
+    std::vector<std::string>* warnings = nullptr;
+};
+
+char* ini_next_line(char* buffer, int size, void* stream) {
+    auto* s = static_cast<IniLines*>(stream);
+    if (s->pos >= s->text.size() || size < 2)
+        return nullptr;
+    ++s->line;
+    const auto nl = s->text.find('\n', s->pos);
+    const std::size_t end = nl == std::string_view::npos ? s->text.size() : nl + 1;
+    std::string line(s->text.substr(s->pos, end - s->pos));
+    s->pos = end;
+    const std::string where = s->file + ": line " + std::to_string(s->line);
+    if (line.find('\0') != std::string::npos) {
+        line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+        s->warnings->push_back(where + ": holds a NUL byte, which was left out; the rest was read");
+    }
+    const auto room = static_cast<std::size_t>(size - 1);
+    if (line.size() > room) {
+        std::string_view content(line);
+        while (!content.empty() && (content.back() == '\n' || content.back() == '\r'))
+            content.remove_suffix(1);
+        if (content.size() > room) {
+            s->warnings->push_back(where + ": is longer than " + std::to_string(room) +
+                                   " bytes; the rest of the line was left out");
+            line.resize(room);
+        } else {
+            line = std::string(content);
+        }
+    }
+    std::copy(line.begin(), line.end(), buffer);
+    buffer[line.size()] = '\0';
+    return buffer;
+}
+
 void read_ini(const fs::path& file, SettingsRead& r) {
     std::string error;
     auto data = read_file(file, &error, 16u * 1024u * 1024u);
@@ -109,9 +153,10 @@ void read_ini(const fs::path& file, SettingsRead& r) {
         r.error = error + "; default settings used";
         return;
     }
-    std::string text = decode_text_file(*data).utf8;
+    const std::string text = decode_text_file(*data).utf8;
     IniValues v;
-    int line = ini_parse_string(text.c_str(), ini_handler, &v);
+    IniLines lines{text, path_utf8(file), 0, 0, &r.warnings};
+    int line = ini_parse_stream(ini_next_line, &lines, ini_handler, &v);
     if (line != 0)
         r.error = path_utf8(file) + ": line " + std::to_string(line) +
                   " is not an INI line; the other lines were read";

@@ -12,6 +12,7 @@
 //   </Conf_Settings>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/app/app_values.h"
 
@@ -37,6 +38,9 @@ struct SettingsRead {
     // Not empty when the file exists but could not be used (not well-formed XML, unreadable):
     // the file name and the reason, for the GUI to show. The settings are then the defaults.
     std::string error;
+    // Lines of the older INI file that were read only in part (a NUL byte, a line longer than
+    // the reader takes), each "FILE: line N: what happened"; the other keys were still read.
+    std::vector<std::string> warnings;
 };
 
 fs::path settings_file(const fs::path& exe_dir);

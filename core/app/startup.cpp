@@ -23,6 +23,8 @@ StartupResult start_up(const fs::path& program_dir, AppValues& v, text::TextTabl
     SettingsRead read = read_settings(v.Exe_Dir);
     apply_settings(v, read.settings);
     result.settings_error = read.error;
+    for (const std::string& w : read.warnings)
+        result.settings_error += (result.settings_error.empty() ? "" : "\n") + w;
     result.update_timer_enabled = v.Internet_Enabled && v.Update_Check_Enabled;
 
     text::LoadLanguageResult lang = text::Load_Language(v.Language_Dir, v.Language, table);
@@ -38,9 +40,16 @@ StartupResult start_up(const fs::path& program_dir, AppValues& v, text::TextTabl
     v.Project_Dir = v.Projects_Dir;
     fs::path folder = project::project_folder(v.Projects_Dir, v.Project_Name);
     std::error_code ec;
-    if (!folder.empty() && fs::is_directory(folder, ec))
-        v.Project_Dir = folder;
+    if (!folder.empty() && fs::is_directory(folder, ec)) {
+        // A folder that is a link out of the workspace is not opened: nothing is written there.
+        result.project_error = project::check_inside_projects(v.Projects_Dir, folder);
+        if (result.project_error.empty())
+            v.Project_Dir = folder;
+    }
     project::set_files(v);
+    // Opening a project puts in order what interrupted writes left in it.
+    if (result.project_error.empty())
+        result.project_error = project::recover_project(v.Project_Dir);
     return result;
 }
 

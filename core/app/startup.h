@@ -12,12 +12,16 @@ namespace cartavo::app {
 struct StartupResult {
     // The periodic update check runs (Internet_Enabled and Update_Check_Enabled both true).
     bool update_timer_enabled = false;
-    // Not empty when the settings file exists but could not be read (defaults were used).
+    // Not empty when the settings file exists but could not be read (defaults were used), or
+    // lines of the older INI file were read only in part (one line each).
     std::string settings_error;
     // The remembered language had no language file: Language became "English".
     bool language_fell_back = false;
     // Not empty when a language file exists but could not be read.
     std::string language_error;
+    // Not empty when the remembered configuration's folder leads outside Projects_Dir (it is
+    // not opened), or what interrupted writes left in the project could not be put in order.
+    std::string project_error;
 };
 
 // Runs the start-up steps on program_dir (the folder of the program file): sets the workspace

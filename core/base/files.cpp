@@ -4,31 +4,20 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
 
 #include <pugixml.hpp>
 
 #include "core/base/xml_text.h"
-#include "core/os/fsync.h"
 
 namespace cartavo {
-namespace {
-
-fs::path temp_name_for(const fs::path& target) {
-    static std::mt19937_64 rng{std::random_device{}()};
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08llx",
-                  static_cast<unsigned long long>(rng() & 0xFFFFFFFFull));
-    fs::path temp = target;
-    temp += suffix;
-    return temp;
-}
-
-} // namespace
-
 std::optional<std::string> read_file(const fs::path& path, std::string* error,
                                      std::uintmax_t max_bytes) {
     std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        if (error)
+            *error = path_utf8(path) + ": is a directory, not a file";
+        return std::nullopt;
+    }
     auto size = fs::file_size(path, ec);
     if (ec) {
         if (error)
@@ -59,69 +48,22 @@ std::optional<std::string> read_file(const fs::path& path, std::string* error,
     return data;
 }
 
-PendingFile::PendingFile(PendingFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)) {
-    other.temp_.clear();
+std::string write_file_atomic(const fs::path& path, std::string_view data,
+                              const fs::path& boundary) {
+    const Status s =
+        os::replace_files(path.parent_path(), {{path_utf8(path.filename()), data}}, boundary);
+    return s ? std::string() : finding_text(s.error());
 }
 
-PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
-    if (this != &other) {
-        discard();
-        target_ = std::move(other.target_);
-        temp_ = std::move(other.temp_);
-        other.temp_.clear();
-    }
-    return *this;
+std::string write_files_together(const fs::path& folder, const std::vector<os::NewFile>& files,
+                                 const fs::path& boundary) {
+    const Status s = os::replace_files(folder, files, boundary);
+    return s ? std::string() : finding_text(s.error());
 }
 
-PendingFile::~PendingFile() {
-    discard();
-}
-
-void PendingFile::discard() {
-    if (!temp_.empty()) {
-        std::error_code ec;
-        fs::remove(temp_, ec);
-        temp_.clear();
-    }
-}
-
-std::string PendingFile::prepare(const fs::path& target, std::string_view data) {
-    discard();
-    target_ = target;
-    fs::path temp = temp_name_for(target);
-    std::string err = os::write_and_sync(temp, data);
-    if (!err.empty()) {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        return path_utf8(target) + ": " + err;
-    }
-    temp_ = temp;
-    return {};
-}
-
-std::string PendingFile::commit(bool sync_folder) {
-    if (temp_.empty())
-        return path_utf8(target_) + ": nothing prepared to write";
-    std::error_code ec;
-    fs::rename(temp_, target_, ec);
-    if (ec) {
-        std::string msg = path_utf8(target_) + ": cannot replace file: " + ec.message();
-        discard();
-        return msg;
-    }
-    temp_.clear();
-    if (sync_folder)
-        os::sync_folder(target_.parent_path());
-    return {};
-}
-
-std::string write_file_atomic(const fs::path& path, std::string_view data) {
-    PendingFile file;
-    std::string err = file.prepare(path, data);
-    if (!err.empty())
-        return err;
-    return file.commit();
+std::string recover_writes(const fs::path& folder, const fs::path& boundary) {
+    const auto r = os::recover_folder(folder, boundary);
+    return r ? std::string() : finding_text(r.error());
 }
 
 std::string save_xml_atomic(const pugi::xml_document& doc, const fs::path& path, unsigned int flags,

@@ -1,12 +1,16 @@
 #pragma once
 // Reading and writing whole files. Every file the configurator writes goes through
-// write_file_atomic (or PendingFile when several files must replace their old versions
-// together): the data goes to a temporary file in the same folder, is flushed to disk, and only
-// then renamed over the old file. An earlier good file is never left half-written.
+// write_file_atomic, or write_files_together when several files must replace their old versions
+// together: the data goes to a temporary file in the same folder, is flushed to disk, and only
+// then renamed over the old file. An earlier good file is never left half-written, and files
+// that belong together are never seen mixed (core/os/file_commit.h).
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/os/file_commit.h"
 
 namespace pugi {
 class xml_document;
@@ -16,44 +20,34 @@ namespace cartavo {
 
 namespace fs = std::filesystem;
 
-// Whole file as bytes; nullopt (and a message naming the file) when it cannot be read.
-// Files above max_bytes are refused.
+// Whole file as bytes; nullopt (and a message naming the file) when it cannot be read. A folder
+// where the file is expected is named as such. Files above max_bytes are refused.
 std::optional<std::string> read_file(const fs::path& path, std::string* error = nullptr,
                                      std::uintmax_t max_bytes = 256u * 1024u * 1024u);
 
+// Replaces one file through the commit of core/os/file_commit.h: the new contents go to a
+// temporary file in the same folder, are flushed to disk, and only then renamed over the old
+// file. boundary, when given, is the folder the file must stay inside once links are resolved
+// (a project's folder for the files the configurator writes into a project on its own).
 // Empty string on success, else a message naming the file and the reason.
-std::string write_file_atomic(const fs::path& path, std::string_view data);
+std::string write_file_atomic(const fs::path& path, std::string_view data,
+                              const fs::path& boundary = {});
 
 // Serialises an XML document with pugixml and writes it atomically. flags/indent are pugixml's
 // format flags and indent string.
 std::string save_xml_atomic(const pugi::xml_document& doc, const fs::path& path, unsigned int flags,
                             const char* indent = "\t");
 
-// A file written to a temporary name in its final folder, flushed, and waiting to be renamed
-// over the target by commit(). Destroyed without commit, it removes the temporary file.
-class PendingFile {
-public:
-    PendingFile() = default;
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-    PendingFile(PendingFile&& other) noexcept;
-    PendingFile& operator=(PendingFile&& other) noexcept;
-    ~PendingFile();
+// Files of one folder that belong together (the bank files, the two network files), replaced
+// together: after a crash at any instant the next use of the folder sees all old or all new
+// files. Empty string on success, else a message naming the file and the reason.
+std::string write_files_together(const fs::path& folder, const std::vector<os::NewFile>& files,
+                                 const fs::path& boundary = {});
 
-    // Writes the temporary file. Empty string on success, else the reason.
-    std::string prepare(const fs::path& target, std::string_view data);
-    // Renames the temporary file over the target. Empty string on success, else the reason.
-    // When several files are committed into one folder together, pass sync_folder = false to
-    // all but the last, so the folder's entries are flushed once.
-    std::string commit(bool sync_folder = true);
-    void discard();
-
-    const fs::path& target() const { return target_; }
-
-private:
-    fs::path target_;
-    fs::path temp_;
-};
+// Finishes or undoes what an interrupted write left in folder and removes the program's
+// temporary files there (see os::recover_folder). Empty string when the folder is in order (or
+// does not exist), else a message naming the folder or file and the reason.
+std::string recover_writes(const fs::path& folder, const fs::path& boundary = {});
 
 // Path built from a folder and a name kept the Windows way ("\Demo" or "Demo"): leading
 // backslashes/slashes are dropped and inner backslashes become the platform separator.

@@ -36,6 +36,15 @@ std::string format_finding(const Finding& f) {
     return out;
 }
 
+std::string finding_text(const Finding& f) {
+    if (f.file.empty())
+        return f.message;
+    std::string out = f.file;
+    if (f.line > 0)
+        out += ':' + std::to_string(f.line);
+    return out + ": " + f.message;
+}
+
 bool has_errors(const Findings& findings) {
     return std::any_of(findings.begin(), findings.end(),
                        [](const Finding& f) { return f.severity == Severity::error; });

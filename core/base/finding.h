@@ -45,6 +45,10 @@ using Findings = std::vector<Finding>;
 // ":COLUMN" after the line when the column is known; no "[code]" when the code is empty).
 std::string format_finding(const Finding& f);
 
+// The short form for messages that stand alone: "FILE: message", "FILE:LINE: message" with a
+// line, the message alone without a file.
+std::string finding_text(const Finding& f);
+
 bool has_errors(const Findings& findings);
 
 // A value, or the finding that says why there is none. Result<void> is a plain success or a

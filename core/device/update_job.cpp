@@ -101,6 +101,13 @@ std::string render_update_job(const UpdateJob& job) {
 }
 
 std::string Compile_XML_Parameter_MK60_MK64(const UpdateJob& job, const fs::path& folder) {
+    // Before the job names the bank files, an interrupted compile is finished or undone, so the
+    // tool never gets three files of two different compiles.
+    if (job.options.project && !job.project_dir.empty()) {
+        const fs::path bin = job.project_dir / "bin";
+        if (auto e = recover_writes(bin, job.project_dir); !e.empty())
+            return e + "; the update job was not written";
+    }
     return write_file_atomic(folder / fs::path(std::string(kUpdateJobFileName)),
                              render_update_job(job));
 }

@@ -1,8 +1,5 @@
 #include "core/device/update_tool.h"
 
-#include <array>
-#include <utility>
-
 #include "core/text/text_args.h"
 
 namespace cartavo::device {
@@ -21,35 +18,12 @@ os::ProcessRun Start_Program(const fs::path& NomeSW, const std::vector<std::stri
     return os::run_and_wait(NomeSW, Parameter, tipo, limit, kToolPollInterval, between_polls);
 }
 
-std::string signal_name(int signal) {
-    // The numbers are the same on every system the configurator runs on.
-    static constexpr std::array<std::pair<int, const char*>, 15> names = {{{1, "SIGHUP"},
-                                                                           {2, "SIGINT"},
-                                                                           {3, "SIGQUIT"},
-                                                                           {4, "SIGILL"},
-                                                                           {5, "SIGTRAP"},
-                                                                           {6, "SIGABRT"},
-                                                                           {7, "SIGBUS"},
-                                                                           {8, "SIGFPE"},
-                                                                           {9, "SIGKILL"},
-                                                                           {10, "SIGUSR1"},
-                                                                           {11, "SIGSEGV"},
-                                                                           {12, "SIGUSR2"},
-                                                                           {13, "SIGPIPE"},
-                                                                           {14, "SIGALRM"},
-                                                                           {15, "SIGTERM"}}};
-    for (const auto& [number, name] : names)
-        if (number == signal)
-            return name;
-    return "signal " + std::to_string(signal);
-}
-
 std::string tool_end_text(const os::ProcessRun& run) {
     switch (run.end) {
     case os::ProcessEnd::Ended:
         if (run.signal != 0)
             return text::tr_args(
-                3211, {signal_name(run.signal) + " (" + std::to_string(run.signal) + ")"});
+                3211, {os::signal_name(run.signal) + " (" + std::to_string(run.signal) + ")"});
         return text::tr_args(3210, {std::to_string(run.exit_code)});
     case os::ProcessEnd::TimedOut:
         return text::tr_args(3212, {std::to_string(run.waited.count() / 1000)});

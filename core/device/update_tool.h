@@ -31,13 +31,11 @@ os::ProcessRun Start_Program(const fs::path& NomeSW, const std::vector<std::stri
 
 // How the tool's run ended, in the engineer's words, for information only: the configurator
 // does not judge the update from it (the tool's own window says how the update went).
+// The one wording of a tool's end, used by the command line and the update dialog.
 //   ended by itself   text 3210 with the exit status
 //   ended by a signal text 3211 with the signal's name and number ("SIGKILL (9)")
 //   still running     text 3212 with the seconds waited (the wait's limit)
 //   not started       text 3213 with the reason
 std::string tool_end_text(const os::ProcessRun& run);
-
-// "SIGTERM", "SIGKILL" ... for the usual signals, else "signal N".
-std::string signal_name(int signal);
 
 } // namespace cartavo::device

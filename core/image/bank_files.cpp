@@ -30,6 +30,12 @@ fs::path bin_dir(const fs::path& project_dir) {
 }
 
 std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::string* error) {
+    // An interrupted save of the network files is finished or undone before they are read.
+    if (auto e = recover_writes(project_dir); !e.empty()) {
+        if (error)
+            *error = e;
+        return std::nullopt;
+    }
     auto blocks = comm::compile_par_gen_blocks(project_dir / "pargen.xml", error);
     if (!blocks)
         return std::nullopt;
@@ -83,68 +89,21 @@ std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& imag
     std::error_code ec;
     if (!fs::is_directory(project_dir, ec))
         return path_utf8(project_dir) + ": the project folder does not exist";
-    fs::create_directory(dir, ec);
-    if (ec)
-        return path_utf8(dir) + ": cannot create the folder: " + ec.message();
+    if (!fs::exists(fs::symlink_status(dir, ec))) {
+        fs::create_directory(dir, ec);
+        if (ec)
+            return path_utf8(dir) + ": cannot create the folder: " + ec.message();
+    }
     auto view = [](const std::vector<std::uint8_t>& b) {
         return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
     };
-    constexpr int kFiles = 3;
-    const std::pair<const char*, const std::vector<std::uint8_t>*> parts[kFiles] = {
-        {kBankFile, &images.bank},
-        {kBank1Mk64File, &images.bank1_mk64},
-        {kBank2Mk64File, &images.bank2_mk64}};
-    fs::path targets[kFiles];
-    for (int i = 0; i < kFiles; ++i) {
-        targets[i] = dir / parts[i].first;
-        if (fs::exists(fs::symlink_status(targets[i], ec)) && !fs::is_regular_file(targets[i], ec))
-            return path_utf8(targets[i]) + ": is not a file; no bank file was replaced";
-    }
-    // All three new files complete on disk first.
-    PendingFile files[kFiles];
-    for (int i = 0; i < kFiles; ++i)
-        if (auto e = files[i].prepare(targets[i], view(*parts[i].second)); !e.empty())
-            return e + "; no bank file was replaced";
-    // Second names of the old files, so that a failed rename can put all of them back.
-    fs::path backups[kFiles];
-    auto drop_backups = [&] {
-        for (auto& b : backups)
-            if (!b.empty())
-                fs::remove(b, ec);
-    };
-    for (int i = 0; i < kFiles; ++i) {
-        if (!fs::exists(targets[i], ec))
-            continue;
-        backups[i] = targets[i];
-        backups[i] += ".previous";
-        fs::remove(backups[i], ec);
-        fs::create_hard_link(targets[i], backups[i], ec);
-        if (ec) {
-            ec.clear();
-            if (!fs::copy_file(targets[i], backups[i], fs::copy_options::overwrite_existing, ec)) {
-                backups[i].clear();
-                drop_backups();
-                return path_utf8(targets[i]) +
-                       ": cannot keep the old file while replacing it: " + ec.message() +
-                       "; no bank file was replaced";
-            }
-        }
-    }
-    for (int i = 0; i < kFiles; ++i) {
-        if (auto e = files[i].commit(i == kFiles - 1); !e.empty()) {
-            for (int k = 0; k < i; ++k) {
-                if (!backups[k].empty())
-                    fs::rename(backups[k], targets[k], ec);
-                else
-                    fs::remove(targets[k], ec);
-                backups[k].clear();
-            }
-            drop_backups();
-            return e + "; the earlier bank files were kept";
-        }
-    }
-    drop_backups();
-    return {};
+    // The three files replace their old versions together (after a crash the next use of the
+    // folder sees all old or all new ones), and only inside the project folder.
+    return write_files_together(dir,
+                                {{kBankFile, view(images.bank)},
+                                 {kBank1Mk64File, view(images.bank1_mk64)},
+                                 {kBank2Mk64File, view(images.bank2_mk64)}},
+                                project_dir);
 }
 
 std::optional<CompileSummary> compile_project(const fs::path& project_dir, std::string* error) {

@@ -434,12 +434,17 @@ std::optional<fs::path> GsdCache::resolve(const fs::path& gsd_dir, const std::st
     const fs::path exact = gsd_dir / fs::path(name);
     if (fs::is_regular_file(exact, ec))
         return exact;
+    if (fs::is_directory(exact, ec)) {
+        *error = "GSD file " + xml::quoted(name) + ": " + path_utf8(exact) +
+                 " is a directory, not a file";
+        return std::nullopt;
+    }
     auto it = listings_.find(gsd_dir);
     if (it == listings_.end()) {
         std::vector<fs::path> files;
         for (auto d = fs::directory_iterator(gsd_dir, ec); !ec && d != fs::directory_iterator();
              d.increment(ec))
-            if (d->is_regular_file(ec))
+            if (d->is_regular_file(ec) || d->is_directory(ec))
                 files.push_back(d->path());
         it = listings_.emplace(gsd_dir, std::move(files)).first;
     }
@@ -456,6 +461,11 @@ std::optional<fs::path> GsdCache::resolve(const fs::path& gsd_dir, const std::st
     }
     if (matches.empty())
         return std::nullopt;
+    if (fs::is_directory(matches.front(), ec)) {
+        *error = "GSD file " + xml::quoted(name) + ": " + path_utf8(matches.front()) +
+                 " is a directory, not a file";
+        return std::nullopt;
+    }
     return matches.front();
 }
 

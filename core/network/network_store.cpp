@@ -308,14 +308,11 @@ std::string profi_opt_xml(const Network& model) {
 }
 
 std::string Salva_XML(const Network& model, const fs::path& project_dir) {
-    PendingFile net, opt;
-    if (auto e = net.prepare(net_profi_file(project_dir), net_profi_xml(model)); !e.empty())
-        return e;
-    if (auto e = opt.prepare(profi_opt_file(project_dir), profi_opt_xml(model)); !e.empty())
-        return e;
-    if (auto e = net.commit(false); !e.empty())
-        return e;
-    return opt.commit();
+    // Both files replace their old versions together.
+    const std::string net = net_profi_xml(model);
+    const std::string opt = profi_opt_xml(model);
+    return write_files_together(project_dir, {{kNetProfiFileName, net}, {kProfiOptFileName, opt}},
+                                project_dir);
 }
 
 } // namespace cartavo::network

@@ -285,7 +285,9 @@ std::string copy_gsd(const std::filesystem::path& chosen, const GsdCopyPlan& pla
     const auto bytes = read_file(chosen, &error);
     if (!bytes)
         return error;
-    return write_file_atomic(plan.destination, *bytes);
+    // The copy stays inside the project (GSD_File is the project's folder of GSD copies).
+    return write_file_atomic(plan.destination, *bytes,
+                             plan.destination.parent_path().parent_path());
 }
 
 } // namespace cartavo::network

@@ -1,6 +1,7 @@
 #include "core/os/process.h"
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,14 @@ void reap_abandoned() {
 
 } // namespace
 #endif
+
+std::string signal_name(int signal) {
+#if !defined(_WIN32) && defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
+    if (const char* abbrev = sigabbrev_np(signal))
+        return std::string("SIG") + abbrev;
+#endif
+    return "signal " + std::to_string(signal);
+}
 
 ProcessRun run_and_wait(const std::filesystem::path& program, const std::vector<std::string>& args,
                         bool hidden, std::chrono::milliseconds limit,
@@ -76,9 +85,7 @@ ProcessRun run_and_wait(const std::filesystem::path& program, const std::vector<
         if (r == pid) {
             std::this_thread::sleep_for(poll_interval);
             run.end = ProcessEnd::Ended;
-            run.exit_code = WIFEXITED(status)     ? WEXITSTATUS(status)
-                            : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
-                                                  : -1;
+            run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             break;
         }

@@ -17,12 +17,15 @@ enum class ProcessEnd {
 
 struct ProcessRun {
     ProcessEnd end = ProcessEnd::NotStarted;
-    int exit_code = -1; // exit status, or 128 + signal number when a signal ended it
-    int signal = 0;     // the signal that ended it (0 when it ended by itself)
+    int exit_code = -1; // exit status of a program that ended on its own (-1 otherwise)
+    int signal = 0;     // the signal that ended it (0 when it ended on its own)
     long long pid = 0;  // process id when started (0 otherwise)
     std::string error;  // why the start failed
     std::chrono::milliseconds waited{0};
 };
+
+// The name of a signal ("SIGSEGV"), or "signal N" for a number the system does not name.
+std::string signal_name(int signal);
 
 // Called between two polls with the time waited so far; lets a window keep itself alive.
 using WaitCallback = std::function<void(std::chrono::milliseconds waited)>;

@@ -151,6 +151,20 @@ bool open_configuration(app::AppValues& v, const std::string& name_conf) {
     return true;
 }
 
+std::string check_inside_projects(const fs::path& projects_dir, const fs::path& project_dir) {
+    const Status s = os::check_inside(project_dir, projects_dir);
+    return s ? std::string() : finding_text(s.error());
+}
+
+std::string recover_project(const fs::path& project_dir) {
+    std::string out;
+    for (const fs::path& folder : {project_dir, project_dir / "GSD_File", project_dir / "bin"}) {
+        if (const std::string e = recover_writes(folder, project_dir); !e.empty())
+            out += (out.empty() ? "" : "\n") + e;
+    }
+    return out;
+}
+
 ConfigurationLines configuration_lines(std::string_view project_name,
                                        const text::TextTable& table) {
     if (project_name.empty())

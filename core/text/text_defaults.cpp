@@ -337,6 +337,7 @@ const TextDefault kEnglishDefaults[] = {
 
     // 3000-3099: project files, crash-proof writes, messages shared by the core.
 
+
     // 3100-3199: the check of GSD files and networks.
 
     // 3200-3299: the windows: typing, undo, find, keyboard.

@@ -212,10 +212,11 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
 
     // A settings or language file that could not be read: the defaults are in use; say so
     // once the window is up (the file is rewritten on exit).
-    if (!r.settings_error.empty() || !r.language_error.empty()) {
+    if (!r.settings_error.empty() || !r.language_error.empty() || !r.project_error.empty()) {
         QString msg = ui::qs(r.settings_error);
-        if (!r.language_error.empty())
-            msg += (msg.isEmpty() ? QString() : QStringLiteral("\n")) + ui::qs(r.language_error);
+        for (const std::string* more : {&r.language_error, &r.project_error})
+            if (!more->empty())
+                msg += (msg.isEmpty() ? QString() : QStringLiteral("\n")) + ui::qs(*more);
         QTimer::singleShot(0, this, [msg] { ui::warning(msg); });
     }
 }

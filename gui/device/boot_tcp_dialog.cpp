@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_values.h"
+#include "core/base/escape.h"
 #include "core/base/files.h"
 #include "core/device/update_tool.h"
 #include "core/text/text_args.h"
@@ -353,7 +354,7 @@ void TFBootTCP::LbButton4Click() {
     running_ = false;
     update_option_states();
     // How the tool ended is said for information only: its own window tells how the update went.
-    const QString end = ui::qs(device::tool_end_text(run));
+    const QString end = ui::qs(escape_controls(device::tool_end_text(run)));
     add_report_line(end);
     Btn_Close->setDefault(true);
     if (run.end == os::ProcessEnd::NotStarted)

@@ -153,7 +153,10 @@ bool TFPROFI_Network::FormShow() {
     Net = network::Network{};
     SELECT_NODE = nullptr;
     IND_NODO = -1;
-    const std::string error = network::Carica_XML(app::values().Project_Dir, Net);
+    // An interrupted save is finished or undone first: the two files are read as one set.
+    std::string error = recover_writes(app::values().Project_Dir, app::values().Project_Dir);
+    if (error.empty())
+        error = network::Carica_XML(app::values().Project_Dir, Net);
     load_failed_ = !error.empty();
     if (load_failed_) {
         // Nothing of a file that did not load may be saved back over it.

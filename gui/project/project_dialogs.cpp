@@ -156,10 +156,21 @@ void TFOpenConf::Btn_OKClick() {
     if (!ListBox1->currentItem())
         return;
     Name_Conf = ui::utf8(ListBox1->currentItem()->text());
-    if (!project::open_configuration(app::values(), Name_Conf)) {
-        ui::error(ui::text(21));
+    app::AppValues& v = app::values();
+    // A configuration folder that is a link out of the workspace is not opened.
+    const std::string outside =
+        project::is_valid_project_name(Name_Conf)
+            ? project::check_inside_projects(v.Projects_Dir,
+                                             project::project_folder(v.Projects_Dir, Name_Conf))
+            : std::string();
+    if (!outside.empty() || !project::open_configuration(v, Name_Conf)) {
+        ui::error(outside.empty() ? ui::text(21)
+                                  : ui::text(21) + QStringLiteral("\n") + ui::qs(outside));
         return;
     }
+    // What interrupted writes left in the project is put in order as it opens.
+    if (const std::string e = project::recover_project(v.Project_Dir); !e.empty())
+        ui::warning(ui::qs(e));
     accept();
 }
 

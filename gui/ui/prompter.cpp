@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "core/base/escape.h"
 #include "gui/ui/text.h"
 
 namespace cartavo::ui {
@@ -40,7 +41,10 @@ Prompter* set_prompter(Prompter* p) {
 }
 
 Answer report(Box box, const QString& text, const QString& title) {
-    return prompter().message(Message{box, title, text});
+    // Paths and file contents in a message may hold control characters: they are shown escaped
+    // (\x1b), the message's own line breaks stay.
+    return prompter().message(
+        Message{box, title, qs(escape_controls(utf8(text), LineBreaks::Keep))});
 }
 
 Answer QtPrompter::message(const Message& m) {

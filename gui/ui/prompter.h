@@ -72,7 +72,8 @@ private:
     Prompter* previous_;
 };
 
-// The toolkit-neutral "report" function and its short forms.
+// The toolkit-neutral "report" function and its short forms. Control characters in the text
+// are shown escaped (escape_controls), its line breaks stay.
 Answer report(Box box, const QString& text, const QString& title = {});
 inline void error(const QString& text, const QString& title = {}) {
     report(Box::Error, text, title);

@@ -6,7 +6,12 @@
 #include <random>
 #include <sstream>
 
+#include <csignal>
+
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/os/file_commit.h"
 
 namespace cartavo::test {
 
@@ -104,6 +109,30 @@ int run_command(const std::string& command, std::string* out, std::string* err) 
     if (err)
         *err = read_text(errfile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool run_until_commit_step(int stop, const std::function<void()>& f) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        os::set_commit_hook([stop](int step, std::string_view) {
+            if (step == stop)
+                ::raise(SIGKILL);
+        });
+        f();
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+int count_commit_steps(const std::function<void()>& f) {
+    int steps = 0;
+    os::set_commit_hook([&](int step, std::string_view) { steps = step + 1; });
+    f();
+    os::set_commit_hook({});
+    return steps;
 }
 
 } // namespace cartavo::test

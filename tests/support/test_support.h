@@ -2,6 +2,7 @@
 // Helpers shared by every test program, core and window tests alike.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +44,12 @@ fs::path gsd_samples_dir();
 
 // Runs a shell command, returns its exit status and captures stdout (stderr to err if given).
 int run_command(const std::string& command, std::string* out, std::string* err = nullptr);
+
+// Crash injection for the file commit (core/os/file_commit.h): runs f in a child process that
+// the commit hook ends with SIGKILL before step `stop`, leaving on disk what a crash there would
+// leave. True when the child was ended there.
+bool run_until_commit_step(int stop, const std::function<void()>& f);
+// The number of commit steps f takes (run in this process).
+int count_commit_steps(const std::function<void()>& f);
 
 } // namespace cartavo::test

@@ -142,6 +142,33 @@ TEST(Settings, IniWithoutTheKeysAndNoFileAtAll) {
     expect_settings(read_settings(dir.path()).settings, {"Plant 4", "10.0.0.1"}, "quoted");
 }
 
+TEST(Settings, IniNulBytesAndLongLinesAreWarningsWithTheirLine) {
+    TempDir dir;
+    // A NUL byte in line 2 no longer ends the text: the keys after it are read.
+    test::write_text(settings_ini_file(dir.path()),
+                     std::string("[lastproj]\r\nprojectname=\\Pla\0nt\r\n[Settings]\r\n"
+                                 "IP_ADDRESS=10.0.0.3\r\n",
+                                 66));
+    SettingsRead r = read_settings(dir.path());
+    expect_settings(r.settings, {"\\Plant", "10.0.0.3"}, "after a NUL");
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_NE(r.warnings[0].find("Cartavo_DAVUZe2Vud.ini: line 2: holds a NUL byte"),
+              std::string::npos)
+        << r.warnings[0];
+    EXPECT_EQ(r.error, "");
+
+    // A line longer than the reader takes is cut, counted as one line: the faulty line 4 is
+    // reported as line 4, and the key after it is read.
+    test::write_text(settings_ini_file(dir.path()),
+                     "[lastproj]\nprojectname=" + std::string(300, 'x') +
+                         "\n[Settings]\nno equals sign\nIP_ADDRESS=10.0.0.4\n");
+    r = read_settings(dir.path());
+    EXPECT_EQ(r.settings.Device_IP, "10.0.0.4");
+    EXPECT_NE(r.error.find("line 4 is not an INI line"), std::string::npos) << r.error;
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_NE(r.warnings[0].find("line 2: is longer than"), std::string::npos) << r.warnings[0];
+}
+
 TEST(Settings, WrittenInTheFixedOrderWithoutDeclaration) {
     Settings s;
     s.Project_Name = "\\Line <3> & Co";

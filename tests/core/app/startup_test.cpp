@@ -101,6 +101,52 @@ TEST(StartUp, ProjectDirFallsBackToTheProjectsFolder) {
     }
 }
 
+TEST(StartUp, AProjectFolderLinkedOutOfTheWorkspaceIsNotOpened) {
+    TempDir dir, elsewhere;
+    fs::create_directories(dir / "PROJECTS");
+    fs::create_directory_symlink(elsewhere.path(), dir / "PROJECTS" / "Linked");
+    write_settings_xml(dir.path(), "Linked");
+    AppValues v;
+    text::TextTable table;
+    StartupResult r = start_up(dir.path(), v, table);
+    EXPECT_EQ(v.Project_Dir, v.Projects_Dir);
+    EXPECT_NE(r.project_error.find("leads outside"), std::string::npos) << r.project_error;
+
+    // A PROJECTS folder that is itself a link, with a real project inside: opened.
+    TempDir other;
+    fs::create_directories(other / "PROJECTS" / "Real");
+    fs::create_directory_symlink(other / "PROJECTS", dir / "LinkedProjects");
+    EXPECT_EQ(
+        project::check_inside_projects(dir / "LinkedProjects", dir / "LinkedProjects" / "Real"),
+        "");
+}
+
+TEST(StartUp, OpeningTheProjectPutsInterruptedWritesInOrder) {
+    TempDir dir;
+    const fs::path project = dir / "PROJECTS" / "Plant";
+    fs::create_directories(project / "bin");
+    // A save of the two network files cut short after its journal: finished on opening.
+    test::write_text(project / "Net_Profi.xml", "new net");
+    test::write_text(project / "Profi_Opt.xml", "old opt");
+    test::write_text(project / "Profi_Opt.xml.cartavo-tmp", "new opt");
+    test::write_text(project / ".cartavo-commit",
+                     "cartavo-commit 1\n7 Net_Profi.xml\n7 Profi_Opt.xml\nend 2\n");
+    // A compile cut short before it: its staged file goes.
+    test::write_text(project / "bin" / "bank.bin", "old bank");
+    test::write_text(project / "bin" / "bank.bin.cartavo-tmp", "half");
+    write_settings_xml(dir.path(), "Plant");
+    AppValues v;
+    text::TextTable table;
+    StartupResult r = start_up(dir.path(), v, table);
+    EXPECT_EQ(r.project_error, "");
+    EXPECT_EQ(v.Project_Dir, project);
+    EXPECT_EQ(test::read_text(project / "Profi_Opt.xml"), "new opt");
+    EXPECT_EQ(test::read_text(project / "bin" / "bank.bin"), "old bank");
+    EXPECT_FALSE(fs::exists(project / ".cartavo-commit"));
+    EXPECT_FALSE(fs::exists(project / "Profi_Opt.xml.cartavo-tmp"));
+    EXPECT_FALSE(fs::exists(project / "bin" / "bank.bin.cartavo-tmp"));
+}
+
 TEST(StartUp, LanguageFlagsAndTimer) {
     TempDir dir;
     test::write_text(dir / "LANGUAGE" / "Deutsch.lng", "STR8 = Keine Konfiguration\r\n");

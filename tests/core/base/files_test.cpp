@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/encoding.h"
+#include "core/base/escape.h"
 #include "core/base/files.h"
 #include "tests/support/test_support.h"
 
@@ -28,20 +29,37 @@ TEST(Files, FailedWriteKeepsOldFileAndNamesIt) {
     EXPECT_NE(err.find("file.bin"), std::string::npos) << err;
 }
 
-TEST(Files, PendingFilesReplaceOnlyOnCommit) {
+TEST(Files, AFolderWhereAFileIsExpectedIsNamedAsSuch) {
     TempDir dir;
-    auto a = dir / "a.bin";
-    test::write_text(a, "A");
-    {
-        PendingFile pa;
-        ASSERT_EQ(pa.prepare(a, "AA"), "");
-        EXPECT_EQ(test::read_text(a), "A");
-    } // discarded
-    EXPECT_EQ(test::read_text(a), "A");
-    PendingFile pa;
-    ASSERT_EQ(pa.prepare(a, "AA"), "");
-    ASSERT_EQ(pa.commit(), "");
-    EXPECT_EQ(test::read_text(a), "AA");
+    fs::create_directory(dir / "pargen.xml");
+    std::string err;
+    EXPECT_FALSE(read_file(dir / "pargen.xml", &err));
+    EXPECT_NE(err.find("pargen.xml: is a directory"), std::string::npos) << err;
+    EXPECT_FALSE(read_file(dir / "missing.xml", &err));
+    EXPECT_EQ(err.find("is a directory"), std::string::npos) << err;
+}
+
+TEST(Escape, ControlCharactersAreShownEscaped) {
+    struct Case {
+        std::string_view text;
+        const char* one_line;
+        const char* lines_kept;
+    };
+    const Case cases[] = {
+        {"plain \\Demo\tä €", "plain \\Demo\tä €", "plain \\Demo\tä €"},
+        {"\x1b[31mred\x07", "\\x1b[31mred\\x07", "\\x1b[31mred\\x07"},
+        {"a\nCompiled b", "a\\x0aCompiled b", "a\nCompiled b"},
+        {"a\r\nb\n\rc\rd", "a\\x0d\\x0ab\\x0a\\x0dc\\x0dd", "a\r\nb\n\rc\\x0dd"},
+        {std::string_view("nul\0del\x7f", 8), "nul\\x00del\\x7f", "nul\\x00del\\x7f"},
+        {"c1 \xC2\x9B bidi \xE2\x80\xAE ls \xE2\x80\xA8", "c1 \\u009b bidi \\u202e ls \\u2028",
+         "c1 \\u009b bidi \\u202e ls \\u2028"},
+        {"bad \xFF\xC3 end \xED\xA0\x80", "bad \\xff\\xc3 end \\xed\\xa0\\x80",
+         "bad \\xff\\xc3 end \\xed\\xa0\\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escape_controls(c.text), c.one_line);
+        EXPECT_EQ(escape_controls(c.text, LineBreaks::Keep), c.lines_kept);
+    }
 }
 
 TEST(Files, JoinWindowsName) {

@@ -35,6 +35,28 @@ TEST(StartProgram, WaitsForAProgramThatEnds) {
     EXPECT_EQ(update_tool_path(dir.path()), tool);
 }
 
+TEST(StartProgram, TheToolsEndIsAnExitStatusOrTheSignalsName) {
+    TempDir dir;
+    const struct {
+        const char* body;
+        const char* text;
+    } cases[] = {
+        {"exit 3\n", "The update tool ended with exit status 3."},
+        {"exit 0\n", "The update tool ended with exit status 0."},
+        {"kill -SEGV $$\n", "The update tool was ended by signal SIGSEGV (11)."},
+        {"kill -KILL $$\n", "The update tool was ended by signal SIGKILL (9)."},
+    };
+    for (const auto& c : cases) {
+        const os::ProcessRun run =
+            Start_Program(script(dir, "Ethernet_Update", c.body), {}, false, kToolWaitLimit);
+        EXPECT_EQ(tool_end_text(run), c.text) << c.body;
+    }
+    os::ProcessRun late;
+    late.end = os::ProcessEnd::TimedOut;
+    late.waited = std::chrono::milliseconds(150004);
+    EXPECT_EQ(tool_end_text(late).rfind("The update tool is still running after 150 s", 0), 0u);
+}
+
 TEST(StartProgram, ReturnsAfterTheLimitWhenTheProgramDoesNotEnd) {
     TempDir dir;
     fs::path tool = script(dir, "never_ends", "while true; do sleep 1; done\n");
@@ -80,8 +102,8 @@ TEST(ToolEndText, StatusSignalTimeOutAndStart) {
     ASSERT_EQ(killed.end, os::ProcessEnd::Ended) << killed.error;
     EXPECT_EQ(killed.signal, SIGKILL);
     EXPECT_EQ(tool_end_text(killed), "The update tool was ended by signal SIGKILL (9).");
-    EXPECT_EQ(signal_name(SIGTERM), "SIGTERM");
-    EXPECT_EQ(signal_name(64), "signal 64");
+    EXPECT_EQ(os::signal_name(SIGTERM), "SIGTERM");
+    EXPECT_EQ(os::signal_name(200), "signal 200");
 
     os::ProcessRun waited;
     waited.end = os::ProcessEnd::TimedOut;

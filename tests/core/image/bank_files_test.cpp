@@ -1,5 +1,8 @@
 // The compile: the three bank files, their checksums, and every input that stops it.
 #include <functional>
+#include <map>
+
+#include "core/device/update_job.h"
 
 #include "image_fixture.h"
 
@@ -309,13 +312,93 @@ TEST(BankFiles, AFailedWriteKeepsAllThreeOldFiles) {
     // A folder where bank2_MK64.bin should go.
     fs::create_directories(p.path() / "bin" / "bank2_MK64.bin" / "x");
     const auto error = Write_Bank_Files(p.path(), images);
-    EXPECT_NE(error.find("bank2_MK64.bin: is not a file"), std::string::npos) << error;
+    EXPECT_NE(error.find("bank2_MK64.bin: is a directory, not a file"), std::string::npos) << error;
     EXPECT_TRUE(test::read_text(p.path() / "bin" / "bank.bin") == "old");
     EXPECT_FALSE(fs::exists(p.path() / "bin" / "bank1_MK64.bin"));
     // A project folder that is gone is not made anew.
     EXPECT_NE(Write_Bank_Files(p.path() / "gone", images).find("does not exist"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(p.path() / "gone"));
+}
+
+// The three files of the bin folder, and whatever else is there.
+std::map<std::string, std::string> bin_files(const fs::path& project) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(project / "bin"))
+        out[e.path().filename().string()] = test::read_text(e.path());
+    return out;
+}
+
+std::map<std::string, std::string> as_files(const BankImages& i) {
+    auto text = [](const Bytes& b) { return std::string(b.begin(), b.end()); };
+    return {{"bank.bin", text(i.bank)},
+            {"bank1_MK64.bin", text(i.bank1_mk64)},
+            {"bank2_MK64.bin", text(i.bank2_mk64)}};
+}
+
+TEST(BankFiles, ACompileKilledAtAnyStepNeverHandsAMixedSetToTheUpdateJob) {
+    Project p;
+    p.pargen(1);
+    p.network({slave(3)});
+    const BankImages old_images = build(p);
+    p.network({slave(3), slave(7, {1, 2})});
+    const BankImages new_images = build(p);
+    const auto old_set = as_files(old_images), new_set = as_files(new_images);
+    ASSERT_NE(old_set, new_set);
+    auto reset = [&] {
+        fs::remove_all(p.path() / "bin");
+        ASSERT_EQ(Write_Bank_Files(p.path(), old_images), "");
+    };
+    reset();
+    const int steps = test::count_commit_steps([&] { Write_Bank_Files(p.path(), new_images); });
+    ASSERT_GT(steps, 10);
+    test::TempDir workspace;
+    for (int stop = 0; stop < steps; ++stop) {
+        SCOPED_TRACE("stopped at step " + std::to_string(stop));
+        reset();
+        ASSERT_TRUE(
+            test::run_until_commit_step(stop, [&] { Write_Bank_Files(p.path(), new_images); }));
+        // update-job, before it names the bank files, puts the folder in order.
+        device::UpdateJob job{"127.0.0.1", workspace / "MASTER", p.path(), {}};
+        ASSERT_EQ(device::Compile_XML_Parameter_MK60_MK64(job, workspace.path()), "");
+        const auto seen = bin_files(p.path());
+        EXPECT_TRUE(seen == old_set || seen == new_set) << "a mixed set or a file left over";
+    }
+}
+
+TEST(BankFiles, ABinFolderLinkedOutOfTheProjectIsNotWrittenTo) {
+    Project p;
+    p.network({slave(3)});
+    const auto images = build(p);
+    test::TempDir outside;
+    fs::create_directory_symlink(outside.path(), p.path() / "bin");
+    const auto error = Write_Bank_Files(p.path(), images);
+    EXPECT_NE(error.find("leads outside"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    // Neither does the update job name files there.
+    test::TempDir workspace;
+    device::UpdateJob job{"127.0.0.1", workspace / "MASTER", p.path(), {}};
+    EXPECT_NE(device::Compile_XML_Parameter_MK60_MK64(job, workspace.path()).find("leads outside"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(workspace / "Ethernet_Update.xml"));
+}
+
+TEST(BankFiles, GsdCopiesAreReadThroughLinksAndAFolderIsNamedAsSuch) {
+    Project p;
+    p.network({slave(3)});
+    test::TempDir library;
+    test::write_text(library / "T.gsd", test_gsd());
+    fs::remove(p.path() / "GSD_File" / "T.gsd");
+    fs::create_symlink(library / "T.gsd", p.path() / "GSD_File" / "T.gsd");
+    const auto images = build(p);
+    EXPECT_EQ(images.summary.gsd_files_decoded, 1u);
+    EXPECT_TRUE(images.summary.warnings.empty());
+
+    fs::remove(p.path() / "GSD_File" / "T.gsd");
+    fs::create_directory(p.path() / "GSD_File" / "t.GSD");
+    std::string error;
+    EXPECT_FALSE(Build_Bank_Images(p.path(), &error));
+    EXPECT_NE(error.find("is a directory, not a file"), std::string::npos) << error;
 }
 
 } // namespace

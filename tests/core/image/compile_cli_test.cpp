@@ -71,6 +71,26 @@ TEST(CompileCli, ErrorGoesToStandardErrorAndWritesNothing) {
     EXPECT_EQ(status, 1);
 }
 
+TEST(CompileCli, ControlCharactersOfThePathArePrintedEscaped) {
+    test::TempDir dir;
+    const auto demo = copy_demo(dir);
+    const auto project = dir / "Demo\x1b[31m\nCompiled elsewhere";
+    fs::rename(demo, project);
+    int status = -1;
+    std::string err;
+    const auto out = cli(project, "", &status, &err);
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    EXPECT_NE(out.find("Demo\\x1b[31m\\x0aCompiled elsewhere\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\nCompiled elsewhere"), std::string::npos) << out;
+
+    test::write_text(project / "pargen.xml", "<Par_Gen><Profi_ID>x\x07</Profi_ID></Par_Gen>");
+    cli(project, "", &status, &err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.find_first_of("\x1b\x07"), std::string::npos) << err;
+    EXPECT_NE(err.find("\\x1b"), std::string::npos) << err;
+}
+
 // A project made of the real GSD samples: one slave per file with as many of its first modules
 // as fit one block, compiled; the structure of the result is checked.
 TEST(CompileRealSamples, StructureOfTheImages) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/files.h"
 #include "core/network/network_model.h"
 #include "tests/support/test_support.h"
 
@@ -339,6 +340,39 @@ TEST(NetworkStore, SaveFailureNamesTheFile) {
     fs::create_directory(dir / "Profi_Opt.xml");
     fs::create_directory(dir / "Profi_Opt.xml" / "x");
     EXPECT_NE(Salva_XML(n, dir.path()).find("Profi_Opt.xml"), std::string::npos);
+}
+
+TEST(NetworkStore, ASaveKilledAtAnyStepLeavesBothOldOrBothNewFiles) {
+    Network old_model, new_model;
+    old_model.WD_Fact1 = "0x1E";
+    new_model.WD_Fact1 = "30";
+    new_model.WD_Fact2 = "10";
+    Device d;
+    d.ID = 5;
+    d.Nome_GDS = "a.gsd";
+    new_model.Devices.push_back(d);
+    auto reset = [&](const TempDir& dir) {
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            fs::remove_all(e.path());
+        ASSERT_EQ(Salva_XML(old_model, dir.path()), "");
+    };
+    TempDir dir;
+    reset(dir);
+    const int steps = test::count_commit_steps([&] { Salva_XML(new_model, dir.path()); });
+    ASSERT_GT(steps, 8);
+    for (int stop = 0; stop < steps; ++stop) {
+        SCOPED_TRACE("stopped at step " + std::to_string(stop));
+        reset(dir);
+        ASSERT_TRUE(test::run_until_commit_step(stop, [&] { Salva_XML(new_model, dir.path()); }));
+        // The next use: the network window (or the compile) puts the folder in order first.
+        ASSERT_EQ(recover_writes(dir.path(), dir.path()), "");
+        Network n;
+        ASSERT_EQ(Carica_XML(dir.path(), n), "");
+        const bool is_old = n.Devices.empty() && n.WD_Fact1 == "0x1E" && n.WD_Fact2 == "0x0A";
+        const bool is_new = n.Devices.size() == 1 && n.WD_Fact1 == "30" && n.WD_Fact2 == "10";
+        EXPECT_TRUE(is_old || is_new) << n.Devices.size() << " " << n.WD_Fact1;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    }
 }
 
 } // namespace

@@ -176,6 +176,9 @@ void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the
     QCOMPARE(nth(job, "Ope_Read_Back", 2), std::string("1"));
     QVERIFY(!dlg->tool_running());
     QVERIFY(dlg->L_Wait->isHidden());
+    QVERIFY(dlg->findChild<QPlainTextEdit*>(QStringLiteral("M_Report"))
+                ->toPlainText()
+                .endsWith(QStringLiteral("The update tool ended with exit status 0.")));
     QVERIFY(button(dlg, "Btn_Update")->isEnabled());
 
     // The boxes are kept across showings; firmware only, no read-back: two operations.

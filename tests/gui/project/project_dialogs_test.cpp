@@ -16,6 +16,7 @@ private slots:
     void new_configuration_from_the_main_window();
     void open_preselects_the_current_configuration();
     void open_with_no_configuration_opens_nothing();
+    void open_refuses_a_folder_linked_out_of_the_workspace();
 };
 
 void ProjectDialogsTest::new_configuration_refusals() {
@@ -111,6 +112,35 @@ void ProjectDialogsTest::open_with_no_configuration_opens_nothing() {
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QVERIFY(app::values().Project_Name.empty());
     QVERIFY(!dlg->findChild<QLabel*>(QStringLiteral("L_Empty"))->isHidden());
+}
+
+void ProjectDialogsTest::open_refuses_a_folder_linked_out_of_the_workspace() {
+    test::TempDir elsewhere;
+    Program p([&](const fs::path& d) {
+        fs::create_directories(d / "PROJECTS" / "Alpha" / "bin");
+        fs::create_directory_symlink(elsewhere.path(), d / "PROJECTS" / "Linked");
+    });
+    // Alpha holds what a compile killed before its journal was complete left behind.
+    test::write_text(p.projects() / "Alpha" / "bin" / "bank.bin.cartavo-tmp", "half");
+    auto* dlg = p.get<gui::TFOpenConf>("TFOpenConf");
+    auto choose = [&](const QString& name) {
+        dlg->FormShow();
+        for (int i = 0; i < dlg->ListBox1->count(); ++i)
+            if (dlg->ListBox1->item(i)->text() == name)
+                dlg->ListBox1->setCurrentRow(i);
+        dlg->Btn_OKClick();
+    };
+    choose(QStringLiteral("Linked"));
+    QCOMPARE(p.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(p.prompter.messages[0].box, ui::Box::Error);
+    QVERIFY2(p.prompter.last_text().contains(QStringLiteral("leads outside")),
+             qPrintable(p.prompter.last_text()));
+    QVERIFY(app::values().Project_Name.empty());
+
+    choose(QStringLiteral("Alpha"));
+    QCOMPARE(p.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(app::values().Project_Dir, p.projects() / "Alpha");
+    QVERIFY(fs::is_empty(p.projects() / "Alpha" / "bin"));
 }
 
 QTEST_MAIN(ProjectDialogsTest)

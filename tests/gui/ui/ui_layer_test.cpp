@@ -77,6 +77,11 @@ void UiLayerTest::recording_prompter_answers_in_order() {
     QCOMPARE(p.messages.size(), std::size_t(4));
     QCOMPARE(p.messages[3].box, ui::Box::Error);
     QCOMPARE(p.messages[3].title, QStringLiteral("T"));
+    // Control characters of a path in a message are shown escaped; its line breaks stay.
+    ui::warning(QStringLiteral("/p/Demo\x1b[31m\rX: cannot be read\nsecond line"));
+    QCOMPARE(p.messages.back().text,
+             QStringLiteral("/p/Demo\\x1b[31m\\x0dX: cannot be read\nsecond line"));
+    p.messages.pop_back();
     p.open_paths = {QStringLiteral("/a.gsd")};
     QCOMPARE(ui::prompter().open_file({}), QStringLiteral("/a.gsd"));
     QCOMPARE(ui::prompter().open_file({}), QString()); // cancelled

@@ -1,0 +1,34 @@
+// save-network PROJECT_DIR WD_FACT1 WD_FACT2: loads the project's network, sets the two watchdog
+// factors and saves Net_Profi.xml and Profi_Opt.xml as the network window's OK does. A helper
+// of scripts/crash_check.sh, which kills it at every file system call of the save.
+#include <iostream>
+
+#include "core/base/files.h"
+#include "core/network/network_model.h"
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: save-network PROJECT_DIR WD_FACT1 WD_FACT2\n";
+        return 2;
+    }
+    const std::filesystem::path dir(argv[1]);
+    if (auto e = cartavo::recover_writes(dir, dir); !e.empty()) {
+        std::cerr << e << "\n";
+        return 1;
+    }
+    cartavo::network::Network n;
+    if (auto e = cartavo::network::Carica_XML(dir, n); !e.empty()) {
+        std::cerr << e << "\n";
+        return 1;
+    }
+    n.WD_Fact1 = argv[2];
+    n.WD_Fact2 = argv[3];
+    // A different network too, so that both files change.
+    if (!n.Devices.empty())
+        n.Devices.pop_back();
+    if (auto e = cartavo::network::Salva_XML(n, dir); !e.empty()) {
+        std::cerr << e << "\n";
+        return 1;
+    }
+    return 0;
+}
