@@ -87,6 +87,13 @@ std::string element_path(pugi::xml_node element) {
     return path;
 }
 
+Finding too_large(const std::string& name, std::uintmax_t size) {
+    return file_finding(name, {}, Severity::error, "file-too-large",
+                        "the file has " + std::to_string(size) +
+                            " bytes; a project file may have at most 16 MiB (" +
+                            std::to_string(kMaxProjectFileBytes) + " bytes) and it is not read");
+}
+
 } // namespace
 
 Finding file_finding(const std::string& file, XmlPlace place, Severity severity, std::string code,
@@ -107,8 +114,13 @@ XmlPlace XmlFile::place(const pugi::xml_node& node) const {
         return {};
     if (node.type() == pugi::node_element && at > 0)
         --at; // the "<" before the name
-    const auto offset = std::min(static_cast<std::size_t>(at), text_.size());
+    return place_at(static_cast<std::size_t>(at));
+}
+
+XmlPlace XmlFile::place_at(std::size_t offset) const {
+    offset = std::min(offset, text_.size());
     if (offset < cursor_offset_) {
+        // The byte-order mark is no character.
         cursor_offset_ = text_.starts_with(kBom) ? kBom.size() : 0;
         cursor_line_ = 1;
         cursor_column_ = 1;
@@ -131,14 +143,9 @@ XmlValue XmlFile::value(const pugi::xml_node& element) const {
 
 Result<XmlFile> parse_xml_file(std::string_view bytes, std::string name) {
     if (bytes.size() > kMaxProjectFileBytes)
-        return file_finding(name, {}, Severity::error, "file-too-large",
-                            "the file has " + std::to_string(bytes.size()) +
-                                " bytes; a project file may have at most 16 MiB (" +
-                                std::to_string(kMaxProjectFileBytes) +
-                                " bytes) and it is not read");
+        return too_large(name, bytes.size());
     XmlFile file;
     file.name_ = std::move(name);
-    file.cursor_offset_ = bytes.starts_with(kBom) ? kBom.size() : 0;
     // A value that is a single blank stays a blank: whitespace-only text is kept when it is the
     // only content of its element. Parsed as a fragment so that text outside the root is seen
     // (and refused below) instead of dropped.
@@ -151,24 +158,12 @@ Result<XmlFile> parse_xml_file(std::string_view bytes, std::string name) {
     } else {
         // Another encoding: read the document as UTF-8 so that places count its characters.
         file.text_ = to_utf8(bytes, result.encoding);
-        file.cursor_offset_ = 0;
         result = file.doc_->load_buffer(file.text_.data(), file.text_.size(), flags,
                                         pugi::encoding_utf8);
     }
     auto error_at = [&file](std::size_t offset, std::string message) {
-        XmlPlace place;
-        const std::size_t end = std::min(offset, file.text_.size());
-        place.line = 1;
-        place.column = 1;
-        for (std::size_t i = file.text_.starts_with(kBom) ? kBom.size() : 0; i < end; ++i) {
-            if (file.text_[i] == '\n') {
-                ++place.line;
-                place.column = 1;
-            } else if ((static_cast<unsigned char>(file.text_[i]) & 0xC0) != 0x80) {
-                ++place.column;
-            }
-        }
-        return file.error(place, "xml-syntax", "not well-formed XML: " + std::move(message));
+        return file.error(file.place_at(offset), "xml-syntax",
+                          "not well-formed XML: " + std::move(message));
     };
     if (!result)
         return error_at(static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)),
@@ -242,11 +237,7 @@ Result<std::optional<XmlFile>> load_xml_file(const std::filesystem::path& path) 
     // The size is checked before the file is read.
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxProjectFileBytes)
-        return file_finding(name, {}, Severity::error, "file-too-large",
-                            "the file has " + std::to_string(size) +
-                                " bytes; a project file may have at most 16 MiB (" +
-                                std::to_string(kMaxProjectFileBytes) +
-                                " bytes) and it is not read");
+        return too_large(name, size);
     std::string error;
     auto bytes = read_file(path, &error, kMaxProjectFileBytes);
     if (!bytes) {

@@ -64,8 +64,6 @@ public:
     XmlPlace place(const pugi::xml_node& node) const;
     // The element's text and place.
     XmlValue value(const pugi::xml_node& element) const;
-    // The child element of that name as a value, nullopt when there is none.
-    std::optional<XmlValue> child_value(const pugi::xml_node& parent, const char* name) const;
 
     Finding error(XmlPlace place, std::string code, std::string message) const {
         return file_finding(name_, place, Severity::error, std::move(code), std::move(message));
@@ -74,13 +72,15 @@ public:
 private:
     friend Result<XmlFile> parse_xml_file(std::string_view bytes, std::string name);
     XmlFile();
+    XmlPlace place_at(std::size_t offset) const;
 
     std::string name_;
     std::string text_; // the document as UTF-8; places are counted in it
     std::unique_ptr<pugi::xml_document> doc_;
     pugi::xml_node root_;
-    // Places are usually asked for in document order: a cursor makes that linear.
-    mutable std::size_t cursor_offset_ = 0;
+    // Places are usually asked for in document order: a cursor makes that linear. It starts
+    // beyond the end, so that the first place counts from the start.
+    mutable std::size_t cursor_offset_ = std::string::npos;
     mutable int cursor_line_ = 1;
     mutable int cursor_column_ = 1;
 };
