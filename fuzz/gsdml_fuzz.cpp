@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadResult r = read_slave_table_data(
         std::string_view(reinterpret_cast<const char*>(data), size), "Net_Profi.xml", input);
     if (!r.ok()) {
-        if (!input.slaves.empty() || r.error.rfind("Net_Profi.xml: ", 0) != 0)
+        if (!input.slaves.empty() || r.error.rfind("Net_Profi.xml:", 0) != 0)
             __builtin_trap();
         return 0;
     }

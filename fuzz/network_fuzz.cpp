@@ -1,6 +1,9 @@
 // libFuzzer target: arbitrary bytes as Net_Profi.xml (and, after a NUL byte, Profi_Opt.xml),
 // read by the network store and by the image builder. What must always hold:
-//  - a load that succeeds, saved and loaded again, gives back the same model;
+//  - a load that succeeds is written again as files every XML reader accepts (no character XML
+//    1.0 cannot hold, a carriage return as "&#13;"), and they load back to exactly the same
+//    model, carriage returns included;
+//  - the store and the image see the same slaves: one per child element of the root;
 //  - an image that is built has blocks that chain from the image base without gaps, each with
 //    a length byte that matches its record, and ends exactly at the computed image size;
 //  - a refused network always says why.
@@ -15,9 +18,11 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "core/base/xml_file.h"
 #include "core/image/network_image.h"
+#include "core/network/net_profi_file.h"
 #include "core/network/network_model.h"
-#include "core/network/xml_io.h"
+#include "core/network/profi_opt_file.h"
 
 namespace {
 
@@ -42,13 +47,6 @@ const fs::path& gsd_dir() {
     return dir;
 }
 
-bool has_carriage_return_reference(std::string_view s) {
-    for (const char* ref : {"&#13;", "&#xD;", "&#xd;", "&#x0D;", "&#x0d;", "&#013;"})
-        if (s.find(ref) != std::string_view::npos)
-            return true;
-    return false;
-}
-
 // What a save keeps: the bytes within their lengths (the rest comes back as zero).
 template <std::size_t N> void clear_beyond(std::array<std::uint8_t, N>& area, std::int32_t length) {
     for (std::size_t i = static_cast<std::size_t>(std::clamp<std::int32_t>(length, 0, N)); i < N;
@@ -66,31 +64,45 @@ void normalise(network::Network& model) {
     }
 }
 
-void check_store(const network::xml::ProjectFile& net, const network::xml::ProjectFile& opt,
-                 std::string_view input) {
+using NetFile = std::optional<network::NetProfiFile>;
+using OptFile = std::optional<network::ProfiOptFile>;
+
+// A written text every XML reader accepts.
+bool acceptable(const Result<std::string>& text) {
+    return text && text->find('\r') == std::string::npos &&
+           find_non_xml_character(*text) == std::string::npos;
+}
+
+void check_store(const NetFile& net, const OptFile& opt) {
     network::Network model;
-    const auto error = network::load_network(net, opt, model);
-    if (!error.empty() || has_carriage_return_reference(input))
+    if (!network::load_network(net, opt, model))
         return;
     const auto net_text = network::net_profi_xml(model);
     const auto opt_text = network::profi_opt_xml(model);
+    if (!acceptable(net_text) || !acceptable(opt_text))
+        std::abort();
+    auto net2 = network::parse_net_profi_file(*net_text, "saved Net_Profi.xml");
+    auto opt2 = network::parse_profi_opt_file(*opt_text, "saved Profi_Opt.xml");
+    if (!net2 || !opt2)
+        std::abort();
     network::Network again;
-    const auto e2 = network::load_network({"saved Net_Profi.xml", net_text},
-                                          {"saved Profi_Opt.xml", opt_text}, again);
+    if (!network::load_network(*net2, *opt2, again))
+        std::abort();
     normalise(model);
-    if (!e2.empty() || !(again == model))
+    if (!(again == model))
         std::abort();
 }
 
-void check_image(const network::xml::ProjectFile& net, const network::xml::ProjectFile& opt) {
+void check_image(const NetFile& net, const OptFile& opt) {
     image::GsdCache cache;
-    std::string error;
-    auto plan = image::read_network_plan(net, opt, gsd_dir(), cache, &error);
+    auto plan = image::read_network_plan(net, opt, gsd_dir(), cache);
     if (!plan) {
-        if (error.empty())
+        if (plan.error().message.empty())
             std::abort();
         return;
     }
+    if (plan->slaves.size() != (net ? net->slaves.size() : 0))
+        std::abort();
     std::vector<std::uint8_t> out;
     const std::uint32_t base = 0x69200;
     const auto end = image::layout_image(*plan, 7, base, out);
@@ -125,11 +137,18 @@ void check_image(const network::xml::ProjectFile& net, const network::xml::Proje
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto nul = input.find('\0');
-    network::xml::ProjectFile net{"Net_Profi.xml", input.substr(0, nul)};
-    network::xml::ProjectFile opt{"Profi_Opt.xml", std::nullopt};
-    if (nul != std::string_view::npos)
-        opt.text = input.substr(nul + 1);
-    check_store(net, opt, input);
-    check_image(net, opt);
+    auto net = network::parse_net_profi_file(input.substr(0, nul), "Net_Profi.xml");
+    if (!net)
+        return 0;
+    OptFile opt;
+    if (nul != std::string_view::npos) {
+        auto read = network::parse_profi_opt_file(input.substr(nul + 1), "Profi_Opt.xml");
+        if (!read)
+            return 0;
+        opt = std::move(read).value();
+    }
+    const NetFile net_file = std::move(net).value();
+    check_store(net_file, opt);
+    check_image(net_file, opt);
     return 0;
 }

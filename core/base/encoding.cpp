@@ -47,7 +47,9 @@ std::string sanitize_utf8(std::string_view s) {
     return out;
 }
 
-std::string utf16_to_utf8(std::string_view s, bool big_endian) {
+} // namespace
+
+std::string utf16_bytes_to_utf8(std::string_view s, bool big_endian) {
     std::string out;
     out.reserve(s.size());
     auto unit = [&](std::size_t i) -> char16_t {
@@ -79,7 +81,71 @@ std::string utf16_to_utf8(std::string_view s, bool big_endian) {
     return out;
 }
 
-} // namespace
+bool decode_utf8(std::string_view s, std::size_t at, char32_t& cp, std::size_t& length) {
+    length = 1;
+    const auto b0 = static_cast<unsigned char>(s[at]);
+    if (b0 < 0x80) {
+        cp = b0;
+        return true;
+    }
+    std::size_t need = 0;
+    char32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        need = 1, cp = b0 & 0x1F, min = 0x80;
+    else if (b0 >= 0xE0 && b0 <= 0xEF)
+        need = 2, cp = b0 & 0x0F, min = 0x800;
+    else if (b0 >= 0xF0 && b0 <= 0xF4)
+        need = 3, cp = b0 & 0x07, min = 0x10000;
+    else
+        return false;
+    if (s.size() - at <= need)
+        return false;
+    for (std::size_t k = 1; k <= need; ++k) {
+        const auto b = static_cast<unsigned char>(s[at + k]);
+        if ((b & 0xC0) != 0x80)
+            return false;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return false;
+    length = need + 1;
+    return true;
+}
+
+std::u16string utf8_to_utf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t cp = 0;
+        std::size_t len = 1;
+        if (!decode_utf8(utf8, i, cp, len))
+            cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string utf16_to_utf8(std::u16string_view utf16) {
+    std::string out;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t cp = utf16[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        }
+        append_utf8(out, cp);
+    }
+    return out;
+}
 
 void append_utf8(std::string& out, char32_t cp) {
     if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
@@ -120,9 +186,9 @@ DecodedText decode_text_file(std::string_view bytes) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         return {sanitize_utf8(bytes.substr(3)), TextEncoding::Utf8Bom};
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
-        return {utf16_to_utf8(bytes.substr(2), false), TextEncoding::Utf16Le};
+        return {utf16_bytes_to_utf8(bytes.substr(2), false), TextEncoding::Utf16Le};
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
-        return {utf16_to_utf8(bytes.substr(2), true), TextEncoding::Utf16Be};
+        return {utf16_bytes_to_utf8(bytes.substr(2), true), TextEncoding::Utf16Be};
     return {windows1252_to_utf8(bytes), TextEncoding::Windows1252};
 }
 

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "core/base/files.h"
-#include "core/os/fsync.h"
+#include "core/os/file_commit.h"
 
 namespace cartavo {
 namespace {
@@ -22,8 +22,10 @@ bool create_new_copy(const fs::path& kept, const std::string& data, std::string*
     std::error_code ec;
     if (fs::exists(kept, ec))
         return false;
-    if (std::string e = os::write_and_sync(kept, data); !e.empty()) {
-        *error = e;
+    const Status written =
+        os::replace_files(kept.parent_path(), {{path_utf8(kept.filename()), data}});
+    if (!written) {
+        *error = written.error().message;
         return false;
     }
     return true;
@@ -58,10 +60,8 @@ Result<fs::path> keep_copy(const fs::path& file) {
         const auto data = read_file(file, &error);
         if (!data)
             return Finding::error(name, "kept-copy", "cannot keep the file: " + error);
-        if (create_new_copy(kept, *data, &error)) {
-            os::sync_folder(kept.parent_path());
+        if (create_new_copy(kept, *data, &error))
             return kept;
-        }
         if (!error.empty())
             return Finding::error(name, "kept-copy",
                                   "cannot keep the file as " + path_utf8(kept) + ": " + error);

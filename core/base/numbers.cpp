@@ -128,6 +128,20 @@ std::string_view trim(std::string_view text) {
     return text.substr(b, e - b);
 }
 
+std::string_view trim_blanks(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && blank(text[b]))
+        ++b;
+    while (e > b && blank(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
+}
+
+std::optional<std::int32_t> parse_file_int(std::string_view text) {
+    return parse_int(trim_blanks(text));
+}
+
 std::string hex_byte(std::uint8_t value) {
     static const char digits[] = "0123456789ABCDEF";
     return std::string{digits[value >> 4], digits[value & 0xF]};

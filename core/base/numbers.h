@@ -30,6 +30,15 @@ std::int32_t parse_int_or(std::string_view text, std::int32_t fallback);
 // Trims every character up to U+0020 (blanks and control characters) at both ends.
 std::string_view trim(std::string_view text);
 
+// Trims the blanks XML allows around a value at both ends: space, tab, carriage return and line
+// feed (no other character).
+std::string_view trim_blanks(std::string_view text);
+
+// A number held by a project file (pargen.xml, Net_Profi.xml, Profi_Opt.xml): the strict syntax
+// above with blanks around it ignored, so that "<ID> 3\n</ID>" reads as 3. Every reader of those
+// files reads its numbers through here; the dialogs still show and write the texts as they are.
+std::optional<std::int32_t> parse_file_int(std::string_view text);
+
 // "0A", "FF": a byte as two upper-case hexadecimal digits.
 std::string hex_byte(std::uint8_t value);
 

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include <pugixml.hpp>
-
+#include "core/base/encoding.h"
 #include "core/base/files.h"
 #include "core/base/numbers.h"
 #include "core/comm/pargen.h"
-#include "core/comm/pargen_document.h"
+#include "core/comm/pargen_file.h"
 
 namespace cartavo::comm {
 namespace {
 
-using detail::element_text;
+using E = PargenElement;
 
 constexpr std::uint16_t kApplicationPort = 10000;
 constexpr std::uint16_t kSecondPort = 10001;
@@ -64,90 +63,80 @@ std::uint8_t low8(std::int32_t v) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFFu);
 }
 
-// Character i of the name goes to byte i as the low 8 bits of its UTF-16 code unit. At most
-// 31 characters are taken, so the 32-byte field always ends with a zero byte; the other bytes
-// keep what the reset left.
+// Character i of the name goes to byte i as the low 8 bits of its UTF-16 code unit; a name of
+// 32 characters fills the field, a longer one is cut to 32. The bytes after the name keep what
+// the reset left.
 void put_name(ParGenBlock& b, std::size_t at, const std::string& name) {
-    const std::u16string units = detail::utf8_to_utf16(name);
-    const std::size_t n = std::min(units.size(), kNameFieldSize - 1);
+    const std::u16string units = utf8_to_utf16(name);
+    const std::size_t n = std::min(units.size(), kNameFieldSize);
     for (std::size_t i = 0; i < n; ++i)
         b[at + i] = static_cast<std::uint8_t>(units[i] & 0xFFu);
 }
 
-bool flag_is_one(const pugi::xml_node& root, const char* name) {
-    pugi::xml_node e = root.child(name);
-    return e && element_text(e) == "1";
-}
-
 // Lenient integer: the element's value, or fallback when it is missing or not an integer.
-std::int32_t lenient(const pugi::xml_node& root, const char* name, std::int32_t fallback) {
-    pugi::xml_node e = root.child(name);
-    return e ? parse_int_or(element_text(e), fallback) : fallback;
+std::int32_t lenient(const PargenFile& f, E e, std::int32_t fallback) {
+    return f.number(e).value_or(fallback);
 }
 
 struct StrictReader {
-    const pugi::xml_node& root;
-    const std::string& source;
-    std::string* error;
-    bool failed = false;
+    const PargenFile& file;
+    std::optional<Finding> failure;
 
-    // The element's integer; on the first missing or non-integer element records the error.
-    std::int32_t operator()(const char* name) {
-        if (failed)
+    // The element's integer; on the first missing or non-integer element records the failure.
+    std::int32_t operator()(E e) {
+        if (failure)
             return 0;
-        pugi::xml_node e = root.child(name);
-        if (!e) {
-            fail(source + ": element \"" + name + "\" is missing");
+        const std::string name(element_name(e));
+        const auto& v = file[e];
+        if (!v) {
+            failure = file_finding(file.file, file.root_place, Severity::error, "missing-element",
+                                   "element \"" + name + "\" is missing");
             return 0;
         }
-        const std::string text = element_text(e);
-        if (auto v = parse_int(text))
-            return *v;
-        fail(source + ": element \"" + name + "\" holds \"" + text + "\", which is not an integer");
+        if (auto n = parse_file_int(v->text))
+            return *n;
+        failure = file_finding(file.file, v->place, Severity::error, "not-a-number",
+                               "element \"" + name + "\" holds \"" + v->text +
+                                   "\", which is not an integer");
         return 0;
-    }
-
-    void fail(std::string message) {
-        failed = true;
-        if (error)
-            *error = std::move(message);
     }
 };
 
-// Load_Par_Gen_Block on a parsed document. The records change only when every strict element
+// Load_Par_Gen_Block on the file as read. The records change only when every strict element
 // was read.
-std::optional<std::uint8_t> load_main(const pugi::xml_node& root, const std::string& source,
-                                      ParGenBlock& main_block, ParGenBlock& mk64_block,
-                                      std::string* error) {
-    StrictReader strict{root, source, error};
-    const std::uint8_t station = low8(strict("Profi_ID"));
-    const std::uint8_t baud_index = low8(strict("Profi_Baud"));
-    const char* const octet_names[kOctetCount] = {"Eth_IP1",  "Eth_IP2",  "Eth_IP3",  "Eth_IP4",
-                                                  "Eth_SM1",  "Eth_SM2",  "Eth_SM3",  "Eth_SM4",
-                                                  "Eth_GAT1", "Eth_GAT2", "Eth_GAT3", "Eth_GAT4"};
+std::optional<std::uint8_t> load_main(const PargenFile& f, ParGenBlock& main_block,
+                                      ParGenBlock& mk64_block, std::optional<Finding>& failure) {
+    StrictReader strict{f, std::nullopt};
+    const std::uint8_t station = low8(strict(E::Profi_ID));
+    const std::uint8_t baud_index = low8(strict(E::Profi_Baud));
+    const E octet_elements[kOctetCount] = {E::Eth_IP1,  E::Eth_IP2,  E::Eth_IP3,  E::Eth_IP4,
+                                           E::Eth_SM1,  E::Eth_SM2,  E::Eth_SM3,  E::Eth_SM4,
+                                           E::Eth_GAT1, E::Eth_GAT2, E::Eth_GAT3, E::Eth_GAT4};
     std::uint8_t octets[kOctetCount] = {};
     for (int i = 0; i < kOctetCount; ++i)
-        octets[i] = low8(strict(octet_names[i]));
-    const std::uint8_t gateway_enabled = low8(strict("Eth_EN_GAT"));
-    if (strict.failed)
+        octets[i] = low8(strict(octet_elements[i]));
+    const std::uint8_t gateway_enabled = low8(strict(E::Eth_EN_GAT));
+    if (strict.failure) {
+        failure = strict.failure;
         return std::nullopt;
+    }
     if (gateway_enabled == 0)
         std::fill(octets + 8, octets + 12, std::uint8_t{0xFF});
 
     std::uint32_t sync_freeze = 0;
-    if (flag_is_one(root, "Profi_Sync"))
+    if (f.is_one(E::Profi_Sync))
         sync_freeze |= kSyncBit;
-    if (flag_is_one(root, "Profi_Freeze"))
+    if (f.is_one(E::Profi_Freeze))
         sync_freeze |= kFreezeBit;
 
     std::uint32_t diagnostic = 0;
-    if (flag_is_one(root, "PROFINET_ENABLE_DIAGNOSTIC"))
+    if (f.is_one(E::PROFINET_ENABLE_DIAGNOSTIC))
         diagnostic |= 1u;
-    if (flag_is_one(root, "PROFINET_ENABLE_EXTENDED_DIAGNOSTIC"))
+    if (f.is_one(E::PROFINET_ENABLE_EXTENDED_DIAGNOSTIC))
         diagnostic |= 2u;
 
-    pugi::xml_node name_element = root.child("Profinet_Name_Of_Station");
-    const std::string name = name_element ? element_text(name_element) : "DeviceName1";
+    const auto& name_element = f[E::Profinet_Name_Of_Station];
+    const std::string name = name_element ? name_element->text : "DeviceName1";
 
     const std::uint32_t bit_rate = profibus_bit_rate(baud_index);
 
@@ -186,47 +175,66 @@ std::optional<std::uint8_t> load_main(const pugi::xml_node& root, const std::str
     return station;
 }
 
-// Load_Par_Gen_Block_MK64 on a parsed document: every value has its fallback.
-void load_mk64(const pugi::xml_node& root, ParGenBlock& k) {
-    k[kMk64MasterAddressOffset] = low8(lenient(root, "Profi_ID", 20));
-    put_u32(k, kMkBitRate, profibus_bit_rate(lenient(root, "Profi_Baud", 7)));
+// Load_Par_Gen_Block_MK64 on the file as read: every value has its fallback.
+void load_mk64(const PargenFile& f, ParGenBlock& k) {
+    k[kMk64MasterAddressOffset] = low8(lenient(f, E::Profi_ID, 20));
+    put_u32(k, kMkBitRate, profibus_bit_rate(lenient(f, E::Profi_Baud, 7)));
     std::uint32_t sync_freeze = get_u32(k, kMkSyncFreeze);
-    if (flag_is_one(root, "Profi_Sync"))
+    if (f.is_one(E::Profi_Sync))
         sync_freeze |= kSyncBit;
-    if (flag_is_one(root, "Profi_Freeze"))
+    if (f.is_one(E::Profi_Freeze))
         sync_freeze |= kFreezeBit;
     put_u32(k, kMkSyncFreeze, sync_freeze);
 
     struct Octet {
-        const char* name;
+        E element;
         std::int32_t fallback;
         std::size_t offset;
     };
     static constexpr Octet octets[] = {
-        {"Eth_IP1", 192, kMkIp},         {"Eth_IP2", 168, kMkIp + 1},
-        {"Eth_IP3", 0, kMkIp + 2},       {"Eth_IP4", 5, kMkIp + 3},
-        {"Eth_SM1", 255, kMkMask},       {"Eth_SM2", 255, kMkMask + 1},
-        {"Eth_SM3", 255, kMkMask + 2},   {"Eth_SM4", 0, kMkMask + 3},
-        {"Eth_GAT1", 192, kMkGateway},   {"Eth_GAT2", 168, kMkGateway + 1},
-        {"Eth_GAT3", 0, kMkGateway + 2}, {"Eth_GAT4", 1, kMkGateway + 3},
+        {E::Eth_IP1, 192, kMkIp},         {E::Eth_IP2, 168, kMkIp + 1},
+        {E::Eth_IP3, 0, kMkIp + 2},       {E::Eth_IP4, 5, kMkIp + 3},
+        {E::Eth_SM1, 255, kMkMask},       {E::Eth_SM2, 255, kMkMask + 1},
+        {E::Eth_SM3, 255, kMkMask + 2},   {E::Eth_SM4, 0, kMkMask + 3},
+        {E::Eth_GAT1, 192, kMkGateway},   {E::Eth_GAT2, 168, kMkGateway + 1},
+        {E::Eth_GAT3, 0, kMkGateway + 2}, {E::Eth_GAT4, 1, kMkGateway + 3},
     };
     for (const Octet& o : octets)
-        k[o.offset] = low8(lenient(root, o.name, o.fallback));
-    if (!flag_is_one(root, "Eth_EN_GAT"))
+        k[o.offset] = low8(lenient(f, o.element, o.fallback));
+    if (!f.is_one(E::Eth_EN_GAT))
         std::fill(k.begin() + kMkGateway, k.begin() + kMkGateway + 4, std::uint8_t{0xFF});
 
     put_u16(k, 0x036, kSecondPort);
     put_u16(k, 0x038, kSecondPort);
 
-    pugi::xml_node name_element = root.child("Profinet_Name_Of_Station");
-    put_name(k, kMkName, name_element ? element_text(name_element) : "deviceName1");
+    const auto& name_element = f[E::Profinet_Name_Of_Station];
+    put_name(k, kMkName, name_element ? name_element->text : "deviceName1");
 
     std::uint32_t diagnostic = 0;
-    if (flag_is_one(root, "PROFINET_ENABLE_DIAGNOSTIC"))
+    if (f.is_one(E::PROFINET_ENABLE_DIAGNOSTIC))
         diagnostic |= 1u;
-    if (flag_is_one(root, "PROFINET_ENABLE_EXTENDED_DIAGNOSTIC"))
+    if (f.is_one(E::PROFINET_ENABLE_EXTENDED_DIAGNOSTIC))
         diagnostic |= 2u;
     put_u32(k, kMkDiagnostic, diagnostic);
+}
+
+// The warning for a name of station the field cannot hold whole.
+std::optional<Finding> name_warning(const PargenFile& f) {
+    const auto& v = f[E::Profinet_Name_Of_Station];
+    if (!v)
+        return std::nullopt;
+    const std::size_t units = utf8_to_utf16(v->text).size();
+    if (units <= kNameFieldSize)
+        return std::nullopt;
+    return file_finding(f.file, v->place, Severity::warning, "name-of-station-cut",
+                        "element \"Profinet_Name_Of_Station\" has " + std::to_string(units) +
+                            " characters; the 32-byte name-of-station field of the parameter "
+                            "blocks holds only its first 32");
+}
+
+void set_error(std::string* error, const Finding& f) {
+    if (error)
+        *error = format_finding(f);
 }
 
 } // namespace
@@ -256,39 +264,35 @@ std::optional<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file,
                                                ParGenBlock& par_gen_block,
                                                ParGenBlock& par_gen_block_mk64,
                                                std::string* error) {
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    switch (detail::load_document(pargen_file, doc, root, error)) {
-    case detail::DocumentStatus::NoFile:
-        return kNoPargenMasterAddress;
-    case detail::DocumentStatus::Failed:
+    auto read = read_pargen_file(pargen_file);
+    if (!read) {
+        set_error(error, read.error());
         return std::nullopt;
-    case detail::DocumentStatus::Loaded:
-        break;
     }
+    if (!*read)
+        return kNoPargenMasterAddress;
     ParGenBlock m = par_gen_block;
     ParGenBlock k = par_gen_block_mk64;
-    auto station = load_main(root, path_utf8(pargen_file), m, k, error);
-    if (station) {
-        par_gen_block = m;
-        par_gen_block_mk64 = k;
+    std::optional<Finding> failure;
+    auto station = load_main(**read, m, k, failure);
+    if (!station) {
+        set_error(error, *failure);
+        return std::nullopt;
     }
+    par_gen_block = m;
+    par_gen_block_mk64 = k;
     return station;
 }
 
 bool Load_Par_Gen_Block_MK64(const fs::path& pargen_file, ParGenBlock& par_gen_block_mk64,
                              std::string* error) {
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    switch (detail::load_document(pargen_file, doc, root, error)) {
-    case detail::DocumentStatus::NoFile:
-        return true;
-    case detail::DocumentStatus::Failed:
+    auto read = read_pargen_file(pargen_file);
+    if (!read) {
+        set_error(error, read.error());
         return false;
-    case detail::DocumentStatus::Loaded:
-        break;
     }
-    load_mk64(root, par_gen_block_mk64);
+    if (*read)
+        load_mk64(**read, par_gen_block_mk64);
     return true;
 }
 
@@ -313,52 +317,56 @@ std::size_t Append_Par_Gen_Block(ParGenBlock& block, std::vector<std::uint8_t>& 
     return position + kParGenBlockSize;
 }
 
-namespace {
-
-std::optional<ParGenBlocks> compile_document(detail::DocumentStatus status,
-                                             const pugi::xml_node& root, const std::string& source,
-                                             std::string* error) {
+Result<ParGenBlocks> compile_par_gen_blocks(const std::optional<PargenFile>& pargen) {
     ParGenBlocks blocks;
     Reset_Par_Gen_Block_MK64(blocks.Par_Gen_Block_MK64);
     Reset_Par_Gen_Block(blocks.Par_Gen_Block);
-    switch (status) {
-    case detail::DocumentStatus::NoFile:
-        blocks.Master_Address = kNoPargenMasterAddress;
-        blocks.has_pargen = false;
-        break;
-    case detail::DocumentStatus::Failed:
-        return std::nullopt;
-    case detail::DocumentStatus::Loaded: {
-        auto station =
-            load_main(root, source, blocks.Par_Gen_Block, blocks.Par_Gen_Block_MK64, error);
+    if (pargen) {
+        std::optional<Finding> failure;
+        auto station = load_main(*pargen, blocks.Par_Gen_Block, blocks.Par_Gen_Block_MK64, failure);
         if (!station)
-            return std::nullopt;
+            return *failure;
         blocks.Master_Address = *station;
         blocks.has_pargen = true;
-        load_mk64(root, blocks.Par_Gen_Block_MK64);
-        break;
-    }
+        load_mk64(*pargen, blocks.Par_Gen_Block_MK64);
+        if (auto w = name_warning(*pargen))
+            blocks.warnings.push_back(std::move(*w));
+    } else {
+        blocks.Master_Address = kNoPargenMasterAddress;
+        blocks.has_pargen = false;
     }
     write_mk64_bank_fields(blocks.Par_Gen_Block_MK64);
     return blocks;
 }
 
-} // namespace
-
 std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
                                                    std::string* error) {
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    auto status = detail::load_document(pargen_file, doc, root, error);
-    return compile_document(status, root, path_utf8(pargen_file), error);
+    auto read = read_pargen_file(pargen_file);
+    if (!read) {
+        set_error(error, read.error());
+        return std::nullopt;
+    }
+    auto blocks = compile_par_gen_blocks(*read);
+    if (!blocks) {
+        set_error(error, blocks.error());
+        return std::nullopt;
+    }
+    return std::move(blocks).value();
 }
 
 std::optional<ParGenBlocks>
 compile_par_gen_blocks_text(std::string_view xml, std::string_view source, std::string* error) {
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    auto status = detail::parse_document(xml, source, doc, root, error);
-    return compile_document(status, root, std::string(source), error);
+    auto read = parse_pargen_file(xml, std::string(source));
+    if (!read) {
+        set_error(error, read.error());
+        return std::nullopt;
+    }
+    auto blocks = compile_par_gen_blocks(std::optional<PargenFile>(std::move(read).value()));
+    if (!blocks) {
+        set_error(error, blocks.error());
+        return std::nullopt;
+    }
+    return std::move(blocks).value();
 }
 
 } // namespace cartavo::comm

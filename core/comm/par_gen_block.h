@@ -25,7 +25,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/finding.h"
+
 namespace cartavo::comm {
+
+struct PargenFile;
 
 namespace fs = std::filesystem;
 
@@ -46,9 +50,10 @@ void Reset_Par_Gen_Block_MK64(ParGenBlock& block);
 
 // Strict load of the main record. Returns Master_Address (Profi_ID, low 8 bits), or 255 when
 // pargen_file does not exist (then nothing is written). Profi_ID, Profi_Baud, Eth_IP1..4,
-// Eth_SM1..4, Eth_GAT1..4 and Eth_EN_GAT must be present and hold integers: otherwise nullopt
-// and *error names the file and the element, and neither record is changed. An unreadable or
-// not well-formed file is an error too.
+// Eth_SM1..4, Eth_GAT1..4 and Eth_EN_GAT must be present and hold integers (blanks around them
+// are ignored): otherwise nullopt and *error names the file, the place and the element, and
+// neither record is changed. A file read_pargen_file refuses is an error too. The name of
+// station fills the 32-byte field with its first 32 characters.
 std::optional<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file,
                                                ParGenBlock& par_gen_block,
                                                ParGenBlock& par_gen_block_mk64,
@@ -79,10 +84,14 @@ struct ParGenBlocks {
     ParGenBlock Par_Gen_Block_MK64{};
     std::uint8_t Master_Address = kNoPargenMasterAddress; // for the main processor's image
     bool has_pargen = false;                              // false: no pargen.xml in the project
+    Findings warnings; // a name of station longer than the 32-byte field, cut to 32 characters
     std::uint8_t master_address_mk64() const {
         return Par_Gen_Block_MK64[kMk64MasterAddressOffset];
     }
 };
+// From the file as read (nullopt: the project has no pargen.xml); the finding of the strict load
+// when it fails.
+Result<ParGenBlocks> compile_par_gen_blocks(const std::optional<PargenFile>& pargen);
 // nullopt with *error (naming the file and the element) when the strict load fails.
 std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
                                                    std::string* error = nullptr);

@@ -1,17 +1,13 @@
 #include "core/comm/pargen.h"
 
-#include <pugixml.hpp>
-
-#include "core/base/files.h"
-#include "core/base/numbers.h"
-#include "core/base/xml_text.h"
 #include "core/app/version.h"
-#include "core/comm/pargen_document.h"
+#include "core/base/encoding.h"
+#include "core/base/numbers.h"
+#include "core/base/xml_file.h"
+#include "core/comm/pargen_file.h"
 
 namespace cartavo::comm {
 namespace {
-
-using detail::element_text;
 
 // An integer as the validation reads it: a text that is not an integer counts as -1.
 std::int32_t value_or_minus_one(const std::string& text) {
@@ -21,19 +17,6 @@ std::int32_t value_or_minus_one(const std::string& text) {
 bool in_range(const std::string& text, std::int32_t low, std::int32_t high) {
     const std::int32_t v = value_or_minus_one(text);
     return v >= low && v <= high;
-}
-
-// Edit-backed value: the element's text verbatim, or the default when the element is missing.
-void read_text(const pugi::xml_node& root, const char* name, std::string& value,
-               const std::string& fallback) {
-    pugi::xml_node e = root.child(name);
-    value = e ? element_text(e) : fallback;
-}
-
-// Check box: checked exactly when the element's text is "1".
-bool read_flag(const pugi::xml_node& root, const char* name) {
-    pugi::xml_node e = root.child(name);
-    return e && element_text(e) == "1";
 }
 
 } // namespace
@@ -81,71 +64,65 @@ PargenSettings pargen_no_file(const PargenSettings& previous) {
 
 namespace {
 
-PargenLoad from_document(detail::DocumentStatus status, const pugi::xml_node& root,
-                         const PargenSettings& previous, std::string error) {
+PargenLoad from_file(Result<std::optional<PargenFile>> read, const PargenSettings& previous) {
     PargenLoad out;
-    if (status == detail::DocumentStatus::Failed) {
+    if (!read) {
         out.status = PargenStatus::Failed;
         out.settings = previous;
-        out.error = std::move(error);
+        out.error = format_finding(read.error());
         return out;
     }
-    if (status == detail::DocumentStatus::NoFile) {
+    if (!*read) {
         out.status = PargenStatus::NoFile;
         out.settings = pargen_no_file(previous);
         return out;
     }
+    const PargenFile& f = **read;
     out.status = PargenStatus::Loaded;
     const PargenSettings d; // the column "Element missing" equals the defaults here
     PargenSettings& s = out.settings;
-    read_text(root, "Profi_ID", s.Profi_ID, d.Profi_ID);
-    {
-        pugi::xml_node e = root.child("Profi_Baud");
-        std::optional<std::int32_t> v;
-        if (e)
-            v = parse_int(element_text(e));
-        s.Profi_Baud = v ? *v : d.Profi_Baud;
-    }
-    s.Profi_Sync = read_flag(root, "Profi_Sync");
-    s.Profi_Freeze = read_flag(root, "Profi_Freeze");
-    read_text(root, "Eth_IP1", s.Eth_IP1, d.Eth_IP1);
-    read_text(root, "Eth_IP2", s.Eth_IP2, d.Eth_IP2);
-    read_text(root, "Eth_IP3", s.Eth_IP3, d.Eth_IP3);
-    read_text(root, "Eth_IP4", s.Eth_IP4, d.Eth_IP4);
-    read_text(root, "Eth_SM1", s.Eth_SM1, d.Eth_SM1);
-    read_text(root, "Eth_SM2", s.Eth_SM2, d.Eth_SM2);
-    read_text(root, "Eth_SM3", s.Eth_SM3, d.Eth_SM3);
-    read_text(root, "Eth_SM4", s.Eth_SM4, d.Eth_SM4);
-    s.Eth_EN_GAT = read_flag(root, "Eth_EN_GAT");
-    read_text(root, "Eth_GAT1", s.Eth_GAT1, d.Eth_GAT1);
-    read_text(root, "Eth_GAT2", s.Eth_GAT2, d.Eth_GAT2);
-    read_text(root, "Eth_GAT3", s.Eth_GAT3, d.Eth_GAT3);
-    read_text(root, "Eth_GAT4", s.Eth_GAT4, d.Eth_GAT4);
-    read_text(root, "Eth_PORT", s.Eth_PORT, d.Eth_PORT);
-    read_text(root, "Profinet_Name_Of_Station", s.Profinet_Name_Of_Station,
-              d.Profinet_Name_Of_Station);
-    s.PROFINET_ENABLE_DIAGNOSTIC = read_flag(root, "PROFINET_ENABLE_DIAGNOSTIC");
-    s.PROFINET_ENABLE_EXTENDED_DIAGNOSTIC = read_flag(root, "PROFINET_ENABLE_EXTENDED_DIAGNOSTIC");
+    using E = PargenElement;
+    // Edit-backed value: the element's text verbatim, or the default when it is missing.
+    auto text = [&f](E e, const std::string& fallback) {
+        const auto& v = f[e];
+        return v ? v->text : fallback;
+    };
+    s.Profi_ID = text(E::Profi_ID, d.Profi_ID);
+    s.Profi_Baud = f.number(E::Profi_Baud).value_or(d.Profi_Baud);
+    s.Profi_Sync = f.is_one(E::Profi_Sync);
+    s.Profi_Freeze = f.is_one(E::Profi_Freeze);
+    s.Eth_IP1 = text(E::Eth_IP1, d.Eth_IP1);
+    s.Eth_IP2 = text(E::Eth_IP2, d.Eth_IP2);
+    s.Eth_IP3 = text(E::Eth_IP3, d.Eth_IP3);
+    s.Eth_IP4 = text(E::Eth_IP4, d.Eth_IP4);
+    s.Eth_SM1 = text(E::Eth_SM1, d.Eth_SM1);
+    s.Eth_SM2 = text(E::Eth_SM2, d.Eth_SM2);
+    s.Eth_SM3 = text(E::Eth_SM3, d.Eth_SM3);
+    s.Eth_SM4 = text(E::Eth_SM4, d.Eth_SM4);
+    s.Eth_EN_GAT = f.is_one(E::Eth_EN_GAT);
+    s.Eth_GAT1 = text(E::Eth_GAT1, d.Eth_GAT1);
+    s.Eth_GAT2 = text(E::Eth_GAT2, d.Eth_GAT2);
+    s.Eth_GAT3 = text(E::Eth_GAT3, d.Eth_GAT3);
+    s.Eth_GAT4 = text(E::Eth_GAT4, d.Eth_GAT4);
+    s.Eth_PORT = text(E::Eth_PORT, d.Eth_PORT);
+    s.Profinet_Name_Of_Station = text(E::Profinet_Name_Of_Station, d.Profinet_Name_Of_Station);
+    s.PROFINET_ENABLE_DIAGNOSTIC = f.is_one(E::PROFINET_ENABLE_DIAGNOSTIC);
+    s.PROFINET_ENABLE_EXTENDED_DIAGNOSTIC = f.is_one(E::PROFINET_ENABLE_EXTENDED_DIAGNOSTIC);
     return out;
 }
 
 } // namespace
 
 PargenLoad load_pargen(const fs::path& pargen_file, const PargenSettings& previous) {
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    std::string error;
-    auto status = detail::load_document(pargen_file, doc, root, &error);
-    return from_document(status, root, previous, std::move(error));
+    return from_file(read_pargen_file(pargen_file), previous);
 }
 
 PargenLoad parse_pargen(std::string_view xml, const PargenSettings& previous,
                         std::string_view source) {
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    std::string error;
-    auto status = detail::parse_document(xml, source, doc, root, &error);
-    return from_document(status, root, previous, std::move(error));
+    auto read = parse_pargen_file(xml, std::string(source));
+    if (!read)
+        return from_file(read.error(), previous);
+    return from_file(std::optional<PargenFile>(std::move(read).value()), previous);
 }
 
 int Controllo_Dati(const PargenSettings& s) {
@@ -158,57 +135,13 @@ int Controllo_Dati(const PargenSettings& s) {
             return 70 + i;
     if (value_or_minus_one(s.Eth_PORT) != kPortNumber)
         return 96;
+    if (!xml_can_hold(s.Profinet_Name_Of_Station))
+        return kTextStationNameCharacter;
     return kCheckPassed;
 }
 
-namespace {
-
-constexpr unsigned kSaveFlags = pugi::format_indent | pugi::format_no_declaration;
-
-void build_document(pugi::xml_document& doc, const PargenSettings& s) {
-    pugi::xml_node root = doc.append_child(std::string(kPargenRoot).c_str());
-    doc.append_child(pugi::node_comment).set_value(pargen_version_comment().c_str());
-    auto add = [&root](const char* name, const std::string& value) {
-        root.append_child(name).text().set(value.c_str());
-    };
-    auto flag = [&add](const char* name, bool value) { add(name, value ? "1" : "0"); };
-    add("Profi_ID", s.Profi_ID);
-    add("Profi_Baud", std::to_string(s.Profi_Baud));
-    flag("Profi_Sync", s.Profi_Sync);
-    flag("Profi_Freeze", s.Profi_Freeze);
-    add("Eth_IP1", s.Eth_IP1);
-    add("Eth_IP2", s.Eth_IP2);
-    add("Eth_IP3", s.Eth_IP3);
-    add("Eth_IP4", s.Eth_IP4);
-    add("Eth_SM1", s.Eth_SM1);
-    add("Eth_SM2", s.Eth_SM2);
-    add("Eth_SM3", s.Eth_SM3);
-    add("Eth_SM4", s.Eth_SM4);
-    flag("Eth_EN_GAT", s.Eth_EN_GAT);
-    add("Eth_GAT1", s.Eth_GAT1);
-    add("Eth_GAT2", s.Eth_GAT2);
-    add("Eth_GAT3", s.Eth_GAT3);
-    add("Eth_GAT4", s.Eth_GAT4);
-    add("Eth_PORT", s.Eth_PORT);
-    add("Profinet_Name_Of_Station", s.Profinet_Name_Of_Station);
-    flag("PROFINET_ENABLE_DIAGNOSTIC", s.PROFINET_ENABLE_DIAGNOSTIC);
-    flag("PROFINET_ENABLE_EXTENDED_DIAGNOSTIC", s.PROFINET_ENABLE_EXTENDED_DIAGNOSTIC);
-}
-
-} // namespace
-
-std::string pargen_xml(const PargenSettings& s) {
-    pugi::xml_document doc;
-    build_document(doc, s);
-    return xml_to_string(doc, kSaveFlags);
-}
-
-std::string save_pargen(const fs::path& pargen_file, const PargenSettings& s) {
-    return write_file_atomic(pargen_file, pargen_xml(s));
-}
-
 std::string station_name_input(std::string_view typed) {
-    std::u16string units = detail::utf8_to_utf16(typed);
+    std::u16string units = utf8_to_utf16(typed);
     std::u16string out;
     for (std::size_t i = 0; i < units.size(); ++i) {
         char16_t c = units[i];
@@ -222,7 +155,7 @@ std::string station_name_input(std::string_view typed) {
         if (pair)
             out.push_back(units[++i]);
     }
-    return detail::utf16_to_utf8(out);
+    return utf16_to_utf8(out);
 }
 
 } // namespace cartavo::comm

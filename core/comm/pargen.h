@@ -5,7 +5,8 @@
 // trimming, no reformatting), the baud-rate list index and the check-box states. The dialog
 // TFpargen fills its controls from PargenSettings, calls Controllo_Dati on OK with the edit
 // texts as they stand and then save_pargen. Every rule of the settings (defaults, ranges, the
-// name-of-station input rule, the baud-rate list) lives here, not in the dialog.
+// name-of-station input rule, the baud-rate list) lives here, not in the dialog; the file's one
+// reader and one writer are in pargen_file.h.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -79,11 +80,10 @@ struct PargenLoad {
     std::string error;       // Failed: names the file and what was wrong
 };
 
-// Reads pargen.xml the way the dialog fills its controls. The root is the document's first
-// element (its name is not checked); every value is looked up on its own as a child element
-// of the root; a missing element (or a Profi_Baud that is not an integer) gives its default;
-// check boxes are set exactly when the text is "1". previous supplies Sync/Freeze when there
-// is no file.
+// Reads pargen.xml (through read_pargen_file) the way the dialog fills its controls: every value
+// on its own; a missing element (or a Profi_Baud that holds no number) gives its default; edit
+// texts verbatim; check boxes set exactly when the text is "1". previous supplies Sync/Freeze
+// when there is no file.
 PargenLoad load_pargen(const fs::path& pargen_file, const PargenSettings& previous);
 // The same on the file's bytes; source names the file in messages.
 PargenLoad parse_pargen(std::string_view xml, const PargenSettings& previous,
@@ -91,17 +91,12 @@ PargenLoad parse_pargen(std::string_view xml, const PargenSettings& previous,
 
 // Validation on OK, in this order: Profi_ID 1..125 (text 68), Eth_IP1..4 0..255 (texts
 // 70..73), Eth_SM1..4 (74..77), Eth_GAT1..4 (78..81, whether or not the gateway is enabled),
-// Eth_PORT exactly 34964 (text 96). A text that is not an integer counts as -1. Returns the
-// text number of the first failure, or kCheckPassed.
+// Eth_PORT exactly 34964 (text 96), then a name of station holding a character a project file
+// cannot hold, such as a control character (text 3000). A text that is not an integer counts as
+// -1. Returns the text number of the first failure, or kCheckPassed.
 inline constexpr int kCheckPassed = 0;
+inline constexpr int kTextStationNameCharacter = 3000;
 int Controllo_Dati(const PargenSettings& s);
-
-// The XML text of pargen.xml: root Par_Gen with one element per setting in file order, then
-// the version comment; no declaration; edit texts verbatim; flags as "1"/"0".
-std::string pargen_xml(const PargenSettings& s);
-// Writes pargen.xml atomically (temporary file, flush, rename). Empty string on success, else
-// a message naming the file.
-std::string save_pargen(const fs::path& pargen_file, const PargenSettings& s);
 
 // The name-of-station edit's input rule: lower case, at most 31 characters (UTF-16 code units,
 // as the edit counts them). Lower-cases ASCII and Latin-1 letters; other characters unchanged.

@@ -1,8 +1,7 @@
 #include "core/device/ping.h"
 
-#include <pugixml.hpp>
-
-#include "core/base/files.h"
+#include "core/base/numbers.h"
+#include "core/comm/pargen_file.h"
 
 namespace cartavo::device {
 
@@ -89,21 +88,17 @@ std::string proposed_ping_address(const fs::path& project_dir) {
     const std::string none = "255.255.255.255";
     if (project_dir.empty())
         return none;
-    fs::path file = project_dir / "pargen.xml";
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
+    auto read = comm::read_pargen_file(project_dir / "pargen.xml");
+    if (read && !*read)
         return none;
-    auto data = read_file(file);
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    if (data && doc.load_buffer(data->data(), data->size()))
-        root = doc.first_child();
     std::string address;
-    for (const char* name : {"Eth_IP1", "Eth_IP2", "Eth_IP3", "Eth_IP4"}) {
-        pugi::xml_node node = root.child(name);
+    using E = comm::PargenElement;
+    for (E e : {E::Eth_IP1, E::Eth_IP2, E::Eth_IP3, E::Eth_IP4}) {
         if (!address.empty())
             address += ".";
-        address += node ? node.text().get() : "255";
+        const std::optional<XmlValue>* value = read ? &(**read)[e] : nullptr;
+        // An octet is a number: blanks around it are no part of the address.
+        address += value && *value ? std::string(trim_blanks((*value)->text)) : "255";
     }
     return address;
 }

@@ -56,9 +56,10 @@ PingReport ping_report(PingOutcome outcome);
 // 160 "Device Not Found!" or 161 "Error!!! Check the Ip Address" (red).
 int update_dialog_ping_text(PingOutcome outcome);
 
-// The address the ping dialog proposes: the four octets Eth_IP1..Eth_IP4 of pargen.xml joined
-// with "." ("255" for an element that cannot be read), or "255.255.255.255" without a project
-// or without pargen.xml.
+// The address the ping dialog proposes: the four octets Eth_IP1..Eth_IP4 of pargen.xml (read
+// with its one reader, blanks around them left out) joined with "." ("255" for an element that
+// is missing or a file that cannot be read), or "255.255.255.255" without a project or without
+// pargen.xml.
 std::string proposed_ping_address(const fs::path& project_dir);
 
 } // namespace cartavo::device

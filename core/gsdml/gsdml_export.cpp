@@ -12,6 +12,8 @@
 #include "core/base/files.h"
 #include "core/base/numbers.h"
 #include "core/base/xml_text.h"
+#include "core/comm/pargen_file.h"
+#include "core/network/net_profi_file.h"
 #include "core/text/text_table.h"
 
 namespace cartavo::gsdml {
@@ -38,67 +40,39 @@ std::string s(std::string_view v) {
     return std::string(v);
 }
 
-// Parses an XML project file; the root is the document's first node.
-bool parse_project_data(std::string_view data, std::string_view label, pugi::xml_document& doc,
-                        pugi::xml_node& root, std::string& error) {
-    pugi::xml_parse_result parsed = doc.load_buffer(data.data(), data.size());
-    if (!parsed) {
-        error = std::string(label) + ": not a well-formed XML document (" + parsed.description() +
-                " at byte " + std::to_string(parsed.offset) + ")";
-        return false;
-    }
-    root = doc.first_child();
-    if (root.type() != pugi::node_element) {
-        error = std::string(label) + ": the document has no root element";
-        return false;
-    }
-    return true;
-}
-
-bool load_project_file(const fs::path& file, pugi::xml_document& doc, pugi::xml_node& root,
-                       std::string& error) {
-    std::string read_error;
-    auto data = read_file(file, &read_error);
-    if (!data) {
-        error = read_error;
-        return false;
-    }
-    return parse_project_data(*data, path_utf8(file), doc, root, error);
-}
-
-std::string device_label(pugi::xml_node device, std::size_t position) {
-    std::string label = "Device " + std::to_string(position) + " (<" + device.name() + ">";
-    std::string_view id = trim(device.child("ID").text().get());
+std::string device_label(const network::SlaveElement& device) {
+    std::string label = "Device " + std::to_string(device.position) + " (<" + device.element + ">";
+    const std::string_view id = device.ID ? trim_blanks(device.ID->text) : std::string_view();
     if (!id.empty())
         label += ", ID " + std::string(id);
-    std::string_view gsd = trim(device.child("Name_GSD").text().get());
+    const std::string_view gsd =
+        device.Name_GSD ? trim_blanks(device.Name_GSD->text) : std::string_view();
     if (!gsd.empty())
         label += ", GSD \"" + std::string(gsd) + "\"";
     return label + ")";
 }
 
-// One of ID, Num_Inp, Num_Out: present, a number, 0..255.
-bool read_byte_field(pugi::xml_node device, const char* name, std::uint8_t& out,
-                     std::string& problem) {
-    pugi::xml_node node = device.child(name);
-    if (!node) {
-        problem = std::string("element ") + name + " is missing";
-        return false;
-    }
-    std::string_view text = trim(node.text().get());
-    auto value = parse_int(text);
+// One of ID, Num_Inp, Num_Out: present, a number, 0..255. The place of the problem, or nullopt.
+std::optional<XmlPlace> read_byte_field(const network::SlaveElement& device,
+                                        const network::OptValue& value, const char* name,
+                                        std::uint8_t& out, std::string& problem) {
     if (!value) {
-        problem = std::string("element ") + name + " holds \"" + std::string(text) +
-                  "\", which is not a number";
-        return false;
+        problem = std::string("element ") + name + " is missing";
+        return device.place;
     }
-    if (*value < 0 || *value > 255) {
-        problem = std::string("element ") + name + " holds " + std::to_string(*value) +
+    auto number = parse_file_int(value->text);
+    if (!number) {
+        problem = std::string("element ") + name + " holds \"" +
+                  std::string(trim_blanks(value->text)) + "\", which is not a number";
+        return value->place;
+    }
+    if (*number < 0 || *number > 255) {
+        problem = std::string("element ") + name + " holds " + std::to_string(*number) +
                   ", outside 0..255";
-        return false;
+        return value->place;
     }
-    out = static_cast<std::uint8_t>(*value);
-    return true;
+    out = static_cast<std::uint8_t>(*number);
+    return std::nullopt;
 }
 
 } // namespace
@@ -106,62 +80,58 @@ bool read_byte_field(pugi::xml_node device, const char* name, std::uint8_t& out,
 ReadResult read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input) {
     input.diagnostic = false;
     input.extended_diagnostic = false;
-    std::error_code ec;
-    if (!fs::exists(pargen_file, ec))
-        return {};
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    ReadResult result;
-    if (!load_project_file(pargen_file, doc, root, result.error))
-        return result;
-    input.diagnostic =
-        std::string_view(root.child("PROFINET_ENABLE_DIAGNOSTIC").text().get()) == "1";
-    input.extended_diagnostic =
-        std::string_view(root.child("PROFINET_ENABLE_EXTENDED_DIAGNOSTIC").text().get()) == "1";
-    return result;
+    auto read = comm::read_pargen_file(pargen_file);
+    if (!read)
+        return {format_finding(read.error())};
+    if (*read) {
+        input.diagnostic = (*read)->is_one(comm::PargenElement::PROFINET_ENABLE_DIAGNOSTIC);
+        input.extended_diagnostic =
+            (*read)->is_one(comm::PargenElement::PROFINET_ENABLE_EXTENDED_DIAGNOSTIC);
+    }
+    return {};
 }
 
 ReadResult read_slave_table(const fs::path& net_profi_file, ExportInput& input) {
     input.slaves.clear();
-    std::error_code ec;
-    if (!fs::exists(net_profi_file, ec))
+    auto read = network::read_net_profi_file(net_profi_file);
+    if (!read)
+        return {format_finding(read.error())};
+    if (!*read)
         return {};
-    ReadResult result;
-    auto data = read_file(net_profi_file, &result.error);
-    if (!data)
-        return result;
-    return read_slave_table_data(*data, path_utf8(net_profi_file), input);
+    return read_slave_table(**read, input);
 }
 
 ReadResult read_slave_table_data(std::string_view data, std::string_view file_label,
                                  ExportInput& input) {
     input.slaves.clear();
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    ReadResult result;
-    if (!parse_project_data(data, file_label, doc, root, result.error))
-        return result;
+    auto read = network::parse_net_profi_file(data, std::string(file_label));
+    if (!read)
+        return {format_finding(read.error())};
+    return read_slave_table(*read, input);
+}
+
+ReadResult read_slave_table(const network::NetProfiFile& file, ExportInput& input) {
+    input.slaves.clear();
     std::vector<Slave> slaves;
-    std::size_t position = 0;
-    for (pugi::xml_node device = root.first_child(); device; device = device.next_sibling()) {
-        if (device.type() != pugi::node_element)
-            continue;
+    for (const network::SlaveElement& device : file.slaves) {
         if (slaves.size() == kMaxSlaves)
             break;
-        ++position;
         Slave slave;
         std::string problem;
-        if (!read_byte_field(device, "ID", slave.address, problem) ||
-            !read_byte_field(device, "Num_Inp", slave.inputs, problem) ||
-            !read_byte_field(device, "Num_Out", slave.outputs, problem)) {
-            result.error = std::string(file_label) + ": " + device_label(device, position) + ": " +
-                           problem + "; the PROFINET description cannot be built";
-            return result;
-        }
+        std::optional<XmlPlace> at =
+            read_byte_field(device, device.ID, "ID", slave.address, problem);
+        if (!at)
+            at = read_byte_field(device, device.Num_Inp, "Num_Inp", slave.inputs, problem);
+        if (!at)
+            at = read_byte_field(device, device.Num_Out, "Num_Out", slave.outputs, problem);
+        if (at)
+            return {format_finding(file.error(*at, "gsdml-slave",
+                                              device_label(device) + ": " + problem +
+                                                  "; the PROFINET description cannot be built"))};
         slaves.push_back(slave);
     }
     input.slaves = std::move(slaves);
-    return result;
+    return {};
 }
 
 ReadResult read_export_input(const fs::path& project_dir, ExportInput& input) {

@@ -18,6 +18,10 @@ namespace pugi {
 class xml_document;
 }
 
+namespace cartavo::network {
+struct NetProfiFile;
+}
+
 namespace cartavo::gsdml {
 
 namespace fs = std::filesystem;
@@ -60,15 +64,17 @@ struct ReadResult {
     std::string error;
 };
 
-// pargen.xml: the two diagnostic flags (exactly "1" means true). A missing file leaves both
-// false; a file that is not well-formed XML is an error.
+// pargen.xml, read with its one reader: the two diagnostic flags (exactly "1" means true). A
+// missing file leaves both false; a file the reader refuses is an error.
 ReadResult read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input);
 
-// Net_Profi.xml: one slave per child element of the root (at most kMaxSlaves), in document
-// order. A missing file gives an empty table. A Device without ID, Num_Inp or Num_Out, with a
-// text there that is not a number, or with a value outside 0..255 is an error naming the
-// device; the table is then left empty.
+// Net_Profi.xml, read with its one reader: one slave per child element of the root (at most
+// kMaxSlaves), in document order, as the compile sees them. A missing file gives an empty table.
+// A slave without ID, Num_Inp or Num_Out, with a text there that is not a number (blanks around
+// it are ignored), or with a value outside 0..255 is an error naming the device; the table is
+// then left empty.
 ReadResult read_slave_table(const fs::path& net_profi_file, ExportInput& input);
+ReadResult read_slave_table(const network::NetProfiFile& file, ExportInput& input);
 // The same over the file's bytes; file_label names the file in error messages.
 ReadResult read_slave_table_data(std::string_view data, std::string_view file_label,
                                  ExportInput& input);

@@ -77,7 +77,9 @@ std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::st
     sum.watchdog1 = plan->watchdog1;
     sum.watchdog2 = plan->watchdog2;
     sum.gsd_files_decoded = cache.decoded_files();
-    sum.warnings = plan->warnings;
+    for (const Finding& w : blocks->warnings)
+        sum.warnings.push_back(format_finding(w));
+    sum.warnings.insert(sum.warnings.end(), plan->warnings.begin(), plan->warnings.end());
     warn_master_address(*plan, sum.master_address, "bank.bin", sum.warnings);
     warn_master_address(*plan, sum.master_address_mk64, "bank2_MK64.bin", sum.warnings);
     sum.slaves = std::move(plan->slaves);

@@ -3,133 +3,129 @@
 #include <algorithm>
 #include <cctype>
 
-#include <pugixml.hpp>
-
 #include "core/base/files.h"
 #include "core/base/numbers.h"
 #include "core/network/network_model.h"
-#include "core/network/xml_io.h"
 
 namespace cartavo::image {
 namespace {
 
-namespace xml = network::xml;
+using network::OptValue;
+using network::OptValues;
 
 // Internal: a check failed; read_network_plan turns it into its error result.
 struct Failure {
-    std::string message;
+    Finding finding;
 };
-
-std::string missing(const char* element) {
-    return std::string("element \"") + element + "\" is missing";
-}
 
 std::string range_text(std::int64_t lo, std::int64_t hi) {
     return std::to_string(lo) + ".." + std::to_string(hi);
 }
 
-// Reads one Device element of Net_Profi.xml; every failure names the file, the device's
+// Reads one slave of Net_Profi.xml; every failure names the file, the place, the device's
 // position and, once known, its address and model.
 class DeviceReader {
 public:
-    DeviceReader(pugi::xml_node node, const fs::path& file, int position)
-        : node_(node), file_(file), position_(position) {}
+    DeviceReader(const network::SlaveElement& slave, const network::NetProfiFile& file)
+        : slave_(slave), file_(file) {}
 
-    pugi::xml_node node() const { return node_; }
+    const network::SlaveElement& slave() const { return slave_; }
     void set_address(int address) { address_ = address; }
-    void set_model(std::string model) { model_ = std::move(model); }
 
     std::string where() const {
-        std::string w = "Device " + std::to_string(position_);
-        if (address_) {
-            w += " (address " + std::to_string(*address_);
-            if (!model_.empty())
-                w += ", model " + xml::quoted(model_);
-            w += ")";
-        }
-        return w;
+        return slave_.label(address_, slave_.Model_N ? network::quoted(slave_.Model_N->text) : "");
     }
 
-    [[noreturn]] void fail(const std::string& what) const {
-        throw Failure{path_utf8(file_) + ": " + where() + ": " + what};
+    [[noreturn]] void fail(const std::string& what, XmlPlace place = {},
+                           const char* code = "compile") const {
+        if (place.line == 0)
+            place = slave_.place;
+        throw Failure{file_.error(place, code, where() + ": " + what)};
     }
 
-    pugi::xml_node need(const char* name) const {
-        auto c = node_.child(name);
-        if (!c)
-            fail(missing(name));
-        return c;
-    }
-
-    std::int32_t int_value(pugi::xml_node e, const char* name) const {
-        auto v = xml::int_of(e);
+    const XmlValue& need(const OptValue& v, const char* name) const {
         if (!v)
-            fail(std::string("element \"") + name +
-                 "\" is not an integer: " + xml::quoted(e.child_value()));
+            fail(std::string("element \"") + name + "\" is missing", {}, "missing-element");
         return *v;
     }
 
-    std::int32_t need_int(const char* name) const { return int_value(need(name), name); }
-
-    // Missing: the fallback; present but not an integer: a failure.
-    std::int32_t opt_int(const char* name, std::int32_t fallback) const {
-        auto c = node_.child(name);
-        return c ? int_value(c, name) : fallback;
+    std::int32_t int_value(const XmlValue& v, const char* name) const {
+        auto n = parse_file_int(v.text);
+        if (!n)
+            fail(std::string("element \"") + name +
+                     "\" is not an integer: " + network::quoted(v.text),
+                 v.place, "not-a-number");
+        return *n;
     }
 
-    std::int32_t check_range(const char* name, std::int32_t v, std::int64_t lo,
-                             std::int64_t hi) const {
+    std::int32_t need_int(const OptValue& v, const char* name) const {
+        return int_value(need(v, name), name);
+    }
+
+    // Missing: the fallback; present but not an integer: a failure.
+    std::int32_t opt_int(const OptValue& v, const char* name, std::int32_t fallback) const {
+        return v ? int_value(*v, name) : fallback;
+    }
+
+    std::int32_t check_range(const OptValue& element, const char* name, std::int32_t v,
+                             std::int64_t lo, std::int64_t hi) const {
         if (v < lo || v > hi)
             fail(std::string("element \"") + name + "\" is " + std::to_string(v) + ", outside " +
-                 range_text(lo, hi));
+                     range_text(lo, hi),
+                 element ? element->place : XmlPlace{}, "out-of-range");
         return v;
     }
 
-    std::uint8_t byte_value(std::string_view what, std::int32_t v) const {
+    std::uint8_t byte_value(std::string_view what, std::int32_t v, XmlPlace place = {}) const {
         if (v < 0 || v > 255)
             fail(std::string(what) + " holds " + std::to_string(v) +
-                 ", which is not a byte value (0..255)");
+                     ", which is not a byte value (0..255)",
+                 place, "out-of-range");
         return static_cast<std::uint8_t>(v);
     }
 
 private:
-    pugi::xml_node node_;
-    const fs::path& file_;
-    int position_;
+    const network::SlaveElement& slave_;
+    const network::NetProfiFile& file_;
     std::optional<int> address_;
-    std::string model_;
 };
 
 // Byte children of a list as the store reads them (a non-integer gives 0) into an area of
-// `size` bytes cleared to zero; at most `limit` children are read.
-std::vector<std::int32_t> read_values(pugi::xml_node list, const char* name, std::size_t size,
-                                      std::size_t limit) {
+// `size` values cleared to zero; at most `limit` children are read.
+std::vector<std::int32_t> read_values(const OptValues& list, std::size_t size, std::size_t limit) {
     std::vector<std::int32_t> area(size, 0);
-    std::size_t i = 0;
-    for (auto b = list.child(name); b && i < std::min(limit, size); b = b.next_sibling(name), ++i)
-        area[i] = xml::int_of(b).value_or(0);
+    if (!list)
+        return area;
+    const std::size_t n = std::min({limit, size, list->size()});
+    for (std::size_t i = 0; i < n; ++i)
+        area[i] = parse_file_int((*list)[i].text).value_or(0);
     return area;
+}
+
+XmlPlace place_of(const OptValues& list, std::size_t i) {
+    return list && i < list->size() ? (*list)[i].place : XmlPlace{};
 }
 
 // The device-related parameter bytes: the edited values when Prm_Data_Modify holds a usable
 // first Prm child, else the GSD defaults of Prm_Data.
 void read_device_prm(const DeviceReader& r, std::vector<std::uint8_t>& prm) {
-    auto modify = r.node().child("Prm_Data_Modify");
-    auto first = modify.child("Prm");
-    if (first && xml::int_of(first)) {
+    const auto& modify = r.slave().Prm_Data_Modify;
+    if (modify && !modify->empty() && parse_file_int(modify->front().text)) {
         // A child that is no integer ends the list there: it and the following bytes are 0.
         bool ended = false;
-        for (auto p = first; p; p = p.next_sibling("Prm")) {
-            auto v = ended ? std::nullopt : xml::int_of(p);
+        for (const XmlValue& p : *modify) {
+            auto v = ended ? std::nullopt : parse_file_int(p.text);
             if (!v)
                 ended = true;
-            prm.push_back(v ? r.byte_value("a \"Prm\" of \"Prm_Data_Modify\"", *v) : 0);
+            prm.push_back(v ? r.byte_value("a \"Prm\" of \"Prm_Data_Modify\"", *v, p.place) : 0);
         }
         return;
     }
-    auto defaults = r.need("Prm_Data");
-    for (auto p = defaults.child("Prm"); p; p = p.next_sibling("Prm"))
-        prm.push_back(r.byte_value("a \"Prm\" of \"Prm_Data\"", r.int_value(p, "Prm")));
+    const auto& defaults = r.slave().Prm_Data;
+    if (!defaults)
+        r.fail("element \"Prm_Data\" is missing", {}, "missing-element");
+    for (const XmlValue& p : *defaults)
+        prm.push_back(r.byte_value("a \"Prm\" of \"Prm_Data\"", r.int_value(p, "Prm"), p.place));
 }
 
 struct StoredModule {
@@ -138,29 +134,34 @@ struct StoredModule {
     std::vector<std::uint8_t> config; // hand-typed modules only
 };
 
-StoredModule read_stored_module(const DeviceReader& r, pugi::xml_node m, std::size_t slot) {
+StoredModule read_stored_module(const DeviceReader& r, const network::ModuleElement& m,
+                                std::size_t slot) {
     StoredModule mod;
-    if (auto own = parse_int(trim(xml::own_text(m))))
+    if (auto own = parse_file_int(m.own_text))
         mod.reference = *own; // older form: the reference is the element's own text
-    else if (auto refer = m.child("Refer"))
-        mod.reference = xml::int_of(refer).value_or(0);
+    else if (m.Refer)
+        mod.reference = network::number(m.Refer).value_or(0);
     if (!network::is_manual_module(mod.reference))
         return mod;
     const std::string slot_text = "module " + std::to_string(slot + 1) + " of \"Mod_Sel\"";
     const std::string byte_text = "a \"Byte_Conf\" of " + slot_text;
-    mod.name = m.child("Desc_Mod").child_value();
-    const auto len = xml::int_of(m.child("Len_Conf_Mod")).value_or(0);
+    mod.name = m.Desc_Mod ? m.Desc_Mod->text : std::string();
+    const auto len = network::number(m.Len_Conf_Mod).value_or(0);
     if (len < 0 || len > network::kMaxConfBytes)
         r.fail(slot_text + " (typed in by hand) has \"Len_Conf_Mod\" " + std::to_string(len) +
-               ", outside " + range_text(0, network::kMaxConfBytes));
-    auto data = m.child("Data_Conf_Mod");
-    if (xml::count_children(data, "Byte_Conf") > static_cast<std::size_t>(network::kMaxConfBytes))
+                   ", outside " + range_text(0, network::kMaxConfBytes),
+               m.Len_Conf_Mod ? m.Len_Conf_Mod->place : m.place, "out-of-range");
+    if (m.Data_Conf_Mod &&
+        m.Data_Conf_Mod->size() > static_cast<std::size_t>(network::kMaxConfBytes))
         r.fail(slot_text + " (typed in by hand) has more than " +
-               std::to_string(network::kMaxConfBytes) + " \"Byte_Conf\" bytes");
+                   std::to_string(network::kMaxConfBytes) + " \"Byte_Conf\" bytes",
+               m.place, "out-of-range");
     const auto values =
-        read_values(data, "Byte_Conf", network::kMaxConfBytes, network::kMaxConfBytes);
-    for (int i = 0; i < len; ++i)
-        mod.config.push_back(r.byte_value(byte_text, values[static_cast<std::size_t>(i)]));
+        read_values(m.Data_Conf_Mod, network::kMaxConfBytes, network::kMaxConfBytes);
+    for (int i = 0; i < len; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        mod.config.push_back(r.byte_value(byte_text, values[k], place_of(m.Data_Conf_Mod, k)));
+    }
     return mod;
 }
 
@@ -173,38 +174,36 @@ struct StoredModulePrm {
 // an entry without Len_Data_Prm or Data_Prm) gives every module length 0.
 std::vector<StoredModulePrm> read_stored_module_prms(const DeviceReader& r, std::size_t modules) {
     const std::vector<StoredModulePrm> zero(modules);
-    auto sel_prm = r.node().child("Mod_Sel_Prm");
+    const auto& sel_prm = r.slave().Mod_Sel_Prm;
     if (!sel_prm)
         return zero;
-    const auto entries = xml::count_children(sel_prm, "Module");
+    const auto entries = sel_prm->size();
     if (entries > modules)
         r.fail("\"Mod_Sel_Prm\" has " + std::to_string(entries) + " entries for " +
-               std::to_string(modules) + " modules of \"Mod_Sel\"");
+                   std::to_string(modules) + " modules of \"Mod_Sel\"",
+               {}, "out-of-range");
     if (entries < modules)
         return zero;
     std::vector<StoredModulePrm> out;
-    std::size_t slot = 0;
-    for (auto m = sel_prm.child("Module"); m; m = m.next_sibling("Module"), ++slot) {
-        auto len = m.child("Len_Data_Prm");
-        auto data = m.child("Data_Prm");
-        if (!len || !data)
+    for (std::size_t slot = 0; slot < entries; ++slot) {
+        const network::ModulePrmElement& m = (*sel_prm)[slot];
+        if (!m.Len_Data_Prm || !m.Data_Prm)
             return zero;
         StoredModulePrm p;
-        p.length = xml::int_of(len).value_or(0);
-        auto slot_text = [slot] {
-            return "module " + std::to_string(slot + 1) + " of \"Mod_Sel_Prm\"";
-        };
+        p.length = network::number(m.Len_Data_Prm).value_or(0);
+        const std::string slot_text = "module " + std::to_string(slot + 1) + " of \"Mod_Sel_Prm\"";
         if (p.length < 0 || p.length > network::kMaxPrmBytes)
-            r.fail(slot_text() + " has \"Len_Data_Prm\" " + std::to_string(p.length) +
-                   ", outside " + range_text(0, network::kMaxPrmBytes));
-        if (xml::count_children(data, "Data") > static_cast<std::size_t>(network::kMaxPrmBytes))
-            r.fail(slot_text() + " has more than " + std::to_string(network::kMaxPrmBytes) +
-                   " \"Data\" bytes");
-        p.data = read_values(data, "Data", network::kMaxPrmBytes, network::kMaxPrmBytes);
+            r.fail(slot_text + " has \"Len_Data_Prm\" " + std::to_string(p.length) + ", outside " +
+                       range_text(0, network::kMaxPrmBytes),
+                   m.Len_Data_Prm->place, "out-of-range");
+        if (m.Data_Prm->size() > static_cast<std::size_t>(network::kMaxPrmBytes))
+            r.fail(slot_text + " has more than " + std::to_string(network::kMaxPrmBytes) +
+                       " \"Data\" bytes",
+                   m.place, "out-of-range");
+        p.data = read_values(m.Data_Prm, network::kMaxPrmBytes, network::kMaxPrmBytes);
         for (std::int32_t i = 0; i < p.length; ++i) {
-            const auto v = p.data[static_cast<std::size_t>(i)];
-            if (v < 0 || v > 255)
-                r.byte_value("a \"Data\" of " + slot_text(), v);
+            const auto k = static_cast<std::size_t>(i);
+            r.byte_value("a \"Data\" of " + slot_text, p.data[k], place_of(m.Data_Prm, k));
         }
         out.push_back(std::move(p));
     }
@@ -216,57 +215,58 @@ bool unsafe_file_name(const std::string& name) {
            name == "." || name == "..";
 }
 
-std::uint8_t watchdog_factor(pugi::xml_node wd, const char* name, std::int32_t fallback,
-                             const fs::path& file) {
-    auto v = xml::int_of(wd.child(name));
+std::uint8_t watchdog_factor(const network::ProfiOptFile& file, const OptValue& value,
+                             const char* name, std::int32_t fallback) {
+    auto v = network::number(value);
     if (!v)
         return static_cast<std::uint8_t>(fallback);
     if (*v < 0 || *v > 255)
-        throw Failure{path_utf8(file) + ": element \"" + name + "\" is " + std::to_string(*v) +
-                      ", which does not fit the byte of the parameter telegram (0..255)"};
+        throw Failure{file.error(value->place, "out-of-range",
+                                 std::string("element \"") + name + "\" is " + std::to_string(*v) +
+                                     ", which does not fit the byte of the parameter telegram "
+                                     "(0..255)")};
     return static_cast<std::uint8_t>(*v);
 }
 
-void read_watchdog(const xml::ProjectFile& file, NetworkPlan& plan) {
-    if (!file.text)
+void read_watchdog(const std::optional<network::ProfiOptFile>& file, NetworkPlan& plan) {
+    if (!file)
         return;
-    pugi::xml_document doc;
-    if (auto e = xml::parse(*file.text, file.path, doc); !e.empty())
-        throw Failure{e};
-    auto wd = doc.document_element().child("WD_Time");
-    plan.watchdog1 = watchdog_factor(wd, "WD_Fact1", kDefaultWatchdog1, file.path);
-    plan.watchdog2 = watchdog_factor(wd, "WD_Fact2", kDefaultWatchdog2, file.path);
+    plan.watchdog1 = watchdog_factor(*file, file->WD_Fact1, "WD_Fact1", kDefaultWatchdog1);
+    plan.watchdog2 = watchdog_factor(*file, file->WD_Fact2, "WD_Fact2", kDefaultWatchdog2);
 }
 
-void read_device(pugi::xml_node node, const fs::path& file, int position, const fs::path& gsd_dir,
-                 GsdCache& cache, NetworkPlan& plan, std::array<int, kStationCount>& owner) {
-    DeviceReader r(node, file, position);
-    const auto address = r.check_range("ID", r.need_int("ID"), 0, kStationCount - 1);
+void read_device(const network::NetProfiFile& file, const network::SlaveElement& s,
+                 const fs::path& gsd_dir, GsdCache& cache, NetworkPlan& plan,
+                 std::array<int, kStationCount>& owner) {
+    DeviceReader r(s, file);
+    const auto address = r.check_range(s.ID, "ID", r.need_int(s.ID, "ID"), 0, kStationCount - 1);
     r.set_address(address);
-    if (auto m = node.child("Model_N"))
-        r.set_model(m.child_value());
     const auto a = static_cast<std::size_t>(address);
     if (owner[a] != 0)
         r.fail("address " + std::to_string(address) + " is already used by Device " +
-               std::to_string(owner[a]));
-    owner[a] = position;
+                   std::to_string(owner[a]),
+               s.ID->place, "duplicate-address");
+    owner[a] = s.position;
 
     Station_Entry entry;
     SIIP rec;
 
     const auto reset_profi =
-        r.check_range("Reset_Data_PROFI", r.opt_int("Reset_Data_PROFI", 0), 0, 1);
+        r.check_range(s.Reset_Data_PROFI, "Reset_Data_PROFI",
+                      r.opt_int(s.Reset_Data_PROFI, "Reset_Data_PROFI", 0), 0, 1);
     entry.Station_Flags = static_cast<std::uint8_t>(reset_profi);
-    if (std::string_view(node.child("Send_in_Broadcast").child_value()) == "1")
+    if (network::is_one(s.Send_in_Broadcast))
         entry.Station_Flags |= 0x02;
 
     const auto reset_modbus =
-        r.check_range("Reset_Data_Modbus", r.opt_int("Reset_Data_Modbus", 0), 0, 1);
+        r.check_range(s.Reset_Data_Modbus, "Reset_Data_Modbus",
+                      r.opt_int(s.Reset_Data_Modbus, "Reset_Data_Modbus", 0), 0, 1);
     if (reset_modbus == 1) {
-        const auto timeout = r.opt_int("TO_Modbus", 1000);
+        const auto timeout = r.opt_int(s.TO_Modbus, "TO_Modbus", 1000);
         if (timeout < 0)
             r.fail("element \"TO_Modbus\" is " + std::to_string(timeout) +
-                   ", a time-out cannot be negative");
+                       ", a time-out cannot be negative",
+                   s.TO_Modbus->place, "out-of-range");
         if (timeout > 0xFFFF) {
             entry.Reset_Timeout = 0xFFFF;
             plan.warnings.push_back(r.where() + ": \"TO_Modbus\" " + std::to_string(timeout) +
@@ -277,51 +277,60 @@ void read_device(pugi::xml_node node, const fs::path& file, int position, const 
         }
     }
 
-    const auto ena_sync = r.check_range("Enable_Sync", r.opt_int("Enable_Sync", 0), 0, 1);
-    const auto ena_freeze = r.check_range("Enable_Freeze", r.opt_int("Enable_Freeze", 0), 0, 1);
-    const bool manual_prm =
-        std::string_view(node.child("Use_Usr_PRM_Manually").child_value()) == "1";
+    const auto ena_sync = r.check_range(s.Enable_Sync, "Enable_Sync",
+                                        r.opt_int(s.Enable_Sync, "Enable_Sync", 0), 0, 1);
+    const auto ena_freeze = r.check_range(s.Enable_Freeze, "Enable_Freeze",
+                                          r.opt_int(s.Enable_Freeze, "Enable_Freeze", 0), 0, 1);
+    const bool manual_prm = network::is_one(s.Use_Usr_PRM_Manually);
     const auto manual_len =
-        r.check_range("Len_Usr_PRM_Manually", r.opt_int("Len_Usr_PRM_Manually", 0), 0,
+        r.check_range(s.Len_Usr_PRM_Manually, "Len_Usr_PRM_Manually",
+                      r.opt_int(s.Len_Usr_PRM_Manually, "Len_Usr_PRM_Manually", 0), 0,
                       network::kMaxManualPrmBytes);
-    const auto manual_values = read_values(node.child("Data_Usr_PRM_Manually"), "Byte_PRM",
-                                           network::kMaxPrmBytes, network::kMaxManualPrmBytes);
+    const auto manual_values =
+        read_values(s.Data_Usr_PRM_Manually, network::kMaxPrmBytes, network::kMaxManualPrmBytes);
 
-    entry.Station_Kind = std::string_view(r.need("Mod_Conf_readed_from_Dev").child_value()) == "1"
+    entry.Station_Kind = r.need(s.Mod_Conf_readed_from_Dev, "Mod_Conf_readed_from_Dev").text == "1"
                              ? kKindSlaveFromDevice
                              : kKindSlave;
-    const auto ident = r.check_range("Index_N", r.need_int("Index_N"), 0, 0xFFFF);
+    const auto ident =
+        r.check_range(s.Index_N, "Index_N", r.need_int(s.Index_N, "Index_N"), 0, 0xFFFF);
     rec.IdentNum = static_cast<std::uint16_t>(ident);
-    r.need_int("Prm_Data_Len"); // required, does not change the image
+    r.need_int(s.Prm_Data_Len, "Prm_Data_Len"); // required, does not change the image
 
     rec.Prm_Data.assign(kPrmHeaderSize, 0);
     read_device_prm(r, rec.Prm_Data);
 
-    const auto num_out = r.check_range("Num_Out", r.need_int("Num_Out"), 0, kMaxBlockBytes);
+    const auto num_out =
+        r.check_range(s.Num_Out, "Num_Out", r.need_int(s.Num_Out, "Num_Out"), 0, kMaxBlockBytes);
     rec.Num_Data_Inp = static_cast<std::uint8_t>(num_out);
 
-    const std::string gsd_name = r.need("Name_GSD").child_value();
+    const std::string gsd_name = r.need(s.Name_GSD, "Name_GSD").text;
     const auto min_interval =
-        r.check_range("Min_Slave_Intervall", r.need_int("Min_Slave_Intervall"), 0, 0xFFFF);
+        r.check_range(s.Min_Slave_Intervall, "Min_Slave_Intervall",
+                      r.need_int(s.Min_Slave_Intervall, "Min_Slave_Intervall"), 0, 0xFFFF);
     entry.Min_Slave_Intervall = static_cast<std::uint16_t>(min_interval);
 
     if (unsafe_file_name(gsd_name))
-        r.fail("\"Name_GSD\" " + xml::quoted(gsd_name) +
-               " is not a plain file name of the GSD_File folder");
+        r.fail("\"Name_GSD\" " + network::quoted(gsd_name) +
+                   " is not a plain file name of the GSD_File folder",
+               s.Name_GSD->place, "bad-file-name");
     const gsd::TGSD_File* gsd = nullptr;
     if (!gsd_name.empty()) {
         std::string error;
         gsd = cache.get(gsd_dir, gsd_name, &error);
         if (!gsd && !error.empty())
-            r.fail(error);
+            r.fail(error, s.Name_GSD->place, "gsd-file");
     }
 
     if (gsd) {
         if (manual_prm) {
             rec.Prm_Data.resize(kPrmHeaderSize);
-            for (std::int32_t i = 0; i < manual_len; ++i)
+            for (std::int32_t i = 0; i < manual_len; ++i) {
+                const auto k = static_cast<std::size_t>(i);
                 rec.Prm_Data.push_back(r.byte_value("a \"Byte_PRM\" of \"Data_Usr_PRM_Manually\"",
-                                                    manual_values[static_cast<std::size_t>(i)]));
+                                                    manual_values[k],
+                                                    place_of(s.Data_Usr_PRM_Manually, k)));
+            }
         }
         std::uint8_t status = kStatusLockWd;
         if (gsd->Sync_Mode_supp && ena_sync == 1)
@@ -336,9 +345,10 @@ void read_device(pugi::xml_node node, const fs::path& file, int position, const 
         rec.Prm_Data[5] = static_cast<std::uint8_t>(ident & 0xFF);
         rec.Prm_Data[6] = 0;
 
-        auto mod_sel = r.need("Mod_Sel");
+        if (!s.Mod_Sel)
+            r.fail("element \"Mod_Sel\" is missing", {}, "missing-element");
         std::vector<StoredModule> modules;
-        for (auto m = mod_sel.child("Module"); m; m = m.next_sibling("Module"))
+        for (const network::ModuleElement& m : *s.Mod_Sel)
             modules.push_back(read_stored_module(r, m, modules.size()));
         const auto prms = read_stored_module_prms(r, modules.size());
         for (std::size_t i = 0; i < modules.size(); ++i) {
@@ -350,9 +360,10 @@ void read_device(pugi::xml_node node, const fs::path& file, int position, const 
             const int index = gsd->Get_Index_from_RefNum(sm.reference);
             if (index < 0)
                 r.fail("module " + std::to_string(i + 1) + " of \"Mod_Sel\" has reference " +
-                       std::to_string(sm.reference) + ", which GSD file " + xml::quoted(gsd_name) +
-                       " does not define (it has " + std::to_string(gsd->Modules_List.size()) +
-                       " modules)");
+                           std::to_string(sm.reference) + ", which GSD file " +
+                           network::quoted(gsd_name) + " does not define (it has " +
+                           std::to_string(gsd->Modules_List.size()) + " modules)",
+                       (*s.Mod_Sel)[i].place, "unknown-module");
             const gsd::TModule& mod = gsd->Modules_List[static_cast<std::size_t>(index)];
             const auto len_config = std::clamp<std::int32_t>(mod.Len_Config, 0, gsd::kConfigSize);
             rec.ConfMod.insert(rec.ConfMod.end(), mod.Config.begin(),
@@ -370,29 +381,31 @@ void read_device(pugi::xml_node node, const fs::path& file, int position, const 
             rec.Prm_Data.insert(rec.Prm_Data.end(), bytes.begin(), bytes.begin() + len_prm);
         }
     } else {
-        plan.warnings.push_back(r.where() + ": GSD copy " + xml::quoted(gsd_name) +
+        plan.warnings.push_back(r.where() + ": GSD copy " + network::quoted(gsd_name) +
                                 " not found in GSD_File; its parameter block has no header and "
                                 "its configuration block is empty");
     }
 
     if (rec.Prm_Data.size() > kMaxBlockBytes)
         r.fail("its parameter block has " + std::to_string(rec.Prm_Data.size()) +
-               " bytes; a block holds at most " + std::to_string(kMaxBlockBytes));
+                   " bytes; a block holds at most " + std::to_string(kMaxBlockBytes),
+               {}, "block-too-long");
     if (rec.ConfMod.size() > kMaxBlockBytes)
         r.fail("its configuration block has " + std::to_string(rec.ConfMod.size()) +
-               " bytes; a block holds at most " + std::to_string(kMaxBlockBytes));
+                   " bytes; a block holds at most " + std::to_string(kMaxBlockBytes),
+               {}, "block-too-long");
 
-    SlaveSummary s;
-    s.position = position;
-    s.address = address;
-    s.model = node.child("Model_N").child_value();
-    s.gsd_name = gsd_name;
-    s.gsd_found = gsd != nullptr;
-    s.kind = entry.Station_Kind;
-    s.prm_bytes = rec.Prm_Data.size();
-    s.cfg_bytes = rec.ConfMod.size();
-    s.out_bytes = rec.Num_Data_Inp;
-    plan.slaves.push_back(std::move(s));
+    SlaveSummary summary;
+    summary.position = s.position;
+    summary.address = address;
+    summary.model = s.Model_N ? s.Model_N->text : std::string();
+    summary.gsd_name = gsd_name;
+    summary.gsd_found = gsd != nullptr;
+    summary.kind = entry.Station_Kind;
+    summary.prm_bytes = rec.Prm_Data.size();
+    summary.cfg_bytes = rec.ConfMod.size();
+    summary.out_bytes = rec.Num_Data_Inp;
+    plan.slaves.push_back(std::move(summary));
     plan.entries[a] = entry;
     plan.records[a] = std::move(rec);
 }
@@ -454,7 +467,7 @@ std::optional<fs::path> GsdCache::resolve(const fs::path& gsd_dir, const std::st
         if (lower_ascii(path_utf8(f.filename())) == wanted)
             matches.push_back(f);
     if (matches.size() > 1) {
-        *error = "GSD file " + xml::quoted(name) + ": the GSD_File folder holds " +
+        *error = "GSD file " + network::quoted(name) + ": the GSD_File folder holds " +
                  std::to_string(matches.size()) +
                  " files whose names differ from it only in letter case; keep one";
         return std::nullopt;
@@ -492,27 +505,19 @@ const gsd::TGSD_File* GsdCache::get(const fs::path& gsd_dir, const std::string& 
     return decoded_.emplace(*path, std::move(file)).first->second.get();
 }
 
-std::optional<NetworkPlan> read_network_plan(const network::xml::ProjectFile& net_profi,
-                                             const network::xml::ProjectFile& profi_opt,
-                                             const fs::path& gsd_dir, GsdCache& cache,
-                                             std::string* error) {
+Result<NetworkPlan> read_network_plan(const std::optional<network::NetProfiFile>& net_profi,
+                                      const std::optional<network::ProfiOptFile>& profi_opt,
+                                      const fs::path& gsd_dir, GsdCache& cache) {
     NetworkPlan plan;
     try {
         read_watchdog(profi_opt, plan);
-        if (net_profi.text) {
-            pugi::xml_document doc;
-            if (auto e = xml::parse(*net_profi.text, net_profi.path, doc); !e.empty())
-                throw Failure{e};
+        if (net_profi) {
             std::array<int, kStationCount> owner{};
-            int position = 0;
-            for (auto dev = doc.document_element().child("Device"); dev;
-                 dev = dev.next_sibling("Device"))
-                read_device(dev, net_profi.path, ++position, gsd_dir, cache, plan, owner);
+            for (const network::SlaveElement& s : net_profi->slaves)
+                read_device(*net_profi, s, gsd_dir, cache, plan, owner);
         }
     } catch (const Failure& f) {
-        if (error)
-            *error = f.message;
-        return std::nullopt;
+        return f.finding;
     }
     std::sort(plan.slaves.begin(), plan.slaves.end(),
               [](const SlaveSummary& a, const SlaveSummary& b) { return a.address < b.address; });
@@ -521,17 +526,21 @@ std::optional<NetworkPlan> read_network_plan(const network::xml::ProjectFile& ne
 
 std::optional<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCache& cache,
                                              std::string* error) {
-    std::string net_bytes, opt_bytes;
-    xml::ProjectFile net, opt;
-    std::string e = xml::read_project_file(network::net_profi_file(project_dir), net_bytes, net);
-    if (e.empty())
-        e = xml::read_project_file(network::profi_opt_file(project_dir), opt_bytes, opt);
-    if (!e.empty()) {
+    auto fail = [error](const Finding& f) {
         if (error)
-            *error = e;
+            *error = format_finding(f);
         return std::nullopt;
-    }
-    return read_network_plan(net, opt, network::gsd_file_dir(project_dir), cache, error);
+    };
+    auto net = network::read_net_profi_file(network::net_profi_file(project_dir));
+    if (!net)
+        return fail(net.error());
+    auto opt = network::read_profi_opt_file(network::profi_opt_file(project_dir));
+    if (!opt)
+        return fail(opt.error());
+    auto plan = read_network_plan(*net, *opt, network::gsd_file_dir(project_dir), cache);
+    if (!plan)
+        return fail(plan.error());
+    return std::move(plan).value();
 }
 
 std::array<Station_Entry, kStationCount>

@@ -22,8 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/finding.h"
 #include "core/gsd/gsd_file.h"
-#include "core/network/xml_io.h"
+#include "core/network/net_profi_file.h"
+#include "core/network/profi_opt_file.h"
 
 namespace cartavo::image {
 
@@ -114,17 +116,17 @@ private:
 };
 
 // Reads Profi_Opt.xml, Net_Profi.xml and the GSD copies of the project into the per-address
-// records, with every check. nullopt, with *error naming the file, the device (position and
+// records, with every check; every child element of the root of Net_Profi.xml is a slave.
+// nullopt, with *error (format_finding) naming the file, the place, the device (position and
 // address) and the problem, when the network cannot be compiled.
 std::optional<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCache& cache,
                                              std::string* error);
 
-// The same from the two files' bytes (a text of nullopt: the file does not exist) and the
-// folder of the GSD copies.
-std::optional<NetworkPlan> read_network_plan(const network::xml::ProjectFile& net_profi,
-                                             const network::xml::ProjectFile& profi_opt,
-                                             const fs::path& gsd_dir, GsdCache& cache,
-                                             std::string* error);
+// The same from the two files as read (nullopt: the file does not exist) and the folder of the
+// GSD copies.
+Result<NetworkPlan> read_network_plan(const std::optional<network::NetProfiFile>& net_profi,
+                                      const std::optional<network::ProfiOptFile>& profi_opt,
+                                      const fs::path& gsd_dir, GsdCache& cache);
 
 // The station table with the block addresses assigned from image_base (the device address of
 // image byte 2560) and the entry at master_address marked as the master unless a slave holds

@@ -6,16 +6,18 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/base/finding.h"
 
 namespace cartavo::network {
 
 namespace fs = std::filesystem;
 
-namespace xml {
-struct ProjectFile;
-}
+struct NetProfiFile;
+struct ProfiOptFile;
 
 // Reference of a module typed in by hand. Every reference >= this value (signed comparison) is
 // a hand-typed module; smaller ones name the n-th `Module` of the slave's GSD file.
@@ -98,24 +100,25 @@ fs::path profi_opt_file(const fs::path& project_dir);
 fs::path gsd_file_dir(const fs::path& project_dir);
 
 // Load. The model is first emptied and given the default factors, then filled from
-// Net_Profi.xml and Profi_Opt.xml of the project folder; a missing file is normal and leaves
-// its part at the defaults. Returns an empty string on success, else a message naming the file,
-// the device's position and address and the element. After a failure the devices before the
-// faulty one are filled and the rest are zeroed records.
+// Net_Profi.xml and Profi_Opt.xml of the project folder (every child element of the root is a
+// slave); a missing file is normal and leaves its part at the defaults. Returns an empty string
+// on success, else the finding (format_finding) naming the file, the line and column, the
+// device's position and address and the element. After a failure the devices before the faulty
+// one are filled and the rest are zeroed records.
 std::string Carica_XML(const fs::path& project_dir, Network& model);
 
-// Load from the two files' bytes (a file whose text is nullopt does not exist); Carica_XML
-// reads the files and calls this.
-std::string load_network(const xml::ProjectFile& net_profi, const xml::ProjectFile& profi_opt,
-                         Network& model);
+// Load from the two files as read (nullopt: the file does not exist); Carica_XML reads the
+// files and calls this.
+Status load_network(const std::optional<NetProfiFile>& net_profi,
+                    const std::optional<ProfiOptFile>& profi_opt, Network& model);
 
 // Save. Writes Net_Profi.xml and Profi_Opt.xml of the project folder; both files replace their
 // old versions together (an error leaves both old files as they were). Returns an empty string
-// on success, else the reason naming the file.
+// on success, else the reason naming the file (also for a text holding a character a project
+// file cannot hold: nothing is written then).
 std::string Salva_XML(const Network& model, const fs::path& project_dir);
 
-// The two documents as Salva_XML writes them (for callers that write elsewhere, and tests).
-std::string net_profi_xml(const Network& model);
-std::string profi_opt_xml(const Network& model);
+// The two documents as Salva_XML writes them: net_profi_xml (net_profi_file.h) and
+// profi_opt_xml (profi_opt_file.h).
 
 } // namespace cartavo::network

@@ -1,62 +1,68 @@
-// Net_Profi.xml and Profi_Opt.xml: load (Carica_XML) and save (Salva_XML) of the network model.
+// Carica_XML and Salva_XML: the network model from and to Net_Profi.xml and Profi_Opt.xml,
+// through the files' one reader and one writer.
 #include <algorithm>
 #include <optional>
 
-#include <pugixml.hpp>
-
 #include "core/base/files.h"
 #include "core/base/numbers.h"
+#include "core/network/net_profi_file.h"
 #include "core/network/network_model.h"
-#include "core/network/xml_io.h"
+#include "core/network/profi_opt_file.h"
 
 namespace cartavo::network {
 namespace {
 
-// The failure of one device, with everything the engineer needs to find it in the file.
-std::string device_error(const fs::path& file, std::size_t position, const Device& d, bool id_known,
-                         const std::string& what) {
-    std::string where = path_utf8(file) + ": Device " + std::to_string(position);
-    if (id_known)
-        where += " (address " + std::to_string(d.ID) + ")";
-    return where + ": " + what;
-}
+// The first failure of one device; the devices before it are filled.
+struct DeviceFailure {
+    Finding finding;
+};
 
-std::string missing(const char* element) {
-    return std::string("element \"") + element + "\" is missing";
-}
+class DeviceLoader {
+public:
+    DeviceLoader(const NetProfiFile& file, const SlaveElement& slave)
+        : file_(file), slave_(slave) {}
 
-std::string not_integer(const char* element, pugi::xml_node node) {
-    return std::string("element \"") + element +
-           "\" is not an integer: " + xml::quoted(node.child_value());
-}
+    [[noreturn]] void fail(XmlPlace place, std::string code, const std::string& what) const {
+        throw DeviceFailure{
+            file_.error(place, std::move(code), slave_.label(address_) + ": " + what)};
+    }
 
-// Reads a mandatory integer element; the error text when it is missing or no integer.
-std::optional<std::string> required_int(pugi::xml_node dev, const char* name, std::int32_t& out) {
-    auto node = dev.child(name);
-    if (!node)
-        return missing(name);
-    auto v = xml::int_of(node);
-    if (!v)
-        return not_integer(name, node);
-    out = *v;
-    return std::nullopt;
-}
+    const XmlValue& need(const OptValue& v, const char* name) const {
+        if (!v)
+            fail(slave_.place, "missing-element",
+                 std::string("element \"") + name + "\" is missing");
+        return *v;
+    }
 
-std::int32_t int_or(pugi::xml_node dev, const char* name, std::int32_t fallback) {
-    auto v = xml::int_of(dev.child(name));
-    return v ? *v : fallback;
-}
+    std::int32_t need_int(const OptValue& v, const char* name) const {
+        const XmlValue& value = need(v, name);
+        auto n = parse_file_int(value.text);
+        if (!n)
+            fail(value.place, "not-a-number",
+                 std::string("element \"") + name +
+                     "\" is not an integer: " + network::quoted(value.text));
+        return *n;
+    }
 
-bool flag(pugi::xml_node dev, const char* name) {
-    auto node = dev.child(name);
-    return node && std::string_view(node.child_value()) == "1";
+    void set_address(int address) { address_ = address; }
+
+private:
+    const NetProfiFile& file_;
+    const SlaveElement& slave_;
+    std::optional<int> address_;
+};
+
+std::int32_t int_or(const OptValue& v, std::int32_t fallback) {
+    return number(v).value_or(fallback);
 }
 
 // Prm_Data / Prm_Data_Modify: one entry per Prm child; a non-integer child empties the list.
-std::vector<std::int32_t> prm_list(pugi::xml_node list) {
+std::vector<std::int32_t> prm_list(const OptValues& list) {
     std::vector<std::int32_t> out;
-    for (auto prm = list.child("Prm"); prm; prm = prm.next_sibling("Prm")) {
-        auto v = xml::int_of(prm);
+    if (!list)
+        return out;
+    for (const XmlValue& prm : *list) {
+        auto v = parse_file_int(prm.text);
         if (!v)
             return {};
         out.push_back(*v);
@@ -66,126 +72,86 @@ std::vector<std::int32_t> prm_list(pugi::xml_node list) {
 
 // Byte children into a fixed area, in order, at most `limit` of them; a non-integer gives 0.
 template <std::size_t N>
-void read_bytes(pugi::xml_node list, const char* name, std::array<std::uint8_t, N>& area,
-                std::size_t limit = N) {
+void read_bytes(const OptValues& list, std::array<std::uint8_t, N>& area, std::size_t limit = N) {
     area.fill(0);
-    std::size_t i = 0;
-    for (auto b = list.child(name); b && i < std::min(limit, N); b = b.next_sibling(name), ++i)
-        area[i] = static_cast<std::uint8_t>(xml::int_of(b).value_or(0));
+    if (!list)
+        return;
+    const std::size_t n = std::min({limit, N, list->size()});
+    for (std::size_t i = 0; i < n; ++i)
+        area[i] = static_cast<std::uint8_t>(parse_file_int((*list)[i].text).value_or(0));
 }
 
-TModulo read_module(pugi::xml_node m) {
+TModulo read_module(const ModuleElement& m) {
     TModulo mod;
-    if (auto own = parse_int(trim(xml::own_text(m)))) {
+    if (auto own = parse_file_int(m.own_text)) {
         mod.Riferimanto = *own; // older form: the reference is the element's own text
-    } else if (auto refer = m.child("Refer")) {
-        mod.Riferimanto = xml::int_of(refer).value_or(0);
+    } else if (m.Refer) {
+        mod.Riferimanto = number(m.Refer).value_or(0);
     }
     if (!is_manual_module(mod.Riferimanto))
         return mod;
-    mod.Desc_Mod = m.child("Desc_Mod").child_value();
-    mod.Len_Conf_Mod = int_or(m, "Len_Conf_Mod", 0);
-    read_bytes(m.child("Data_Conf_Mod"), "Byte_Conf", mod.Data_Conf_Mod);
+    mod.Desc_Mod = m.Desc_Mod ? m.Desc_Mod->text : std::string();
+    mod.Len_Conf_Mod = int_or(m.Len_Conf_Mod, 0);
+    read_bytes(m.Data_Conf_Mod, mod.Data_Conf_Mod);
     return mod;
 }
 
 // Mod_Sel_Prm: one entry per Module child. A missing element or part (fewer entries than
 // modules, an entry without Len_Data_Prm or Data_Prm) gives every module length 0. Entries
 // beyond the number of modules belong to no module and are dropped.
-std::vector<Modulo_Prm_Data> read_module_prms(pugi::xml_node sel_prm, std::size_t modules) {
+std::vector<Modulo_Prm_Data> read_module_prms(const SlaveElement& slave, std::size_t modules) {
     std::vector<Modulo_Prm_Data> zero(modules);
-    if (!sel_prm || xml::count_children(sel_prm, "Module") < modules)
+    if (!slave.Mod_Sel_Prm || slave.Mod_Sel_Prm->size() < modules)
         return zero;
     std::vector<Modulo_Prm_Data> out;
-    for (auto m = sel_prm.child("Module"); m && out.size() < modules;
-         m = m.next_sibling("Module")) {
-        auto len = m.child("Len_Data_Prm");
-        auto data = m.child("Data_Prm");
-        if (!len || !data)
+    for (std::size_t i = 0; i < modules; ++i) {
+        const ModulePrmElement& m = (*slave.Mod_Sel_Prm)[i];
+        if (!m.Len_Data_Prm || !m.Data_Prm)
             return zero;
         Modulo_Prm_Data p;
-        p.Len_User_Prm_Data = xml::int_of(len).value_or(0);
-        read_bytes(data, "Data", p.User_Prm_Data);
+        p.Len_User_Prm_Data = int_or(m.Len_Data_Prm, 0);
+        read_bytes(m.Data_Prm, p.User_Prm_Data);
         out.push_back(p);
     }
     return out;
 }
 
-std::string read_device(pugi::xml_node node, const fs::path& file, std::size_t position,
-                        Device& d) {
-    bool id_known = false;
-    auto fail = [&](const std::string& what) {
-        return device_error(file, position, d, id_known, what);
-    };
-    if (auto e = required_int(node, "ID", d.ID))
-        return fail(*e);
-    id_known = true;
-    d.ID_Modbus = int_or(node, "ID_Modbus", d.ID);
-    d.Ena_Sync = int_or(node, "Enable_Sync", 0);
-    d.Ena_Freeze = int_or(node, "Enable_Freeze", 0);
-    d.Reset_Data_PROFI = static_cast<std::uint8_t>(int_or(node, "Reset_Data_PROFI", 0));
-    d.Reset_Data_Modbus = static_cast<std::uint8_t>(int_or(node, "Reset_Data_Modbus", 0));
-    d.TO_Modbus = int_or(node, "TO_Modbus", 1000);
-    d.Use_Usr_PRM_Manually = flag(node, "Use_Usr_PRM_Manually");
-    d.Len_Usr_PRM_Manually = int_or(node, "Len_Usr_PRM_Manually", 0);
-    read_bytes(node.child("Data_Usr_PRM_Manually"), "Byte_PRM", d.Data_Usr_PRM_Manually,
-               kMaxManualPrmBytes);
-
-    struct TextField {
-        const char* name;
-        std::string* target;
-    };
-    for (const TextField& f : {TextField{"Name_GSD", &d.Nome_GDS}, TextField{"Model_N", &d.Model_N},
-                               TextField{"Vendor_N", &d.Vendor_N}}) {
-        auto e = node.child(f.name);
-        if (!e)
-            return fail(missing(f.name));
-        *f.target = e.child_value();
-    }
-    if (auto e = required_int(node, "Index_N", d.Index_N))
-        return fail(*e);
-    d.Prm_Data_Len = int_or(node, "Prm_Data_Len", 0);
-    d.Prm_Data = prm_list(node.child("Prm_Data"));
-    d.Prm_Data_Modify = prm_list(node.child("Prm_Data_Modify"));
-    if (auto e = required_int(node, "Num_Inp", d.Num_Inp))
-        return fail(*e);
-    if (auto e = required_int(node, "Num_Out", d.Num_Out))
-        return fail(*e);
-    auto mod_sel = node.child("Mod_Sel");
-    if (!mod_sel)
-        return fail(missing("Mod_Sel"));
-    for (auto m = mod_sel.child("Module"); m; m = m.next_sibling("Module"))
+void read_device(const NetProfiFile& file, const SlaveElement& s, Device& d) {
+    DeviceLoader r(file, s);
+    d.ID = r.need_int(s.ID, "ID");
+    r.set_address(d.ID);
+    d.ID_Modbus = int_or(s.ID_Modbus, d.ID);
+    d.Ena_Sync = int_or(s.Enable_Sync, 0);
+    d.Ena_Freeze = int_or(s.Enable_Freeze, 0);
+    d.Reset_Data_PROFI = static_cast<std::uint8_t>(int_or(s.Reset_Data_PROFI, 0));
+    d.Reset_Data_Modbus = static_cast<std::uint8_t>(int_or(s.Reset_Data_Modbus, 0));
+    d.TO_Modbus = int_or(s.TO_Modbus, 1000);
+    d.Use_Usr_PRM_Manually = is_one(s.Use_Usr_PRM_Manually);
+    d.Len_Usr_PRM_Manually = int_or(s.Len_Usr_PRM_Manually, 0);
+    read_bytes(s.Data_Usr_PRM_Manually, d.Data_Usr_PRM_Manually, kMaxManualPrmBytes);
+    d.Nome_GDS = r.need(s.Name_GSD, "Name_GSD").text;
+    d.Model_N = r.need(s.Model_N, "Model_N").text;
+    d.Vendor_N = r.need(s.Vendor_N, "Vendor_N").text;
+    d.Index_N = r.need_int(s.Index_N, "Index_N");
+    d.Prm_Data_Len = int_or(s.Prm_Data_Len, 0);
+    d.Prm_Data = prm_list(s.Prm_Data);
+    d.Prm_Data_Modify = prm_list(s.Prm_Data_Modify);
+    d.Num_Inp = r.need_int(s.Num_Inp, "Num_Inp");
+    d.Num_Out = r.need_int(s.Num_Out, "Num_Out");
+    if (!s.Mod_Sel)
+        r.fail(s.place, "missing-element", "element \"Mod_Sel\" is missing");
+    for (const ModuleElement& m : *s.Mod_Sel)
         d.Mod_Sel.push_back(read_module(m));
-    d.Prm_Data_Module = read_module_prms(node.child("Mod_Sel_Prm"), d.Mod_Sel.size());
-    d.Min_Slave_Intervall = int_or(node, "Min_Slave_Intervall", 0);
-    d.Mod_Conf_readed_from_Slave = flag(node, "Mod_Conf_readed_from_Dev");
-    d.Send_in_Broadcast = flag(node, "Send_in_Broadcast");
-    return {};
+    d.Prm_Data_Module = read_module_prms(s, d.Mod_Sel.size());
+    d.Min_Slave_Intervall = int_or(s.Min_Slave_Intervall, 0);
+    d.Mod_Conf_readed_from_Slave = is_one(s.Mod_Conf_readed_from_Dev);
+    d.Send_in_Broadcast = is_one(s.Send_in_Broadcast);
 }
 
 Device zeroed_device() {
     Device d;
     d.TO_Modbus = 0;
     return d;
-}
-
-void add_int(pugi::xml_node parent, const char* name, std::int64_t value) {
-    parent.append_child(name).text().set(std::to_string(value).c_str());
-}
-
-void add_text(pugi::xml_node parent, const char* name, const std::string& value) {
-    auto e = parent.append_child(name);
-    if (!value.empty())
-        e.text().set(value.c_str());
-}
-
-// Byte children: as many as the count says, never beyond the area.
-template <std::size_t N>
-void add_bytes(pugi::xml_node parent, const char* name, const std::array<std::uint8_t, N>& area,
-               std::int32_t count) {
-    const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, N));
-    for (std::size_t i = 0; i < n; ++i)
-        add_int(parent, name, area[i]);
 }
 
 } // namespace
@@ -200,119 +166,59 @@ fs::path gsd_file_dir(const fs::path& project_dir) {
     return project_dir / kGsdFolderName;
 }
 
-std::string load_network(const xml::ProjectFile& net_profi, const xml::ProjectFile& profi_opt,
-                         Network& model) {
+Status load_network(const std::optional<NetProfiFile>& net_profi,
+                    const std::optional<ProfiOptFile>& profi_opt, Network& model) {
     model = Network{};
-    if (net_profi.text) {
-        pugi::xml_document doc;
-        if (auto e = xml::parse(*net_profi.text, net_profi.path, doc); !e.empty())
-            return e;
-        auto root = doc.document_element();
-        model.Devices.assign(xml::count_children(root, "Device"), zeroed_device());
-        std::size_t i = 0;
-        for (auto dev = root.child("Device"); dev; dev = dev.next_sibling("Device"), ++i) {
+    if (net_profi) {
+        model.Devices.assign(net_profi->slaves.size(), zeroed_device());
+        for (std::size_t i = 0; i < net_profi->slaves.size(); ++i) {
             model.Devices[i] = Device{};
-            if (auto e = read_device(dev, net_profi.path, i + 1, model.Devices[i]); !e.empty())
-                return e;
+            try {
+                read_device(*net_profi, net_profi->slaves[i], model.Devices[i]);
+            } catch (const DeviceFailure& f) {
+                return f.finding;
+            }
         }
     }
-    if (profi_opt.text) {
-        pugi::xml_document doc;
-        if (auto e = xml::parse(*profi_opt.text, profi_opt.path, doc); !e.empty())
-            return e;
-        const auto name = path_utf8(profi_opt.path);
-        auto wd = doc.document_element().child("WD_Time");
-        if (!wd)
-            return name + ": " + missing("WD_Time");
-        auto f1 = wd.child("WD_Fact1");
-        auto f2 = wd.child("WD_Fact2");
-        if (!f1)
-            return name + ": " + missing("WD_Fact1");
-        if (!f2)
-            return name + ": " + missing("WD_Fact2");
-        model.WD_Fact1 = f1.child_value();
-        model.WD_Fact2 = f2.child_value();
+    if (profi_opt) {
+        if (!profi_opt->WD_Time)
+            return profi_opt->error(profi_opt->root_place, "missing-element",
+                                    "element \"WD_Time\" is missing");
+        if (!profi_opt->WD_Fact1)
+            return profi_opt->error(*profi_opt->WD_Time, "missing-element",
+                                    "element \"WD_Fact1\" is missing");
+        if (!profi_opt->WD_Fact2)
+            return profi_opt->error(*profi_opt->WD_Time, "missing-element",
+                                    "element \"WD_Fact2\" is missing");
+        model.WD_Fact1 = profi_opt->WD_Fact1->text;
+        model.WD_Fact2 = profi_opt->WD_Fact2->text;
     }
     return {};
 }
 
 std::string Carica_XML(const fs::path& project_dir, Network& model) {
     model = Network{};
-    std::string net_bytes, opt_bytes;
-    xml::ProjectFile net, opt;
-    if (auto e = xml::read_project_file(net_profi_file(project_dir), net_bytes, net); !e.empty())
-        return e;
-    if (auto e = xml::read_project_file(profi_opt_file(project_dir), opt_bytes, opt); !e.empty())
-        return e;
-    return load_network(net, opt, model);
-}
-
-std::string net_profi_xml(const Network& model) {
-    pugi::xml_document doc;
-    auto root = doc.append_child("NETWORK_PROFIBUS");
-    for (const Device& d : model.Devices) {
-        auto dev = root.append_child("Device");
-        add_int(dev, "ID", d.ID);
-        add_int(dev, "ID_Modbus", d.ID_Modbus);
-        add_int(dev, "Enable_Sync", d.Ena_Sync);
-        add_int(dev, "Enable_Freeze", d.Ena_Freeze);
-        add_int(dev, "Reset_Data_PROFI", d.Reset_Data_PROFI);
-        add_int(dev, "Reset_Data_Modbus", d.Reset_Data_Modbus);
-        add_int(dev, "TO_Modbus", d.TO_Modbus);
-        add_int(dev, "Use_Usr_PRM_Manually", d.Use_Usr_PRM_Manually ? 1 : 0);
-        add_int(dev, "Len_Usr_PRM_Manually", d.Len_Usr_PRM_Manually);
-        add_bytes(dev.append_child("Data_Usr_PRM_Manually"), "Byte_PRM", d.Data_Usr_PRM_Manually,
-                  d.Len_Usr_PRM_Manually);
-        add_text(dev, "Name_GSD", d.Nome_GDS);
-        add_text(dev, "Model_N", d.Model_N);
-        add_text(dev, "Vendor_N", d.Vendor_N);
-        add_int(dev, "Index_N", d.Index_N);
-        add_int(dev, "Prm_Data_Len", d.Prm_Data_Len);
-        auto prm = dev.append_child("Prm_Data");
-        for (auto v : d.Prm_Data)
-            add_int(prm, "Prm", v);
-        auto prm_mod = dev.append_child("Prm_Data_Modify");
-        for (auto v : d.Prm_Data_Modify)
-            add_int(prm_mod, "Prm", v);
-        add_int(dev, "Num_Inp", d.Num_Inp);
-        add_int(dev, "Num_Out", d.Num_Out);
-        auto sel = dev.append_child("Mod_Sel");
-        for (const TModulo& m : d.Mod_Sel) {
-            auto mod = sel.append_child("Module");
-            add_int(mod, "Refer", m.Riferimanto);
-            const bool manual = is_manual_module(m.Riferimanto);
-            add_text(mod, "Desc_Mod", manual ? m.Desc_Mod : std::string());
-            add_int(mod, "Len_Conf_Mod", manual ? m.Len_Conf_Mod : 0);
-            add_bytes(mod.append_child("Data_Conf_Mod"), "Byte_Conf", m.Data_Conf_Mod,
-                      manual ? m.Len_Conf_Mod : 0);
-        }
-        auto sel_prm = dev.append_child("Mod_Sel_Prm");
-        for (const Modulo_Prm_Data& p : d.Prm_Data_Module) {
-            auto mod = sel_prm.append_child("Module");
-            add_int(mod, "Len_Data_Prm", p.Len_User_Prm_Data);
-            add_bytes(mod.append_child("Data_Prm"), "Data", p.User_Prm_Data, p.Len_User_Prm_Data);
-        }
-        add_int(dev, "Min_Slave_Intervall", d.Min_Slave_Intervall);
-        add_int(dev, "Mod_Conf_readed_from_Dev", d.Mod_Conf_readed_from_Slave ? 1 : 0);
-        add_int(dev, "Send_in_Broadcast", d.Send_in_Broadcast ? 1 : 0);
-    }
-    return xml::to_string(doc);
-}
-
-std::string profi_opt_xml(const Network& model) {
-    pugi::xml_document doc;
-    auto wd = doc.append_child("PROFIBUS_OPTIONS").append_child("WD_Time");
-    add_text(wd, "WD_Fact1", model.WD_Fact1);
-    add_text(wd, "WD_Fact2", model.WD_Fact2);
-    return xml::to_string(doc);
+    auto net = read_net_profi_file(net_profi_file(project_dir));
+    if (!net)
+        return format_finding(net.error());
+    auto opt = read_profi_opt_file(profi_opt_file(project_dir));
+    if (!opt)
+        return format_finding(opt.error());
+    if (auto loaded = load_network(*net, *opt, model); !loaded)
+        return format_finding(loaded.error());
+    return {};
 }
 
 std::string Salva_XML(const Network& model, const fs::path& project_dir) {
     // Both files replace their old versions together.
-    const std::string net = net_profi_xml(model);
-    const std::string opt = profi_opt_xml(model);
-    return write_files_together(project_dir, {{kNetProfiFileName, net}, {kProfiOptFileName, opt}},
-                                project_dir);
+    const auto net_text = net_profi_xml(model, path_utf8(net_profi_file(project_dir)));
+    if (!net_text)
+        return format_finding(net_text.error());
+    const auto opt_text = profi_opt_xml(model, path_utf8(profi_opt_file(project_dir)));
+    if (!opt_text)
+        return format_finding(opt_text.error());
+    return write_files_together(
+        project_dir, {{kNetProfiFileName, *net_text}, {kProfiOptFileName, *opt_text}}, project_dir);
 }
 
 } // namespace cartavo::network

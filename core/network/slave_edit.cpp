@@ -1,8 +1,13 @@
 #include "core/network/slave_edit.h"
 
 #include "core/base/numbers.h"
+#include "core/base/xml_file.h"
 
 namespace cartavo::network {
+
+int check_module_name(std::string_view name) {
+    return xml_can_hold(name) ? 0 : kTextModuleNameCharacter;
+}
 
 bool check_conf_module(std::span<const std::uint8_t> config) {
     if (config.empty())

@@ -34,6 +34,11 @@ struct ManualModuleRead {
 // text 366 when the bytes are not exactly one configuration identifier.
 ManualModuleRead read_manual_module(std::span<const std::string> cells);
 
+// The description typed for a hand-entered module: 0 when a project file can store it, else
+// text 3001 (it holds a control character or another character XML 1.0 does not allow).
+inline constexpr int kTextModuleNameCharacter = 3001;
+int check_module_name(std::string_view name);
+
 // The count typed into the hand-entered parameter dialog: unreadable counts as 0, below 0 as 0,
 // above 237 as 237 (clamped is set then, and the field must be rewritten as "237").
 int manual_prm_count(std::string_view text, bool* clamped = nullptr);

@@ -336,6 +336,10 @@ const TextDefault kEnglishDefaults[] = {
     {1146, "maximum number of Param Module bytes has already reached"},
 
     // 3000-3099: project files, crash-proof writes, messages shared by the core.
+    {3000, "Error!! The PROFINET Name of Station holds a character that a project file cannot "
+           "store (a control character)."},
+    {3001, "Error!! The Description of Module holds a character that a project file cannot store "
+           "(a control character)."},
 
 
     // 3100-3199: the check of GSD files and networks.

@@ -7,6 +7,7 @@
 #include "core/app/app_values.h"
 #include "core/base/files.h"
 #include "core/base/kept_copy.h"
+#include "core/comm/pargen_file.h"
 #include "core/text/text_args.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
@@ -241,6 +242,8 @@ bool TFpargen::Controllo_Dati() {
     ui::error(ui::text(failed));
     if (failed == 68)
         E_Pro_ID->setFocus();
+    else if (failed == comm::kTextStationNameCharacter)
+        E_PROFINET_Name_Station->setFocus();
     else if (int o = octet_of_text(failed); o >= 0)
         octets[static_cast<std::size_t>(o)]->setFocus();
     return false;

@@ -243,6 +243,11 @@ void TFAddModule::prepare_modify(const QString& name, const std::vector<std::uin
 }
 
 void TFAddModule::bitbtn1Click() {
+    if (const int refused = network::check_module_name(ui::utf8(E_Desc_Mod->text()))) {
+        ui::error(ui::text(refused));
+        E_Desc_Mod->setFocus();
+        return;
+    }
     std::vector<std::string> cells;
     for (int k = 0; k < 32; ++k)
         cells.push_back(ui::utf8(ASG_Add_Mod->cell(k % 16 + 1, k / 16 + 1)));

@@ -80,5 +80,29 @@ TEST(Numbers, DecimalOnlyAndHelpers) {
     EXPECT_EQ(hex_byte(0xFF), "FF");
 }
 
+TEST(Numbers, ProjectFileNumbersIgnoreBlanksAroundThem) {
+    EXPECT_EQ(trim_blanks("\t\r\n  a b \n"), "a b");
+    EXPECT_EQ(trim_blanks("\x01 a"), "\x01 a") << "only blanks";
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {" 20", 20},
+        {"20\n", 20},
+        {"\n\t\t0x1E\n\t", 30},
+        {"\r\n-3\r\n", -3},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"2 0", std::nullopt},
+        {"\x01"
+         "20",
+         std::nullopt},
+        {"20\v", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_file_int(c.text), c.value) << c.text;
+}
+
 } // namespace
 } // namespace cartavo

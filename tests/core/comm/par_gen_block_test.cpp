@@ -5,6 +5,7 @@
 #include "core/base/files.h"
 #include "core/comm/par_gen_block.h"
 #include "core/comm/pargen.h"
+#include "core/comm/pargen_file.h"
 #include "pargen_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -259,20 +260,29 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
          {{"Profinet_Name_Of_Station", "\xC3\xA9-\xC5\x81"}}, // "é-Ł" (U+00E9, U+0141)
          {{0x3D0, {0xE9, '-', 0x41, 0}}},
          {{0x3F4, {0xE9, '-', 0x41, 0}}}},
-        {"a hand-edited name of 40 characters keeps 31 and a closing zero byte",
-         {{"Profinet_Name_Of_Station", std::string(40, 'x')}},
-         {{0x3D0,
-           [] {
-               std::vector<std::uint8_t> v(31, 'x');
-               v.push_back(0);
-               return v;
-           }()}},
-         {{0x3F4,
-           [] {
-               std::vector<std::uint8_t> v(31, 'x');
-               v.push_back(0);
-               return v;
-           }()}}},
+        {"a name of 32 characters fills the 32-byte field",
+         {{"Profinet_Name_Of_Station", std::string(32, 'n')}},
+         {{0x3D0, std::vector<std::uint8_t>(32, 'n')}, {0x3F0, {0, 0}}},
+         {{0x3F4, std::vector<std::uint8_t>(32, 'n')}, {0x414, {0}}}},
+        {"a hand-edited name of 40 characters is cut to 32",
+         {{"Profinet_Name_Of_Station", std::string(8, 'y') + std::string(32, 'x')}},
+         {{0x3D0, std::vector<std::uint8_t>(8, 'y')},
+          {0x3D8, std::vector<std::uint8_t>(24, 'x')},
+          {0x3F0, {0, 0}}},
+         {{0x3F4, std::vector<std::uint8_t>(8, 'y')},
+          {0x3FC, std::vector<std::uint8_t>(24, 'x')},
+          {0x414, {0}}}},
+        {"blanks around numbers are ignored",
+         {{"Profi_ID", " 20"},
+          {"Profi_Baud", "\n\t7\n"},
+          {"Eth_IP1", "10 "},
+          {"Eth_EN_GAT", " 1 "},
+          {"Eth_GAT4", "\r\n0x09\r\n"}},
+         {{0x03A, {20}},
+          {0x03C, {0x60, 0xE3, 0x16, 0x00}},
+          {0x028, {10}},
+          {0x030, {192, 168, 0, 9}}},
+         {{0x081, {20}}, {0x19C, {0x60, 0xE3, 0x16, 0x00}}, {0x028, {10}}, {0x030, {0xFF}}}},
         {"other elements' texts are irrelevant to the constants",
          {{"Eth_PORT", "1"}},
          {{0x034, {0x10, 0x27, 0x11, 0x27, 0x11, 0x27}}, {0x000, {0, 0, 0, 0}}},
@@ -309,11 +319,44 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
     }
 }
 
+TEST(ParGenBlock, NameOfStationLongerThanTheFieldIsCutWithAWarning) {
+    TempDir dir;
+    const auto pargen = dir / "pargen.xml";
+    // Counted in UTF-16 units, as the field takes them: "é" is one character.
+    const std::string e_acute = "\xC3\xA9";
+    for (std::size_t length : {31u, 32u, 33u, 40u}) {
+        SCOPED_TRACE(length);
+        std::string name = e_acute;
+        name += std::string(length - 1, 'a');
+        test::write_text(pargen, pargen_text({{"Profinet_Name_Of_Station", name}}));
+        std::string error;
+        auto blocks = compile_par_gen_blocks(pargen, &error);
+        ASSERT_TRUE(blocks) << error;
+        EXPECT_EQ(blocks->Par_Gen_Block[0x3D0], 0xE9);
+        EXPECT_EQ(blocks->Par_Gen_Block[0x3EF], length >= 32 ? 'a' : 0);
+        EXPECT_EQ(blocks->Par_Gen_Block_MK64[0x413], length >= 32 ? 'a' : 0);
+        if (length <= 32) {
+            EXPECT_TRUE(blocks->warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(blocks->warnings.size(), 1u);
+        const Finding& w = blocks->warnings[0];
+        EXPECT_EQ(w.severity, Severity::warning);
+        EXPECT_EQ(w.file, path_utf8(pargen));
+        EXPECT_GT(w.line, 0);
+        EXPECT_NE(w.message.find("\"Profinet_Name_Of_Station\" has " + std::to_string(length) +
+                                 " characters"),
+                  std::string::npos)
+            << w.message;
+        EXPECT_NE(w.message.find("first 32"), std::string::npos) << w.message;
+    }
+}
+
 TEST(ParGenBlock, StrictElementsStopTheCompile) {
     const char* const strict[] = {"Profi_ID", "Profi_Baud", "Eth_IP1",  "Eth_IP2",  "Eth_IP3",
                                   "Eth_IP4",  "Eth_SM1",    "Eth_SM2",  "Eth_SM3",  "Eth_SM4",
                                   "Eth_GAT1", "Eth_GAT2",   "Eth_GAT3", "Eth_GAT4", "Eth_EN_GAT"};
-    const std::optional<std::string> bad[] = {std::nullopt, "abc", "", " 1", "1.5", "0x"};
+    const std::optional<std::string> bad[] = {std::nullopt, "abc", "", " ", "1 1", "1.5", "0x"};
     TempDir dir;
     const auto pargen = dir / "pargen.xml";
     for (const char* element : strict)

@@ -4,6 +4,8 @@
 
 #include "core/base/files.h"
 #include "core/comm/pargen.h"
+#include "core/comm/pargen_file.h"
+#include "core/text/text_table.h"
 #include "pargen_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -168,6 +170,11 @@ TEST(PargenLoad, NotWellFormedNamesTheFileAndKeepsPrevious) {
         // Character references to what is not a Unicode character.
         "<Par_Gen><Profinet_Name_Of_Station>a&#xD800;</Profinet_Name_Of_Station></Par_Gen>",
         "<Par_Gen><Eth_IP1 note=\"&#x110000;\">1</Eth_IP1></Par_Gen>",
+        // Characters XML 1.0 cannot hold, raw or as references.
+        "<Par_Gen><Profinet_Name_Of_Station>a&#8;</Profinet_Name_Of_Station></Par_Gen>",
+        "<Par_Gen><Profinet_Name_Of_Station>a\x01</Profinet_Name_Of_Station></Par_Gen>",
+        "<Par_Gen><Eth_IP1>&#xFFFF;</Eth_IP1></Par_Gen>",
+        "<Par_Gen><!-- \x1B --></Par_Gen>",
     };
     for (const std::string& xml : broken) {
         SCOPED_TRACE(xml);
@@ -181,14 +188,12 @@ TEST(PargenLoad, NotWellFormedNamesTheFileAndKeepsPrevious) {
     // The position of the fault is named.
     PargenLoad r = parse_pargen("<Par_Gen>\n<Profi_ID>1</Profi_ID>\n<Eth_IP1>2</Eth>\n</Par_Gen>",
                                 {}, "P/pargen.xml");
-    EXPECT_NE(r.error.find("P/pargen.xml: not well-formed XML at line 3"), std::string::npos)
-        << r.error;
+    EXPECT_EQ(r.error.rfind("P/pargen.xml:3:13: error: not well-formed XML", 0), 0u) << r.error;
     r = parse_pargen("<Par_Gen>\n<Profinet_Name_Of_Station>a\xE8</Profinet_Name_Of_Station>\n"
                      "</Par_Gen>",
                      {}, "P/pargen.xml");
     EXPECT_EQ(r.status, PargenStatus::Failed);
-    EXPECT_NE(r.error.find("P/pargen.xml: not well-formed XML at line 2, column 28: byte 0xE8 "
-                           "is not UTF-8"),
+    EXPECT_NE(r.error.find("P/pargen.xml:2:28: error: not well-formed XML: byte 0xE8 is not UTF-8"),
               std::string::npos)
         << r.error;
     // The same byte is a letter when the declaration names Latin-1.
@@ -197,6 +202,28 @@ TEST(PargenLoad, NotWellFormedNamesTheFileAndKeepsPrevious) {
                      {}, "P/pargen.xml");
     ASSERT_EQ(r.status, PargenStatus::Loaded) << r.error;
     EXPECT_EQ(r.settings.Profinet_Name_Of_Station, "a\xC3\xA8");
+}
+
+TEST(PargenLoad, CharacterXmlCannotHoldNamesTheFileTheElementAndThePlace) {
+    struct Case {
+        std::string xml;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"<Par_Gen>\n<Profi_ID>20</Profi_ID>\n<Profinet_Name_Of_Station>a&#8;b"
+         "</Profinet_Name_Of_Station>\n</Par_Gen>",
+         "P/pargen.xml:3:27: error: element \"Profinet_Name_Of_Station\" holds the character "
+         "U+0008, which XML 1.0 does not allow [xml-character]"},
+        {"<Par_Gen>\n  <Eth_IP1>1\x02</Eth_IP1>\n</Par_Gen>",
+         "P/pargen.xml:2:12: error: element \"Eth_IP1\" holds the character U+0002"},
+        {"<Par_Gen>\n<!-- \x7F is allowed, \x01 is not -->\n</Par_Gen>",
+         "P/pargen.xml:2:20: error: not well-formed XML: the character U+0001 is not allowed"},
+    };
+    for (const Case& c : cases) {
+        PargenLoad r = parse_pargen(c.xml, {}, "P/pargen.xml");
+        EXPECT_EQ(r.status, PargenStatus::Failed);
+        EXPECT_EQ(r.error.rfind(c.expected, 0), 0u) << r.error;
+    }
 }
 
 TEST(PargenLoad, UnreadableFileIsAnError) {
@@ -292,7 +319,7 @@ TEST(PargenSave, DefaultsFileText) {
               "\t<PROFINET_ENABLE_EXTENDED_DIAGNOSTIC>0</PROFINET_ENABLE_EXTENDED_DIAGNOSTIC>\n"
               "</Par_Gen>\n"
               "<!--SW_VERSION = 1.114-->\n");
-    EXPECT_EQ(test::read_text(file), pargen_xml(PargenSettings{}));
+    EXPECT_EQ(test::read_text(file), pargen_xml(PargenSettings{}).value());
 
     // The first top-level node is Par_Gen and the version comment follows it.
     pugi::xml_document doc;
@@ -331,6 +358,41 @@ TEST(PargenSave, RoundTripKeepsEditTextsVerbatim) {
     ASSERT_EQ(save_pargen(file, s), "");
     EXPECT_NE(test::read_text(file).find("<Profi_Baud>42</Profi_Baud>"), std::string::npos);
     EXPECT_EQ(load_pargen(file, {}).settings, s);
+}
+
+TEST(PargenSave, CarriageReturnReadsBackAsItselfAndControlCharactersAreNeverWritten) {
+    TempDir dir;
+    const auto file = dir / "pargen.xml";
+    PargenSettings s;
+    s.Profinet_Name_Of_Station = "a\rb\r\nc\td";
+    ASSERT_EQ(save_pargen(file, s), "");
+    EXPECT_NE(test::read_text(file).find(">a&#13;b&#13;\nc\td<"), std::string::npos)
+        << test::read_text(file);
+    EXPECT_EQ(load_pargen(file, {}).settings, s);
+    // Another XML reader gets the same text back.
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file.c_str()));
+    EXPECT_STREQ(doc.child("Par_Gen").child_value("Profinet_Name_Of_Station"), "a\rb\r\nc\td");
+
+    // A control character is refused where it is typed, and the writer never writes it.
+    for (const char* name : {"gw\x08", "\x1F", "a\xEF\xBF\xBF"}) {
+        SCOPED_TRACE(name);
+        PargenSettings bad;
+        bad.Profinet_Name_Of_Station = name;
+        EXPECT_EQ(Controllo_Dati(bad), kTextStationNameCharacter);
+        const auto text = pargen_xml(bad, "P/pargen.xml");
+        ASSERT_FALSE(text);
+        EXPECT_EQ(text.error().file, "P/pargen.xml");
+        EXPECT_NE(text.error().message.find("element \"Profinet_Name_Of_Station\" "
+                                            "(Par_Gen/Profinet_Name_Of_Station) holds the "
+                                            "character U+"),
+                  std::string::npos)
+            << text.error().message;
+        const std::string err = save_pargen(file, bad);
+        EXPECT_NE(err.find("pargen.xml"), std::string::npos) << err;
+        EXPECT_EQ(load_pargen(file, {}).settings, s) << "the earlier file is kept";
+    }
+    EXPECT_EQ(text::english_default(kTextStationNameCharacter).rfind("Error!! ", 0), 0u);
 }
 
 TEST(PargenSave, FailureNamesTheFileAndKeepsTheOldOne) {

@@ -216,6 +216,14 @@ TEST(Ping, ProposedAddressFromPargen) {
                               "<Eth_IP2>168</Eth_IP2><Eth_IP4>5</Eth_IP4></Par_Gen>"
                               "<!--SW_VERSION = 1.114-->");
     EXPECT_EQ(proposed_ping_address(project.path()), "192.168.255.5");
+    // Octets are numbers: blanks around them are left out. A file that cannot be read proposes
+    // nothing usable.
+    cartavo::test::write_text(project / "pargen.xml",
+                              "<Par_Gen><Eth_IP1> 10</Eth_IP1><Eth_IP2>0</Eth_IP2>"
+                              "<Eth_IP3>0<!-- x --></Eth_IP3><Eth_IP4>7\n</Eth_IP4></Par_Gen>");
+    EXPECT_EQ(proposed_ping_address(project.path()), "10.0.0.7");
+    cartavo::test::write_text(project / "pargen.xml", "<Par_Gen><Eth_IP1>1&#1;</Eth_IP1>");
+    EXPECT_EQ(proposed_ping_address(project.path()), "255.255.255.255");
 }
 
 } // namespace

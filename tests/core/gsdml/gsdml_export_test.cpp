@@ -345,7 +345,7 @@ TEST(GsdmlExport, BadSlaveEntryNamesTheDeviceAndWritesNothing) {
           Case{net_profi({{"", "1", "0"}}), "element ID holds \"\", which is not a number"},
           Case{net_profi({{"5", "300", "0"}}), "element Num_Inp holds 300, outside 0..255"},
           Case{net_profi({{"-1", "3", "0"}}), "element ID holds -1, outside 0..255"},
-          Case{"<NETWORK_PROFIBUS><Device><ID>1</ID>", "not a well-formed XML document"}}) {
+          Case{"<NETWORK_PROFIBUS><Device><ID>1</ID>", "not well-formed XML"}}) {
         TempDir project, out;
         write_text(project / "Net_Profi.xml", c.net_profi);
         write_text(out / "a.xml", "previous export");

@@ -252,7 +252,7 @@ TEST(BankFiles, EveryInputThatCannotBeCompiledStopsBeforeWriting) {
         {"GSD name with a folder", second_set("Name_GSD", "../T.gsd"), {"not a plain file name"}},
         {"Net_Profi.xml not well-formed",
          [](Project& p) { p.net_xml("<NETWORK_PROFIBUS><Device>"); },
-         {"Net_Profi.xml", "not a well-formed"}},
+         {"Net_Profi.xml:1:", "not well-formed XML"}},
         {"watchdog factor 300",
          [](Project& p) {
              p.network({slave(3)});

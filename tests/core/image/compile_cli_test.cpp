@@ -91,6 +91,32 @@ TEST(CompileCli, ControlCharactersOfThePathArePrintedEscaped) {
     EXPECT_NE(err.find("\\x1b"), std::string::npos) << err;
 }
 
+TEST(CompileCli, ANameOfStationLongerThanTheFieldIsCompiledWithAWarning) {
+    test::TempDir dir;
+    const auto project = copy_demo(dir);
+    const std::string name(40, 'n');
+    test::write_text(project / "pargen.xml", set_element(test::read_text(project / "pargen.xml"),
+                                                         "Profinet_Name_Of_Station", name));
+    int status = -1;
+    std::string err;
+    const auto text = cli(project, "", &status, &err);
+    ASSERT_EQ(status, 0) << err;
+    const auto warnings = text.find("Warnings:\n");
+    ASSERT_NE(warnings, std::string::npos) << text;
+    EXPECT_NE(text.find("pargen.xml:20:", warnings), std::string::npos) << text;
+    EXPECT_NE(text.find("warning: element \"Profinet_Name_Of_Station\" has 40 characters; the "
+                        "32-byte name-of-station field of the parameter blocks holds only its "
+                        "first 32 [name-of-station-cut]",
+                        warnings),
+              std::string::npos)
+        << text;
+    const auto bank = test::read_text(project / "bin" / "bank.bin");
+    EXPECT_EQ(bank.substr(0x3D0, 32), name.substr(0, 32));
+
+    const auto json = nlohmann::json::parse(cli(project, " --json", &status, &err));
+    ASSERT_EQ(json["warnings"].size(), 1u);
+}
+
 // A project made of the real GSD samples: one slave per file with as many of its first modules
 // as fit one block, compiled; the structure of the result is checked.
 TEST(CompileRealSamples, StructureOfTheImages) {

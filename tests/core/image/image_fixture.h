@@ -10,6 +10,7 @@
 
 #include "core/image/bank_files.h"
 #include "core/image/network_image.h"
+#include "core/network/net_profi_file.h"
 #include "core/network/network_model.h"
 #include "tests/support/test_support.h"
 
@@ -110,7 +111,7 @@ public:
     std::string network_xml(const std::vector<network::Device>& devices) const {
         network::Network n;
         n.Devices = devices;
-        return network::net_profi_xml(n);
+        return network::net_profi_xml(n).value();
     }
     void network(const std::vector<network::Device>& devices) { net_xml(network_xml(devices)); }
     void net_xml(const std::string& text) { test::write_text(dir.path() / "Net_Profi.xml", text); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/files.h"
+#include "core/network/net_profi_file.h"
 #include "core/network/network_model.h"
 #include "tests/support/test_support.h"
 
@@ -129,7 +130,7 @@ TEST(NetworkStore, SaveThenLoadGivesBackTheModelAndTheSameFile) {
 TEST(NetworkStore, WrittenDeviceHasTheElementsInTableOrder) {
     Network n;
     n.Devices.push_back(full_device());
-    const auto text = net_profi_xml(n);
+    const auto text = net_profi_xml(n).value();
     const char* order[] = {"<ID>",
                            "<ID_Modbus>",
                            "<Enable_Sync>",
@@ -301,7 +302,7 @@ TEST(NetworkStore, LoadErrorsNameFileDeviceAndElement) {
         {"no Num_Out", without("Num_Out"), "", {"address 9", "\"Num_Out\""}},
         {"Num_Out text", replaced("Num_Out", ""), "", {"\"Num_Out\"", "not an integer"}},
         {"no Mod_Sel", without("Mod_Sel"), "", {"address 9", "\"Mod_Sel\""}},
-        {"malformed", "<Device><ID>9</ID>", "", {"Net_Profi.xml", "not a well-formed", "line"}},
+        {"malformed", "<Device><ID>9</ID>", "", {"Net_Profi.xml:1:", "not well-formed XML"}},
         {"no WD_Time", "", "<PROFIBUS_OPTIONS/>", {"Profi_Opt.xml", "\"WD_Time\""}},
         {"no WD_Fact1",
          "",
@@ -331,6 +332,37 @@ TEST(NetworkStore, LoadErrorsNameFileDeviceAndElement) {
             EXPECT_TRUE(n.Devices[2].Nome_GDS.empty());
         }
     }
+}
+
+TEST(NetworkStore, SaveWritesOnlyWhatXmlReadersAccept) {
+    TempDir dir;
+    Network n;
+    n.Devices.push_back(full_device());
+    n.Devices[0].Mod_Sel[1].Desc_Mod = "line 1\r\nline 2\r";
+    ASSERT_EQ(Salva_XML(n, dir.path()), "");
+    const std::string written = read_text(dir / "Net_Profi.xml");
+    EXPECT_NE(written.find("<Desc_Mod>line 1&#13;\nline 2&#13;</Desc_Mod>"), std::string::npos)
+        << written;
+    Network back;
+    ASSERT_EQ(Carica_XML(dir.path(), back), "");
+    EXPECT_EQ(back, n) << "a carriage return reads back as itself";
+
+    // A control character (here from a GSD text) is never written: both files stay as they were.
+    const std::string opt = read_text(dir / "Profi_Opt.xml");
+    Network bad = n;
+    bad.Devices[0].Model_N = "\"Model\x1A\"";
+    const std::string e = Salva_XML(bad, dir.path());
+    EXPECT_NE(e.find("Net_Profi.xml"), std::string::npos) << e;
+    EXPECT_NE(e.find("element \"Model_N\" (NETWORK_PROFIBUS/Device/Model_N) holds the character "
+                     "U+001A"),
+              std::string::npos)
+        << e;
+    bad = n;
+    bad.WD_Fact1 = "\x01";
+    EXPECT_NE(Salva_XML(bad, dir.path()).find("Profi_Opt.xml"), std::string::npos);
+    EXPECT_EQ(read_text(dir / "Net_Profi.xml"), written);
+    EXPECT_EQ(read_text(dir / "Profi_Opt.xml"), opt);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 TEST(NetworkStore, SaveFailureNamesTheFile) {

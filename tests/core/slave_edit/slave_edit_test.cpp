@@ -16,12 +16,22 @@ TEST(MasterOptions, WatchdogTable) {
         std::optional<int> ms;
     };
     const Case cases[] = {
-        {"0x1E", "0x0A", 3000},      {"30", "10", 3000},
-        {"1", "1", std::nullopt},    {"2", "1", 20},
-        {"255", "255", 650250},      {"0", "10", std::nullopt},
-        {"256", "1", std::nullopt},  {"", "10", std::nullopt},
-        {"abc", "10", std::nullopt}, {"10", "256", std::nullopt},
-        {"$1E", "x0A", 3000},        {" 30 ", "10", 3000},
+        {"0x1E", "0x0A", 3000},
+        {"30", "10", 3000},
+        {"1", "1", std::nullopt},
+        {"2", "1", 20},
+        {"255", "255", 650250},
+        {"0", "10", std::nullopt},
+        {"256", "1", std::nullopt},
+        {"", "10", std::nullopt},
+        {"abc", "10", std::nullopt},
+        {"10", "256", std::nullopt},
+        {"$1E", "x0A", 3000},
+        {" 30 ", "10", 3000},
+        {"\n30\t", "10", 3000},
+        {"\x01"
+         "30",
+         "10", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(watchdog_time_ms(c.f1, c.f2), c.ms) << c.f1 << " x " << c.f2;
@@ -31,6 +41,15 @@ TEST(MasterOptions, WatchdogTable) {
         else
             EXPECT_EQ(shown, text::tr(202));
     }
+}
+
+TEST(SlaveEdit, ModuleNameMustBeStorableInTheProjectFile) {
+    EXPECT_EQ(check_module_name("Analog in, 4 words"), 0);
+    EXPECT_EQ(check_module_name(""), 0);
+    EXPECT_EQ(check_module_name("tab\tand\r\nline"), 0);
+    EXPECT_EQ(check_module_name("bell\x07"), kTextModuleNameCharacter);
+    EXPECT_EQ(check_module_name("\xEF\xBF\xBF"), kTextModuleNameCharacter);
+    EXPECT_NE(text::english_default(kTextModuleNameCharacter), " ");
 }
 
 TEST(SlaveEdit, CheckConfModule) {

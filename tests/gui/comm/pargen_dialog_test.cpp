@@ -25,6 +25,7 @@ private slots:
     void typing_stops_at_three_characters_and_loaded_texts_stay_whole();
     void a_pasted_address_fills_its_row();
     void name_of_station_is_lower_case_and_at_most_31();
+    void a_control_character_in_the_name_is_refused();
     void cancel_asks_only_after_a_change();
     void a_damaged_file_is_kept_when_the_defaults_replace_it();
 
@@ -232,6 +233,24 @@ void PargenDialogTest::name_of_station_is_lower_case_and_at_most_31() {
     QVERIFY(read_text(file()).find("<Profinet_Name_Of_Station />") != std::string::npos ||
             read_text(file()).find("<Profinet_Name_Of_Station></Profinet_Name_Of_Station>") !=
                 std::string::npos);
+}
+
+void PargenDialogTest::a_control_character_in_the_name_is_refused() {
+    QVERIFY(dlg->FormShow());
+    // Pasted text keeps what the edit does not filter; a project file could not store it.
+    dlg->E_PROFINET_Name_Station->setText(QStringLiteral("gw") + QChar(0x08));
+    ok()->click();
+    QCOMPARE(p->prompter.messages.size(), std::size_t(1));
+    QCOMPARE(p->prompter.messages[0].box, ui::Box::Error);
+    QCOMPARE(p->prompter.messages[0].text, ui::text(comm::kTextStationNameCharacter));
+    QVERIFY(!fs::exists(file()));
+    QCOMPARE(dlg->result(), 0);
+    // A carriage return can be stored: it is written so that it reads back as itself.
+    p->prompter.clear();
+    dlg->E_PROFINET_Name_Station->setText(QStringLiteral("gw\r1"));
+    ok()->click();
+    QVERIFY2(p->prompter.messages.empty(), qPrintable(p->prompter.last_text()));
+    QCOMPARE(comm::load_pargen(file(), {}).settings.Profinet_Name_Of_Station, std::string("gw\r1"));
 }
 
 void PargenDialogTest::cancel_asks_only_after_a_change() {

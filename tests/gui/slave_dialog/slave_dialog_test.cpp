@@ -2,6 +2,7 @@
 // modules, the read-from-device box, the OK checks in their order, the parameter pages (Apply
 // and Default with ranges and allowed values, Bit and BitArea writes in the byte grid, value
 // lists, hand-entered bytes on and off), the capability markers and opening for modify.
+#include "core/network/slave_edit.h"
 #include "tests/gui/network_test_support.h"
 
 using namespace cartavo;
@@ -24,6 +25,7 @@ private slots:
     void capabilities_and_sync_freeze();
     void modify_rebuilds_the_stored_modules();
     void missing_gsd_copy_does_not_open();
+    void a_module_name_a_project_file_cannot_store_is_refused();
 };
 
 namespace {
@@ -566,6 +568,30 @@ void SlaveDialogTest::missing_gsd_copy_does_not_open() {
     QCOMPARE(b.prompter.messages.size(), std::size_t(1));
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
     QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("gone.gsd")));
+}
+
+void SlaveDialogTest::a_module_name_a_project_file_cannot_store_is_refused() {
+    NetworkBench b;
+    QVERIFY(b.open_new("max_module.gsd"));
+    auto& d = *b.w.dev;
+    const auto before = d.GSDFile->Selected_Modules.size();
+    b.prompter.clear();
+    bool refused_and_stayed = false;
+    b.handlers["TFAddModule"] = [&](QDialog& dlg) {
+        auto& a = static_cast<gui::TFAddModule&>(dlg);
+        a.E_Desc_Mod->setText(QStringLiteral("Hand") + QChar(0x1B));
+        a.ASG_Add_Mod->set_cell(1, 1, QStringLiteral("40"));
+        a.ASG_Add_Mod->set_cell(2, 1, QStringLiteral("83"));
+        a.Btn_OK->click();
+        refused_and_stayed = a.result() == 0;
+        return int(QDialog::Rejected);
+    };
+    d.SpeedButton5->click();
+    QVERIFY(refused_and_stayed);
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+    QCOMPARE(b.prompter.messages[0].text, ui::text(network::kTextModuleNameCharacter));
+    QCOMPARE(d.GSDFile->Selected_Modules.size(), before);
 }
 
 QTEST_MAIN(SlaveDialogTest)
