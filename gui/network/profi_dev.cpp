@@ -328,6 +328,9 @@ QWidget* TFProfi_Dev::build_module_page() {
     MovesModuleOver1 = Popup_Module->addAction(QString());
     MovesModuleBelow1 = Popup_Module->addAction(QString());
     MovesModuleinPosition1 = Popup_Module->addAction(QString());
+    MovesModuleOver1->setObjectName(QStringLiteral("MovesModuleOver1"));
+    MovesModuleBelow1->setObjectName(QStringLiteral("MovesModuleBelow1"));
+    MovesModuleinPosition1->setObjectName(QStringLiteral("MovesModuleinPosition1"));
 
     Label2 = title_label(page, "Label2");
     ASG_Conf = display_grid(page, "ASG_Conf", 16);

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "tests/support/test_support.h"
+#include "tests/gui/widget_lookup.h"
 
 #include "core/app/app_values.h"
 #include "gui/network/network_windows.h"
@@ -73,14 +74,14 @@ public:
     bool open_new(std::string_view name) {
         w.dev->File_GSD = install(name);
         w.dev->New_Dev = 1;
-        for (QCheckBox* c : {w.dev->CB_En_Sync, w.dev->CB_En_Freeze}) {
-            c->setEnabled(true);
-            c->setChecked(false);
+        for (const char* box : {"CB_En_Sync", "CB_En_Freeze"}) {
+            find_check(*w.dev, box).setEnabled(true);
+            find_check(*w.dev, box).setChecked(false);
         }
-        for (QCheckBox* c : {w.dev->CB_En_PROFI_TO, w.dev->CB_En_Modbus_TO, w.dev->CB_Read_Mod_Conf,
-                             w.dev->CB_SendBroadcast})
-            c->setChecked(false);
-        w.dev->E_TO_Modbus->setText(QStringLiteral("1000"));
+        for (const char* box :
+             {"CB_En_PROFI_TO", "CB_En_Modbus_TO", "CB_Read_Mod_Conf", "CB_SendBroadcast"})
+            find_check(*w.dev, box).setChecked(false);
+        find_edit(*w.dev, "E_TO_Modbus").setText(QStringLiteral("1000"));
         return w.dev->FormShow();
     }
     // Text numbers of the messages shown since the last clear, in order (-1 for a text that is
@@ -109,7 +110,7 @@ private:
 };
 
 // Clicks OK of a dialog run by the prompter and returns the result it left.
-inline int click_ok(QDialog& d, QPushButton* ok) {
+inline int click_ok(QDialog& d, QAbstractButton* ok) {
     d.setResult(QDialog::Rejected);
     ok->click();
     return d.result();
