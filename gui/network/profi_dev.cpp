@@ -13,6 +13,7 @@
 #include "core/base/files.h"
 #include "core/base/numbers.h"
 #include "core/network/slave_edit.h"
+#include "core/network/slave_session.h"
 #include "gui/network/small_dialogs.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
@@ -852,15 +853,16 @@ bool TFProfi_Dev::FormShow() {
         CB_En_Freeze->setEnabled(false);
     }
     if (New_Dev == 0) {
-        network::StoredSlave stored{List_Mod_Sel, Lista_Prm_Data_Mod, Array_Prm_Data_Modify};
-        network::rebuild_selected_modules(*GSDFile, stored);
-        GSDFile->Use_Usr_PRM_Manually = App_Use_Usr_PRM_Manually;
-        GSDFile->Len_Usr_PRM_Manually = App_Len_Usr_PRM_Manually;
-        GSDFile->Data_Usr_PRM_Manually = App_Data_Usr_PRM_Manually;
+        network::Device stored;
+        stored.Mod_Sel = List_Mod_Sel;
+        stored.Prm_Data_Module = Lista_Prm_Data_Mod;
+        stored.Prm_Data_Modify.assign(Array_Prm_Data_Modify.begin(), Array_Prm_Data_Modify.end());
+        stored.Use_Usr_PRM_Manually = App_Use_Usr_PRM_Manually;
+        stored.Len_Usr_PRM_Manually = App_Len_Usr_PRM_Manually;
+        stored.Data_Usr_PRM_Manually = App_Data_Usr_PRM_Manually;
+        Session = network::session_from_device(stored, *GSDFile);
     } else {
-        GSDFile->Use_Usr_PRM_Manually = false;
-        GSDFile->Len_Usr_PRM_Manually = 0;
-        GSDFile->Data_Usr_PRM_Manually.fill(0);
+        Session = network::new_session(*GSDFile);
     }
     refresh_all_pages();
     CB_Read_Mod_ConfClick();
@@ -886,20 +888,6 @@ void TFProfi_Dev::refresh_all_pages() {
     Show_Capabilities();
 }
 
-network::SlaveFields TFProfi_Dev::fields() const {
-    network::SlaveFields f;
-    f.id = ui::utf8(E_ID->text());
-    f.id_modbus = ui::utf8(E_ID_Modbus->text());
-    f.sync = CB_En_Sync->isChecked();
-    f.freeze = CB_En_Freeze->isChecked();
-    f.reset_profi = CB_En_PROFI_TO->isChecked();
-    f.reset_modbus = CB_En_Modbus_TO->isChecked();
-    f.timeout_ms = ui::utf8(E_TO_Modbus->text());
-    f.read_mod_conf = CB_Read_Mod_Conf->isChecked();
-    f.broadcast = CB_SendBroadcast->isChecked();
-    return f;
-}
-
 // --- module selection ----------------------------------------------------------------------------
 
 void TFProfi_Dev::Show_Main_Object_GSD() {
@@ -915,7 +903,7 @@ void TFProfi_Dev::Show_Main_Object_GSD() {
                               ui::qs(path_utf8(std::filesystem::path(g.NameFile_GSD).filename())));
     L_Prm_Data_Len1->setText(ui::text(216) + num(g.Max_User_Prm_Data_Len));
     std::vector<std::uint8_t> bytes;
-    for (const gsd::TModule& m : g.Selected_Modules) {
+    for (const gsd::TModule& m : Session.Selected_Modules) {
         const int n = std::clamp(m.Ext_Module_Prm_Data_Len, 0, gsd::kPrmArraySize);
         bytes.insert(bytes.end(), m.Ext_User_Prm_Data_Modify.begin(),
                      m.Ext_User_Prm_Data_Modify.begin() + n);
@@ -925,8 +913,8 @@ void TFProfi_Dev::Show_Main_Object_GSD() {
     L_Max_Output->setText(num(g.Max_Output_Len));
     L_Max_Data->setText(num(g.Max_Data_Len));
     L_Max_Module->setText(num(g.Max_Module));
-    L_Input->setText(num(g.Byte_In_Used()));
-    L_Output->setText(num(g.Byte_Out_Used()));
+    L_Input->setText(num(Session.Byte_In_Used()));
+    L_Output->setText(num(Session.Byte_Out_Used()));
 }
 
 void TFProfi_Dev::Show_GSD_Modules() {
@@ -951,7 +939,7 @@ void TFProfi_Dev::Show_Selected_Modules() {
     if (!GSDFile)
         return;
     filling_ = true;
-    const auto& list = GSDFile->Selected_Modules;
+    const auto& list = Session.Selected_Modules;
     const int rows = 1 + std::max<int>(static_cast<int>(list.size()), 1);
     const int keep = ASG_Sel->current_row();
     ASG_Sel->set_row_count(rows);
@@ -1004,12 +992,12 @@ void TFProfi_Dev::SpeedButton3Click() {
     const int r = ASG_Ava->current_row();
     if (r < 1 || r > static_cast<int>(GSDFile->Modules_List.size()))
         return;
-    const std::vector<int> messages = network::insert_module(*GSDFile, r - 1);
+    const std::vector<int> messages = network::insert_module(Session, *GSDFile, r - 1);
     show_messages(messages);
     if (messages.empty()) {
         Show_Main_Object_GSD();
         Show_Selected_Modules();
-        select_sel_row(static_cast<int>(GSDFile->Selected_Modules.size()));
+        select_sel_row(static_cast<int>(Session.Selected_Modules.size()));
     }
 }
 
@@ -1017,7 +1005,7 @@ void TFProfi_Dev::SpeedButton4Click() {
     if (!GSDFile)
         return;
     const int r = ASG_Sel->current_row();
-    auto& list = GSDFile->Selected_Modules;
+    auto& list = Session.Selected_Modules;
     if (r < 1 || r > static_cast<int>(list.size()))
         return;
     list.erase(list.begin() + (r - 1));
@@ -1028,7 +1016,7 @@ void TFProfi_Dev::SpeedButton4Click() {
 void TFProfi_Dev::SpeedButton1Click() {
     if (!GSDFile)
         return;
-    const std::vector<int> messages = network::insert_all_modules(*GSDFile);
+    const std::vector<int> messages = network::insert_all_modules(Session, *GSDFile);
     show_messages(messages);
     Show_Main_Object_GSD();
     Show_Selected_Modules();
@@ -1037,7 +1025,7 @@ void TFProfi_Dev::SpeedButton1Click() {
 void TFProfi_Dev::SpeedButton2Click() {
     if (!GSDFile)
         return;
-    GSDFile->Selected_Modules.clear();
+    Session.Selected_Modules.clear();
     Show_Main_Object_GSD();
     Show_Selected_Modules();
 }
@@ -1048,19 +1036,19 @@ void TFProfi_Dev::SpeedButton5Click() {
     FAddModule->prepare_add();
     if (ui::show_window(*FAddModule) != QDialog::Accepted)
         return;
-    GSDFile->Selected_Modules.push_back(network::make_manual_module(
+    Session.Selected_Modules.push_back(network::make_manual_module(
         ui::utf8(FAddModule->E_Desc_Mod->text()),
         std::span<const std::uint8_t>(FAddModule->Conf_Module.data(),
                                       static_cast<std::size_t>(FAddModule->len_Conf_Mod))));
     Show_Main_Object_GSD();
     Show_Selected_Modules();
-    select_sel_row(static_cast<int>(GSDFile->Selected_Modules.size()));
+    select_sel_row(static_cast<int>(Session.Selected_Modules.size()));
 }
 
 void TFProfi_Dev::ASG_SelDblClickCell(int row) {
     if (!GSDFile || !FAddModule)
         return;
-    auto& list = GSDFile->Selected_Modules;
+    auto& list = Session.Selected_Modules;
     if (row < 1 || row > static_cast<int>(list.size()))
         return;
     gsd::TModule& m = list[static_cast<std::size_t>(row - 1)];
@@ -1092,10 +1080,10 @@ void TFProfi_Dev::MovesModuleOver1Click() {
     if (!GSDFile)
         return;
     const int r = ASG_Sel->current_row();
-    const int n = static_cast<int>(GSDFile->Selected_Modules.size());
+    const int n = static_cast<int>(Session.Selected_Modules.size());
     if (r < 2 || r > n)
         return;
-    GSDFile->Move_Module(r - 1, r - 2);
+    Session.Move_Module(r - 1, r - 2);
     Show_Main_Object_GSD();
     Show_Selected_Modules();
     select_sel_row(r - 1);
@@ -1105,10 +1093,10 @@ void TFProfi_Dev::MovesModuleBelow1Click() {
     if (!GSDFile)
         return;
     const int r = ASG_Sel->current_row();
-    const int n = static_cast<int>(GSDFile->Selected_Modules.size());
+    const int n = static_cast<int>(Session.Selected_Modules.size());
     if (r < 1 || r >= n)
         return;
-    GSDFile->Move_Module(r - 1, r);
+    Session.Move_Module(r - 1, r);
     Show_Main_Object_GSD();
     Show_Selected_Modules();
     select_sel_row(r + 1);
@@ -1118,7 +1106,7 @@ void TFProfi_Dev::MovesModuleinPosition1Click() {
     if (!GSDFile || !FMoveModule)
         return;
     const int r = ASG_Sel->current_row();
-    const int n = static_cast<int>(GSDFile->Selected_Modules.size());
+    const int n = static_cast<int>(Session.Selected_Modules.size());
     if (r < 1 || r > n)
         return;
     FMoveModule->prepare(n, r);
@@ -1127,7 +1115,7 @@ void TFProfi_Dev::MovesModuleinPosition1Click() {
     const int p = FMoveModule->position();
     if (p < 1 || p > n || p == r)
         return;
-    GSDFile->Move_Module(r - 1, p - 1);
+    Session.Move_Module(r - 1, p - 1);
     Show_Main_Object_GSD();
     Show_Selected_Modules();
     select_sel_row(p);
@@ -1139,34 +1127,35 @@ void TFProfi_Dev::CB_Read_Mod_ConfClick() {
     SpeedButton4->setEnabled(free);
 }
 
-bool TFProfi_Dev::Controlla_ID() {
-    if (!network::read_slave_address(ui::utf8(E_ID->text()))) {
-        ui::error(ui::text(333));
-        return false;
-    }
-    return true;
-}
-
 void TFProfi_Dev::bitbtn1Click() {
     if (!GSDFile)
         return;
-    if (!Controlla_ID()) {
+    Session.id_modbus = network::read_typed_int(ui::utf8(E_ID_Modbus->text())).value_or(1);
+    Session.sync = CB_En_Sync->isChecked();
+    Session.freeze = CB_En_Freeze->isChecked();
+    Session.reset_profi = CB_En_PROFI_TO->isChecked();
+    Session.reset_modbus = CB_En_Modbus_TO->isChecked();
+    Session.read_mod_conf = CB_Read_Mod_Conf->isChecked();
+    Session.broadcast = CB_SendBroadcast->isChecked();
+    const network::SlaveCheck check =
+        network::check_slave(Session, {ui::utf8(E_ID->text()), ui::utf8(E_TO_Modbus->text())});
+    for (const Finding& f : check.findings) {
+        const QString text = ui::text(f.text_number.value_or(0));
+        if (f.severity == Severity::error)
+            ui::error(text);
+        else
+            ui::warning(text);
+    }
+    if (check.focus == network::SlaveField::address) {
         AdvPageControl1->setCurrentIndex(0);
         E_ID->setFocus();
-        return;
-    }
-    if (GSDFile->Selected_Modules.empty())
-        ui::warning(ui::text(331)); // a warning only: OK goes on
-    if (CB_En_Modbus_TO->isChecked() && !network::timeout_in_range(ui::utf8(E_TO_Modbus->text()))) {
-        ui::warning(ui::text(332));
+    } else if (check.focus == network::SlaveField::timeout) {
         AdvPageControl1->setCurrentIndex(4);
         E_TO_Modbus->setFocus();
-        return;
     }
-    if (CB_SendBroadcast->isChecked() && GSDFile->Byte_In_Used() >= 1) {
-        ui::warning(ui::text(876));
+    if (!check.accepted)
         return;
-    }
+    Session = *check.accepted;
     accept();
 }
 
@@ -1191,7 +1180,7 @@ gsd::TModule* TFProfi_Dev::prm_module() {
     if (!GSDFile)
         return nullptr;
     const int r = ACG_Sel_Prm->current_row();
-    auto& list = GSDFile->Selected_Modules;
+    auto& list = Session.Selected_Modules;
     if (r < 1 || r > static_cast<int>(list.size()))
         return nullptr;
     return &list[static_cast<std::size_t>(r - 1)];
@@ -1219,10 +1208,11 @@ void TFProfi_Dev::Show_User_Prm() {
     filling_ = true;
     const int keep = std::max(ACG_User_Prm->current_row(), 1);
     const gsd::TGSD_File& g = *GSDFile;
+    const network::SlaveSession& s = Session;
     show_parameter_rows(
         ACG_User_Prm, g, g.List_TExt_User_Prm_Data_Ref,
-        [&g](const gsd::TExt_User_Prm_Data_Ref& ref, const gsd::TExtUserPrmData& def) {
-            return g.Get_Value_User_Prm_Modify(ref, def);
+        [&s](const gsd::TExt_User_Prm_Data_Ref& ref, const gsd::TExtUserPrmData& def) {
+            return s.Get_Value_User_Prm_Modify(ref, def);
         });
     ACG_User_Prm->select_row(std::min(keep, ACG_User_Prm->row_count() - 1));
     filling_ = false;
@@ -1235,7 +1225,8 @@ void TFProfi_Dev::Show_User_Prm_RAW() {
     if (!GSDFile)
         return;
     const auto* ref = user_ref();
-    show_bytes(ACG_User_RAW, network::user_prm_view_bytes(*GSDFile), ref ? ref->Byte_Start : -1);
+    show_bytes(ACG_User_RAW, network::user_prm_view_bytes(Session, *GSDFile),
+               ref ? ref->Byte_Start : -1);
 }
 
 void TFProfi_Dev::Show_User_Prm_Value() {
@@ -1252,7 +1243,7 @@ void TFProfi_Dev::Show_User_Prm_Min_Max_Def() {
     L_User_Prm_Min_Val->setText(num(def->Min_Value));
     L_User_Prm_Max_Val->setText(num(def->Max_Value));
     L_User_Prm_Def_Val->setText(num(def->Default_Value));
-    E_New_User_Prm_Val->setText(num(GSDFile->Get_Value_User_Prm_Modify(*ref, *def)));
+    E_New_User_Prm_Val->setText(num(Session.Get_Value_User_Prm_Modify(*ref, *def)));
 }
 
 void TFProfi_Dev::Show_Prm_Module() {
@@ -1351,7 +1342,7 @@ void TFProfi_Dev::LbButton4Click(bool use_default) {
     }
     if (!network::value_accepted(*def, v))
         return;
-    GSDFile->Set_Value_User_Prm_Modify(v, *ref, *def);
+    Session.Set_Value_User_Prm_Modify(v, *ref, *def);
     Show_User_Prm();
 }
 
@@ -1379,34 +1370,34 @@ void TFProfi_Dev::LbButton2Click(bool use_default) {
 void TFProfi_Dev::Show_Usr_PRM_Man() {
     if (!GSDFile)
         return;
-    const int len = std::clamp(GSDFile->Len_Usr_PRM_Manually, 0, gsd::kPrmArraySize);
-    CB_Use_PRM_Man->setChecked(GSDFile->Use_Usr_PRM_Manually);
-    L_Len_PRM_Man1->setText(ui::text(263) + num(GSDFile->Len_Usr_PRM_Manually));
-    L_PRM_Man1->setText(ui::text(264) +
-                        ui::qs(network::hex_list(
-                            std::span<const std::uint8_t>(GSDFile->Data_Usr_PRM_Manually.data(),
-                                                          static_cast<std::size_t>(len)),
-                            ", ")));
+    const int len = std::clamp(Session.Len_Usr_PRM_Manually, 0, gsd::kPrmArraySize);
+    CB_Use_PRM_Man->setChecked(Session.Use_Usr_PRM_Manually);
+    L_Len_PRM_Man1->setText(ui::text(263) + num(Session.Len_Usr_PRM_Manually));
+    L_PRM_Man1->setText(
+        ui::text(264) +
+        ui::qs(network::hex_list(std::span<const std::uint8_t>(Session.Data_Usr_PRM_Manually.data(),
+                                                               static_cast<std::size_t>(len)),
+                                 ", ")));
 }
 
 void TFProfi_Dev::CB_Use_PRM_ManClick() {
     if (!GSDFile)
         return;
-    GSDFile->Use_Usr_PRM_Manually = CB_Use_PRM_Man->isChecked();
+    Session.Use_Usr_PRM_Manually = CB_Use_PRM_Man->isChecked();
     Show_User_Prm_RAW();
 }
 
 void TFProfi_Dev::LbButton6Click() {
     if (!GSDFile || !FAddUsrPrm)
         return;
-    const int len = std::clamp(GSDFile->Len_Usr_PRM_Manually, 0, network::kMaxManualPrmBytes);
-    FAddUsrPrm->prepare(std::vector<std::uint8_t>(GSDFile->Data_Usr_PRM_Manually.begin(),
-                                                  GSDFile->Data_Usr_PRM_Manually.begin() + len));
+    const int len = std::clamp(Session.Len_Usr_PRM_Manually, 0, network::kMaxManualPrmBytes);
+    FAddUsrPrm->prepare(std::vector<std::uint8_t>(Session.Data_Usr_PRM_Manually.begin(),
+                                                  Session.Data_Usr_PRM_Manually.begin() + len));
     if (ui::show_window(*FAddUsrPrm) != QDialog::Accepted)
         return;
-    GSDFile->Len_Usr_PRM_Manually = FAddUsrPrm->len_User_PRM;
+    Session.Len_Usr_PRM_Manually = FAddUsrPrm->len_User_PRM;
     std::copy(FAddUsrPrm->User_PRM.begin(), FAddUsrPrm->User_PRM.end(),
-              GSDFile->Data_Usr_PRM_Manually.begin());
+              Session.Data_Usr_PRM_Manually.begin());
     Show_Usr_PRM_Man();
     if (CB_Use_PRM_Man->isChecked())
         Show_User_Prm_RAW();

@@ -21,6 +21,7 @@
 #include "core/gsd/gsd_file.h"
 #include "core/network/network_model.h"
 #include "core/network/slave_modules.h"
+#include "core/network/slave_session.h"
 #include "gui/ui/grid.h"
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
@@ -73,9 +74,8 @@ public:
     std::array<std::uint8_t, network::kMaxPrmBytes> App_Data_Usr_PRM_Manually{};
 
     // --- working state -----------------------------------------------------------------------
-    std::unique_ptr<gsd::TGSD_File> GSDFile;
-    // The dialog's own fields as the fill rule reads them.
-    network::SlaveFields fields() const;
+    std::unique_ptr<gsd::TGSD_File> GSDFile; // the decoded description
+    network::SlaveSession Session;           // the slave as edited; as accepted after OK
 
     // --- operations (the controls call these; tests may too) ---------------------------------
     void Show_Main_Object_GSD();
@@ -92,7 +92,6 @@ public:
     void MovesModuleBelow1Click();
     void MovesModuleinPosition1Click();
     void CB_Read_Mod_ConfClick();
-    bool Controlla_ID();
     void bitbtn1Click(); // OK
 
     void Show_User_Prm();

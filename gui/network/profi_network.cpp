@@ -254,7 +254,7 @@ void TFPROFI_Network::Add_Slave_File(const QString& path) {
 
     network::Device d;
     d.Nome_GDS = path_utf8(plan.destination.filename());
-    network::fill_device(d, dev.fields(), *dev.GSDFile);
+    network::fill_device(d, dev.Session, *dev.GSDFile);
     Net.Devices.push_back(std::move(d));
     add_slave_node(Net.Devices.back());
     TW->expandAll();
@@ -301,7 +301,7 @@ void TFPROFI_Network::LbButton2Click() {
         return;
 
     network::Device& record = Net.Devices[static_cast<std::size_t>(IND_NODO)];
-    network::fill_device(record, dev.fields(), *dev.GSDFile); // Nome_GDS stays
+    network::fill_device(record, dev.Session, *dev.GSDFile); // Nome_GDS stays
     set_slave_node(SELECT_NODE, record);
     TW->expandAll();
 }

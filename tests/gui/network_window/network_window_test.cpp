@@ -16,6 +16,7 @@
 #include "tests/gui/network_test_support.h"
 #include "core/image/bank_files.h"
 #include "core/network/slave_modules.h"
+#include "core/network/slave_session.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -643,15 +644,14 @@ int run_bench() {
     g.NameFile_GSD = (b.gsd_dir() / largest.filename()).string();
     std::string error;
     g.Decode_File(&error);
-    network::insert_all_modules(g);
+    network::SlaveSession s = network::new_session(g);
+    network::insert_all_modules(s, g);
     std::vector<network::Device> devices;
     for (int id = 0; id < 126; ++id) {
         network::Device d;
         d.Nome_GDS = largest.filename().string();
-        network::fill_device(d,
-                             network::SlaveFields{std::to_string(id), "1", false, false, false,
-                                                  false, "1000", false, false},
-                             g);
+        s.address = id;
+        network::fill_device(d, s, g);
         devices.push_back(d);
     }
     network::Network n;
@@ -678,7 +678,7 @@ int run_bench() {
         b.w.network->LbButton2Click();
     });
     std::printf("network window, 126 slaves (%zu modules each): median %.2f ms\n",
-                g.Selected_Modules.size(), window);
+                s.Selected_Modules.size(), window);
     std::printf(
         "slave dialog, new slave on %s (%zu bytes, %zu catalogue modules): median %.2f ms\n",
         largest.filename().string().c_str(), static_cast<std::size_t>(fs::file_size(largest)),

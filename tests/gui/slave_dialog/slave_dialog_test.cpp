@@ -77,7 +77,7 @@ void SlaveDialogTest::limits_refuse_with_their_messages() {
         for (const auto& m : b.prompter.messages)
             QCOMPARE(m.box, ui::Box::Error);
         QCOMPARE(find_grid(*b.w.dev, "ASG_Sel").row_count(), rows);
-        QCOMPARE(b.w.dev->GSDFile->Selected_Modules.size(), c.before.size());
+        QCOMPARE(b.w.dev->Session.Selected_Modules.size(), c.before.size());
     }
     // The module count: with Max_Module 3 and three modules, a fourth gives text 327 alone.
     NetworkBench b;
@@ -189,7 +189,7 @@ void SlaveDialogTest::hand_entered_modules() {
         };
         find_button(d, "SpeedButton5").click();
         QVERIFY(b.shown() == c.messages);
-        QCOMPARE(static_cast<int>(d.GSDFile->Selected_Modules.size()), c.accepted ? 4 : 3);
+        QCOMPARE(static_cast<int>(d.Session.Selected_Modules.size()), c.accepted ? 4 : 3);
     }
     QCOMPARE(first_description, ui::text(345));
     QCOMPARE(caption, ui::text(344));
@@ -197,7 +197,7 @@ void SlaveDialogTest::hand_entered_modules() {
     QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1).last(), QStringLiteral("Hand In"));
     QCOMPARE(column(&find_grid(d, "ASG_Sel"), 2).last(), QStringLiteral("4"));
     QCOMPARE(find_label(d, "L_Input").text(), QStringLiteral("6"));
-    QCOMPARE(d.GSDFile->Selected_Modules.back().Module_Reference, gsd::Manual_Module_Ref);
+    QCOMPARE(d.Session.Selected_Modules.back().Module_Reference, gsd::Manual_Module_Ref);
 
     // The description is remembered for the next manual module.
     b.handlers["TFAddModule"] = [&](QDialog& dlg) {
@@ -240,7 +240,7 @@ void SlaveDialogTest::read_from_device_disables_insert_and_remove() {
     QVERIFY(!find_button(d, "SpeedButton3").isEnabled());
     QVERIFY(!find_button(d, "SpeedButton4").isEnabled());
     emit find_grid(d, "ASG_Ava").cellDoubleClicked(0, 0);
-    QVERIFY(d.GSDFile->Selected_Modules.empty());
+    QVERIFY(d.Session.Selected_Modules.empty());
     find_check(d, "CB_Read_Mod_Conf").click();
     QVERIFY(find_button(d, "SpeedButton3").isEnabled() &&
             find_button(d, "SpeedButton4").isEnabled());
@@ -359,7 +359,7 @@ void SlaveDialogTest::device_parameters_apply_and_default() {
     QVERIFY(b.prompter.messages.empty());
 
     // What OK hands over: the edited bytes beside the GSD defaults.
-    QCOMPARE(d.GSDFile->Arr_Ext_Prm_Data_Modify[0], 0x28);
+    QCOMPARE(d.Session.Arr_Ext_Prm_Data_Modify[0], 0x28);
     QCOMPARE(d.GSDFile->Arr_Ext_Prm_Data_Const[0], 0x50);
 }
 
@@ -450,7 +450,7 @@ void SlaveDialogTest::hand_entered_parameters_on_and_off() {
     QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 3),
              (QStringList{"50", "02", "00"})); // box still off
     find_check(d, "CB_Use_PRM_Man").click();
-    QVERIFY(d.GSDFile->Use_Usr_PRM_Manually);
+    QVERIFY(d.Session.Use_Usr_PRM_Manually);
     QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 4), (QStringList{"01", "A0", "FF", ""}));
     QCOMPARE(find_grid(d, "ACG_User_RAW").row_count(), 2);
     // The parameter rows keep writing into the GSD-derived bytes.
@@ -472,7 +472,7 @@ void SlaveDialogTest::hand_entered_parameters_on_and_off() {
     };
     find_button(d, "LbButton6").click();
     QCOMPARE(count, QStringLiteral("3:A0"));
-    QCOMPARE(d.GSDFile->Len_Usr_PRM_Manually, 3);
+    QCOMPARE(d.Session.Len_Usr_PRM_Manually, 3);
 }
 
 void SlaveDialogTest::add_user_parameter_dialog() {
