@@ -807,8 +807,15 @@ void TFProfi_Dev::Set_Lang() {
 // --- opening -------------------------------------------------------------------------------------
 
 bool TFProfi_Dev::FormShow() {
+    return GSDFile != nullptr;
+}
+
+void TFProfi_Dev::open(SlaveDialogInput input) {
+    input_ = std::move(input);
+    GSDFile = input_.gsd.get();
+    Session = input_.session;
+    result_.reset();
     filling_ = true;
-    GSDFile.reset();
     ASG_Conf->clear_rows();
     ASG_Conf->set_row_count(2);
     ASG_Sel->clear_rows();
@@ -823,47 +830,21 @@ bool TFProfi_Dev::FormShow() {
     L_Prm_Data1->setText(ui::text(217));
     for (QLabel* l : {L_Max_Input, L_Max_Output, L_Max_Data, L_Max_Module, L_Input, L_Output})
         l->setText(QStringLiteral("0"));
-    if (New_Dev == 1) {
-        List_Mod_Sel.clear();
-        Lista_Prm_Data_Mod.clear();
-        Array_Prm_Data.clear();
-        Array_Prm_Data_Modify.clear();
-        E_ID->setText(QStringLiteral("1"));
-        E_ID_Modbus->setText(QStringLiteral("1"));
-    }
+    E_ID->setText(QString::number(Session.address));
+    E_ID_Modbus->setText(QString::number(Session.id_modbus));
     AdvPageControl1->setCurrentIndex(0);
     filling_ = false;
-
-    // Without its GSD file the slave cannot be edited: nothing would be known of its modules
-    // and parameters, and OK would store an empty slave over the configured one.
-    auto gsd = std::make_unique<gsd::TGSD_File>();
-    gsd->NameFile_GSD = path_utf8(File_GSD);
-    std::string error;
-    if (!gsd->Decode_File(&error)) {
-        ui::error(ui::qs(error.empty() ? path_utf8(File_GSD) : error));
-        return false;
-    }
-    GSDFile = std::move(gsd);
-    if (!GSDFile->Sync_Mode_supp) {
-        CB_En_Sync->setChecked(false);
-        CB_En_Sync->setEnabled(false);
-    }
-    if (!GSDFile->Freeze_Mode_supp) {
-        CB_En_Freeze->setChecked(false);
-        CB_En_Freeze->setEnabled(false);
-    }
-    if (New_Dev == 0) {
-        network::Device stored;
-        stored.Mod_Sel = List_Mod_Sel;
-        stored.Prm_Data_Module = Lista_Prm_Data_Mod;
-        stored.Prm_Data_Modify.assign(Array_Prm_Data_Modify.begin(), Array_Prm_Data_Modify.end());
-        stored.Use_Usr_PRM_Manually = App_Use_Usr_PRM_Manually;
-        stored.Len_Usr_PRM_Manually = App_Len_Usr_PRM_Manually;
-        stored.Data_Usr_PRM_Manually = App_Data_Usr_PRM_Manually;
-        Session = network::session_from_device(stored, *GSDFile);
-    } else {
-        Session = network::new_session(*GSDFile);
-    }
+    if (!GSDFile)
+        return;
+    CB_En_Sync->setEnabled(GSDFile->Sync_Mode_supp);
+    CB_En_Sync->setChecked(Session.sync && GSDFile->Sync_Mode_supp);
+    CB_En_Freeze->setEnabled(GSDFile->Freeze_Mode_supp);
+    CB_En_Freeze->setChecked(Session.freeze && GSDFile->Freeze_Mode_supp);
+    CB_En_PROFI_TO->setChecked(Session.reset_profi);
+    CB_En_Modbus_TO->setChecked(Session.reset_modbus);
+    E_TO_Modbus->setText(QString::number(Session.timeout_ms));
+    CB_Read_Mod_Conf->setChecked(Session.read_mod_conf);
+    CB_SendBroadcast->setChecked(Session.broadcast);
     refresh_all_pages();
     CB_Read_Mod_ConfClick();
     Label56->hide();
@@ -872,7 +853,13 @@ bool TFProfi_Dev::FormShow() {
     CB_En_Modbus_TO->show();
     E_TO_Modbus->show();
     Label54->show();
-    return true;
+}
+
+SlaveDialogResult TFProfi_Dev::edit(SlaveDialogInput input) {
+    open(std::move(input));
+    if (ui::show_window(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return result_;
 }
 
 void TFProfi_Dev::refresh_all_pages() {
@@ -1033,13 +1020,10 @@ void TFProfi_Dev::SpeedButton2Click() {
 void TFProfi_Dev::SpeedButton5Click() {
     if (!GSDFile || !FAddModule)
         return;
-    FAddModule->prepare_add();
-    if (ui::show_window(*FAddModule) != QDialog::Accepted)
+    const auto entered = FAddModule->add();
+    if (!entered)
         return;
-    Session.Selected_Modules.push_back(network::make_manual_module(
-        ui::utf8(FAddModule->E_Desc_Mod->text()),
-        std::span<const std::uint8_t>(FAddModule->Conf_Module.data(),
-                                      static_cast<std::size_t>(FAddModule->len_Conf_Mod))));
+    Session.Selected_Modules.push_back(network::make_manual_module(entered->name, entered->config));
     Show_Main_Object_GSD();
     Show_Selected_Modules();
     select_sel_row(static_cast<int>(Session.Selected_Modules.size()));
@@ -1051,19 +1035,19 @@ void TFProfi_Dev::ASG_SelDblClickCell(int row) {
     auto& list = Session.Selected_Modules;
     if (row < 1 || row > static_cast<int>(list.size()))
         return;
-    gsd::TModule& m = list[static_cast<std::size_t>(row - 1)];
+    const gsd::TModule& m = list[static_cast<std::size_t>(row - 1)];
     if (!gsd::Is_Manual_Module_Ref(m.Module_Reference))
         return;
     const int len = std::clamp(m.Len_Config, 0, gsd::kConfigSize);
-    FAddModule->prepare_modify(ui::qs(m.Mod_Name),
-                               std::vector<std::uint8_t>(m.Config.begin(), m.Config.begin() + len));
-    if (ui::show_window(*FAddModule) != QDialog::Accepted)
+    const auto entered = FAddModule->modify(
+        m.Mod_Name, std::vector<std::uint8_t>(m.Config.begin(), m.Config.begin() + len));
+    if (!entered)
         return;
     gsd::TModule& again = list[static_cast<std::size_t>(row - 1)];
-    again.Mod_Name = ui::utf8(FAddModule->E_Desc_Mod->text());
+    again.Mod_Name = entered->name;
     again.Config.fill(0);
-    std::copy_n(FAddModule->Conf_Module.begin(), FAddModule->len_Conf_Mod, again.Config.begin());
-    again.Len_Config = FAddModule->len_Conf_Mod;
+    std::copy(entered->config.begin(), entered->config.end(), again.Config.begin());
+    again.Len_Config = static_cast<std::int32_t>(entered->config.size());
     again.Ext_Module_Prm_Data_Len = 0;
     again.List_TExt_User_Prm_Data_Ref.clear();
     Show_Main_Object_GSD();
@@ -1109,10 +1093,10 @@ void TFProfi_Dev::MovesModuleinPosition1Click() {
     const int n = static_cast<int>(Session.Selected_Modules.size());
     if (r < 1 || r > n)
         return;
-    FMoveModule->prepare(n, r);
-    if (ui::show_window(*FMoveModule) != QDialog::Accepted)
+    const std::optional<int> chosen = FMoveModule->choose(n, r);
+    if (!chosen)
         return;
-    const int p = FMoveModule->position();
+    const int p = *chosen;
     if (p < 1 || p > n || p == r)
         return;
     Session.Move_Module(r - 1, p - 1);
@@ -1130,7 +1114,6 @@ void TFProfi_Dev::CB_Read_Mod_ConfClick() {
 void TFProfi_Dev::bitbtn1Click() {
     if (!GSDFile)
         return;
-    Session.id_modbus = network::read_typed_int(ui::utf8(E_ID_Modbus->text())).value_or(1);
     Session.sync = CB_En_Sync->isChecked();
     Session.freeze = CB_En_Freeze->isChecked();
     Session.reset_profi = CB_En_PROFI_TO->isChecked();
@@ -1155,7 +1138,7 @@ void TFProfi_Dev::bitbtn1Click() {
     }
     if (!check.accepted)
         return;
-    Session = *check.accepted;
+    result_ = *check.accepted;
     accept();
 }
 
@@ -1391,13 +1374,12 @@ void TFProfi_Dev::LbButton6Click() {
     if (!GSDFile || !FAddUsrPrm)
         return;
     const int len = std::clamp(Session.Len_Usr_PRM_Manually, 0, network::kMaxManualPrmBytes);
-    FAddUsrPrm->prepare(std::vector<std::uint8_t>(Session.Data_Usr_PRM_Manually.begin(),
-                                                  Session.Data_Usr_PRM_Manually.begin() + len));
-    if (ui::show_window(*FAddUsrPrm) != QDialog::Accepted)
+    const auto typed = FAddUsrPrm->edit(std::vector<std::uint8_t>(
+        Session.Data_Usr_PRM_Manually.begin(), Session.Data_Usr_PRM_Manually.begin() + len));
+    if (!typed)
         return;
-    Session.Len_Usr_PRM_Manually = FAddUsrPrm->len_User_PRM;
-    std::copy(FAddUsrPrm->User_PRM.begin(), FAddUsrPrm->User_PRM.end(),
-              Session.Data_Usr_PRM_Manually.begin());
+    Session.Len_Usr_PRM_Manually = static_cast<std::int32_t>(typed->size());
+    std::copy(typed->begin(), typed->end(), Session.Data_Usr_PRM_Manually.begin());
     Show_Usr_PRM_Man();
     if (CB_Use_PRM_Man->isChecked())
         Show_User_Prm_RAW();

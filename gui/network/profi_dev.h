@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QCheckBox>
@@ -48,13 +49,22 @@ private:
     QColor color_{Qt::lightGray};
 };
 
+struct SlaveDialogInput {
+    network::SlaveSession session;
+    std::shared_ptr<const gsd::TGSD_File> gsd; // the slave's decoded GSD copy
+    std::vector<int> used_addresses;           // the addresses of the network's other slaves
+    int master_address = 255;                  // the gateway's own address (255: not set)
+};
+
+// The accepted session, or nothing when the dialog was cancelled.
+using SlaveDialogResult = std::optional<network::SlaveSession>;
+
 class TFProfi_Dev : public QDialog, public ui::Window {
     Q_OBJECT
 public:
     explicit TFProfi_Dev(QWidget* parent = nullptr);
     void Set_Lang() override;
-    // Opening: reads File_GSD and fills every page; refuses (after an error naming the file)
-    // when the slave's GSD copy is missing or unreadable.
+    // Shown only after open().
     bool FormShow() override;
 
     // The small dialogs it opens (created later in the program's order; set by the creator).
@@ -62,20 +72,15 @@ public:
     TFMoveModule* FMoveModule = nullptr;
     TFAddUsrPrm* FAddUsrPrm = nullptr;
 
-    // --- set by the caller before opening ----------------------------------------------------
-    std::filesystem::path File_GSD;
-    int New_Dev = 1;
-    std::vector<network::TModulo> List_Mod_Sel;
-    std::vector<network::Modulo_Prm_Data> Lista_Prm_Data_Mod;
-    std::vector<std::uint8_t> Array_Prm_Data;
-    std::vector<std::uint8_t> Array_Prm_Data_Modify;
-    bool App_Use_Usr_PRM_Manually = false;
-    int App_Len_Usr_PRM_Manually = 0;
-    std::array<std::uint8_t, network::kMaxPrmBytes> App_Data_Usr_PRM_Manually{};
-
-    // --- working state -----------------------------------------------------------------------
-    std::unique_ptr<gsd::TGSD_File> GSDFile; // the decoded description
-    network::SlaveSession Session;           // the slave as edited; as accepted after OK
+    // Fills every page from the input, with the "Module Selection" page in front.
+    void open(SlaveDialogInput input);
+    // The session as edited so far.
+    const network::SlaveSession& session() const { return Session; }
+    const SlaveDialogInput& input() const { return input_; }
+    // After OK: the accepted session; otherwise nothing.
+    const SlaveDialogResult& result() const { return result_; }
+    // open(), the modal run, result().
+    SlaveDialogResult edit(SlaveDialogInput input);
 
     // --- operations (the controls call these; tests may too) ---------------------------------
     void Show_Main_Object_GSD();
@@ -190,6 +195,10 @@ public:
     Marker* S_Legend_Not_Supported;
 
 private:
+    SlaveDialogInput input_;
+    const gsd::TGSD_File* GSDFile = nullptr; // the decoded description, from the input
+    network::SlaveSession Session;           // the slave as edited
+    SlaveDialogResult result_;
     QWidget* build_module_page();
     QWidget* build_user_page();
     QWidget* build_module_prm_page();

@@ -160,6 +160,19 @@ void TFMasterOptions::Set_Lang() {
     Show_WatchDog();
 }
 
+void TFMasterOptions::set_factors(const QString& fact1, const QString& fact2) {
+    E_Fact1->setText(fact1);
+    E_Fact2->setText(fact2);
+}
+
+std::optional<std::pair<std::string, std::string>> TFMasterOptions::edit(const std::string& fact1,
+                                                                         const std::string& fact2) {
+    set_factors(ui::qs(fact1), ui::qs(fact2));
+    if (ui::show_window(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return std::make_pair(ui::utf8(E_Fact1->text()), ui::utf8(E_Fact2->text()));
+}
+
 void TFMasterOptions::Show_WatchDog() {
     Label12->setText(
         ui::qs(network::watchdog_display(ui::utf8(E_Fact1->text()), ui::utf8(E_Fact2->text()))));
@@ -235,11 +248,29 @@ void TFAddModule::prepare_add() {
     fill({});
 }
 
-void TFAddModule::prepare_modify(const QString& name, const std::vector<std::uint8_t>& config) {
+void TFAddModule::prepare_modify(const std::string& name, const std::vector<std::uint8_t>& config) {
     setWindowTitle(ui::text(346));
     used_ = true;
-    E_Desc_Mod->setText(name);
+    E_Desc_Mod->setText(ui::qs(name));
     fill(config);
+}
+
+std::optional<ManualModuleEntry> TFAddModule::run() {
+    result_.reset();
+    if (ui::show_window(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return result_;
+}
+
+std::optional<ManualModuleEntry> TFAddModule::add() {
+    prepare_add();
+    return run();
+}
+
+std::optional<ManualModuleEntry> TFAddModule::modify(const std::string& name,
+                                                     const std::vector<std::uint8_t>& config) {
+    prepare_modify(name, config);
+    return run();
 }
 
 void TFAddModule::bitbtn1Click() {
@@ -251,9 +282,7 @@ void TFAddModule::bitbtn1Click() {
         ui::error(ui::text(read.error_text));
         return;
     }
-    Conf_Module.fill(0);
-    std::copy(read.config.begin(), read.config.end(), Conf_Module.begin());
-    len_Conf_Mod = static_cast<int>(read.config.size());
+    result_ = ManualModuleEntry{ui::utf8(E_Desc_Mod->text()), read.config};
     accept();
 }
 
@@ -301,6 +330,13 @@ void TFMoveModule::prepare(int count, int current) {
     for (int i = 1; i <= count; ++i)
         CB_Pos->addItem(QString::number(i));
     CB_Pos->setCurrentIndex(current - 1);
+}
+
+std::optional<int> TFMoveModule::choose(int count, int current) {
+    prepare(count, current);
+    if (ui::show_window(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return CB_Pos->currentIndex() + 1;
 }
 
 // --- TFAddUsrPrm ---------------------------------------------------------------------------------
@@ -384,6 +420,14 @@ void TFAddUsrPrm::prepare(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
+std::optional<std::vector<std::uint8_t>> TFAddUsrPrm::edit(const std::vector<std::uint8_t>& bytes) {
+    prepare(bytes);
+    result_.reset();
+    if (ui::show_window(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return result_;
+}
+
 bool TFAddUsrPrm::FormShow() {
     E_Num_Usr_PrmChange();
     return true;
@@ -399,8 +443,7 @@ void TFAddUsrPrm::bitbtn1Click() {
         ui::error(ui::text(358));
         return;
     }
-    len_User_PRM = n;
-    User_PRM = *bytes;
+    result_ = *bytes;
     accept();
 }
 

@@ -65,11 +65,11 @@ void NetworkScreenshots::network_window() {
 void NetworkScreenshots::slave_dialog_pages() {
     NetworkBench b;
     const fs::path gsd = sample_or_fixture("SIEM806A.GSG", "params.gsd");
-    b.w.dev->File_GSD = b.gsd_dir() / gsd.filename();
     fs::create_directories(b.gsd_dir());
-    fs::copy_file(gsd, b.w.dev->File_GSD);
-    b.w.dev->New_Dev = 1;
-    QVERIFY(b.w.dev->FormShow());
+    fs::copy_file(gsd, b.gsd_dir() / gsd.filename());
+    const auto g = NetworkBench::decode(b.gsd_dir() / gsd.filename());
+    QVERIFY(g);
+    b.w.dev->open({network::new_session(*g), g, {}, 255});
     auto& d = *b.w.dev;
     find_edit(d, "E_ID").setText(QStringLiteral("12"));
     for (int r : {1, 5, 9, 14, 20}) {

@@ -219,7 +219,7 @@ void NetworkWindowTest::modify_by_double_click_on_a_slave_node_only() {
     b.handlers["TFProfi_Dev"] = [&](QDialog& dlg) {
         QDialog& d = dlg;
         seen << find_edit(d, "E_ID").text() << find_edit(d, "E_TO_Modbus").text()
-             << QString::number(static_cast<gui::TFProfi_Dev&>(d).New_Dev)
+             << QString::number(static_cast<gui::TFProfi_Dev&>(d).input().used_addresses.at(0))
              << find_grid(d, "ASG_Sel").cell(1, 1);
         find_grid(d, "ASG_Ava").select_row(3); // Out 4
         find_button(d, "SpeedButton3").click();
@@ -234,7 +234,7 @@ void NetworkWindowTest::modify_by_double_click_on_a_slave_node_only() {
     QVERIFY(b.prompter.dialogs.isEmpty());
     tw->setCurrentItem(root->child(0));
     emit tw->itemDoubleClicked(root->child(0), 0);
-    QCOMPARE(seen, (QStringList{"3", "2500", "0", "In 6"}));
+    QCOMPARE(seen, (QStringList{"3", "2500", "5", "In 6"}));
     const network::Device& d = b.w.network->Net.Devices[0];
     QCOMPARE(d.ID, 4);
     QCOMPARE(d.Nome_GDS, std::string("limits.gsd"));
@@ -668,9 +668,12 @@ int run_bench() {
     };
     const double window =
         median_ms(21, [&] { open(*b.w.network, [&] { b.w.network->FormShow(); }); });
-    b.w.dev->File_GSD = b.gsd_dir() / largest.filename();
-    b.w.dev->New_Dev = 1;
-    const double dialog = median_ms(21, [&] { open(*b.w.dev, [&] { b.w.dev->FormShow(); }); });
+    const double dialog = median_ms(21, [&] {
+        open(*b.w.dev, [&] {
+            const auto copy = NetworkBench::decode(b.gsd_dir() / largest.filename());
+            b.w.dev->open({network::new_session(*copy), copy, {}, 255});
+        });
+    });
     find_tree(*b.w.network, "TW")
         .setCurrentItem(find_tree(*b.w.network, "TW").topLevelItem(0)->child(125));
     const double modify = median_ms(21, [&] {

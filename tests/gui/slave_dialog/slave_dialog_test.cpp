@@ -77,7 +77,7 @@ void SlaveDialogTest::limits_refuse_with_their_messages() {
         for (const auto& m : b.prompter.messages)
             QCOMPARE(m.box, ui::Box::Error);
         QCOMPARE(find_grid(*b.w.dev, "ASG_Sel").row_count(), rows);
-        QCOMPARE(b.w.dev->Session.Selected_Modules.size(), c.before.size());
+        QCOMPARE(b.w.dev->session().Selected_Modules.size(), c.before.size());
     }
     // The module count: with Max_Module 3 and three modules, a fourth gives text 327 alone.
     NetworkBench b;
@@ -189,7 +189,7 @@ void SlaveDialogTest::hand_entered_modules() {
         };
         find_button(d, "SpeedButton5").click();
         QVERIFY(b.shown() == c.messages);
-        QCOMPARE(static_cast<int>(d.Session.Selected_Modules.size()), c.accepted ? 4 : 3);
+        QCOMPARE(static_cast<int>(d.session().Selected_Modules.size()), c.accepted ? 4 : 3);
     }
     QCOMPARE(first_description, ui::text(345));
     QCOMPARE(caption, ui::text(344));
@@ -197,7 +197,7 @@ void SlaveDialogTest::hand_entered_modules() {
     QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1).last(), QStringLiteral("Hand In"));
     QCOMPARE(column(&find_grid(d, "ASG_Sel"), 2).last(), QStringLiteral("4"));
     QCOMPARE(find_label(d, "L_Input").text(), QStringLiteral("6"));
-    QCOMPARE(d.Session.Selected_Modules.back().Module_Reference, gsd::Manual_Module_Ref);
+    QCOMPARE(d.session().Selected_Modules.back().Module_Reference, gsd::Manual_Module_Ref);
 
     // The description is remembered for the next manual module.
     b.handlers["TFAddModule"] = [&](QDialog& dlg) {
@@ -240,7 +240,7 @@ void SlaveDialogTest::read_from_device_disables_insert_and_remove() {
     QVERIFY(!find_button(d, "SpeedButton3").isEnabled());
     QVERIFY(!find_button(d, "SpeedButton4").isEnabled());
     emit find_grid(d, "ASG_Ava").cellDoubleClicked(0, 0);
-    QVERIFY(d.Session.Selected_Modules.empty());
+    QVERIFY(d.session().Selected_Modules.empty());
     find_check(d, "CB_Read_Mod_Conf").click();
     QVERIFY(find_button(d, "SpeedButton3").isEnabled() &&
             find_button(d, "SpeedButton4").isEnabled());
@@ -359,8 +359,8 @@ void SlaveDialogTest::device_parameters_apply_and_default() {
     QVERIFY(b.prompter.messages.empty());
 
     // What OK hands over: the edited bytes beside the GSD defaults.
-    QCOMPARE(d.Session.Arr_Ext_Prm_Data_Modify[0], 0x28);
-    QCOMPARE(d.GSDFile->Arr_Ext_Prm_Data_Const[0], 0x50);
+    QCOMPARE(d.session().Arr_Ext_Prm_Data_Modify[0], 0x28);
+    QCOMPARE(d.input().gsd->Arr_Ext_Prm_Data_Const[0], 0x50);
 }
 
 void SlaveDialogTest::value_lists() {
@@ -450,7 +450,7 @@ void SlaveDialogTest::hand_entered_parameters_on_and_off() {
     QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 3),
              (QStringList{"50", "02", "00"})); // box still off
     find_check(d, "CB_Use_PRM_Man").click();
-    QVERIFY(d.Session.Use_Usr_PRM_Manually);
+    QVERIFY(d.session().Use_Usr_PRM_Manually);
     QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 4), (QStringList{"01", "A0", "FF", ""}));
     QCOMPARE(find_grid(d, "ACG_User_RAW").row_count(), 2);
     // The parameter rows keep writing into the GSD-derived bytes.
@@ -472,7 +472,7 @@ void SlaveDialogTest::hand_entered_parameters_on_and_off() {
     };
     find_button(d, "LbButton6").click();
     QCOMPARE(count, QStringLiteral("3:A0"));
-    QCOMPARE(d.Session.Len_Usr_PRM_Manually, 3);
+    QCOMPARE(d.session().Len_Usr_PRM_Manually, 3);
 }
 
 void SlaveDialogTest::add_user_parameter_dialog() {
@@ -494,12 +494,12 @@ void SlaveDialogTest::add_user_parameter_dialog() {
     QCOMPARE(click_ok(a, &find_button(a, "Btn_OK")), int(QDialog::Rejected));
     find_grid(a, "ASG_Add_Usr_Prm").set_cell(1, 2, QStringLiteral("7"));
     QCOMPARE(click_ok(a, &find_button(a, "Btn_OK")), int(QDialog::Accepted));
-    QCOMPARE(a.len_User_PRM, 17);
-    QCOMPARE(int(a.User_PRM.back()), 7);
+    QCOMPARE(a.result()->size(), std::size_t(17));
+    QCOMPARE(int(a.result()->back()), 7);
     find_edit(a, "E_Num_Usr_Prm").setText(QStringLiteral("nonsense"));
     QCOMPARE(find_grid(a, "ASG_Add_Usr_Prm").row_count(), 2);
     QCOMPARE(click_ok(a, &find_button(a, "Btn_OK")), int(QDialog::Accepted));
-    QCOMPARE(a.len_User_PRM, 0);
+    QCOMPARE(a.result()->size(), std::size_t(0));
 }
 
 void SlaveDialogTest::capabilities_and_sync_freeze() {
@@ -529,8 +529,8 @@ void SlaveDialogTest::capabilities_and_sync_freeze() {
 void SlaveDialogTest::modify_rebuilds_the_stored_modules() {
     NetworkBench b;
     auto& d = *b.w.dev;
-    d.File_GSD = b.install("params.gsd");
-    d.New_Dev = 0;
+    network::Device stored;
+    stored.ID = 9;
     network::TModulo mod_p, gone, manual, raw;
     mod_p.Riferimanto = 1;
     gone.Riferimanto = 7;
@@ -539,19 +539,18 @@ void SlaveDialogTest::modify_rebuilds_the_stored_modules() {
     manual.Len_Conf_Mod = 1;
     manual.Data_Conf_Mod[0] = 0x21;
     raw.Riferimanto = 2;
-    d.List_Mod_Sel = {mod_p, gone, manual, raw};
-    d.Lista_Prm_Data_Mod.assign(4, {});
-    d.Lista_Prm_Data_Mod[0].Len_User_Prm_Data = 3;
-    d.Lista_Prm_Data_Mod[0].User_Prm_Data[0] = 0x00;
-    d.Lista_Prm_Data_Mod[0].User_Prm_Data[1] = 0x10;
-    d.Lista_Prm_Data_Mod[3].Len_User_Prm_Data = 5; // length differs: GSD defaults AA BB
-    d.Array_Prm_Data_Modify = {0x58, 0x08};
-    d.App_Use_Usr_PRM_Manually = true;
-    d.App_Len_Usr_PRM_Manually = 2;
-    d.App_Data_Usr_PRM_Manually[0] = 0xDE;
-    d.App_Data_Usr_PRM_Manually[1] = 0xAD;
-    find_edit(d, "E_ID").setText(QStringLiteral("9"));
-    QVERIFY(d.FormShow());
+    stored.Mod_Sel = {mod_p, gone, manual, raw};
+    stored.Prm_Data_Module.assign(4, {});
+    stored.Prm_Data_Module[0].Len_User_Prm_Data = 3;
+    stored.Prm_Data_Module[0].User_Prm_Data[0] = 0x00;
+    stored.Prm_Data_Module[0].User_Prm_Data[1] = 0x10;
+    stored.Prm_Data_Module[3].Len_User_Prm_Data = 5; // length differs: GSD defaults AA BB
+    stored.Prm_Data_Modify = {0x58, 0x08};
+    stored.Use_Usr_PRM_Manually = true;
+    stored.Len_Usr_PRM_Manually = 2;
+    stored.Data_Usr_PRM_Manually[0] = 0xDE;
+    stored.Data_Usr_PRM_Manually[1] = 0xAD;
+    QVERIFY(b.open_stored(stored, "params.gsd"));
     QVERIFY(b.prompter.messages.empty()); // the dropped module goes without a word
     QCOMPARE(find_edit(d, "E_ID").text(), QStringLiteral("9"));
     QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1), (QStringList{"Mod P", "Hand", "Mod Raw"}));
@@ -564,13 +563,32 @@ void SlaveDialogTest::modify_rebuilds_the_stored_modules() {
     QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 3), (QStringList{"DE", "AD", ""}));
     QCOMPARE(find_grid(d, "ACG_User_Prm").cell(3, 3), QStringLiteral("8"));
     QCOMPARE(find_tabs(d, "AdvPageControl1").currentIndex(), 0);
+
+    // OK gives back the session as shown; Cancel gives nothing.
+    QCOMPARE(click_ok(d, &find_button(d, "Btn_OK")), int(QDialog::Accepted));
+    QVERIFY(d.result());
+    QCOMPARE(d.result()->address, 9);
+    QCOMPARE(d.result()->Selected_Modules.size(), std::size_t(3));
+    QVERIFY(b.open_stored(stored, "params.gsd"));
+    QVERIFY(!d.result());
+    find_button(d, "Btn_Cancel").click();
+    QVERIFY(!d.result());
 }
 
 void SlaveDialogTest::missing_gsd_copy_does_not_open() {
+    // Modify of a slave whose GSD copy is gone reports the file and opens no dialog.
     NetworkBench b;
-    b.w.dev->File_GSD = b.gsd_dir() / "gone.gsd";
-    b.w.dev->New_Dev = 0;
-    QCOMPARE(ui::show_window(*b.w.dev), int(QDialog::Rejected));
+    network::Device d;
+    d.ID = 4;
+    d.Model_N = "Gone";
+    d.Nome_GDS = "gone.gsd";
+    network::Network n;
+    n.Devices = {d};
+    QCOMPARE(QString::fromStdString(network::Salva_XML(n, b.project)), QString());
+    QVERIFY(b.w.network->FormShow());
+    auto& tw = find_tree(*b.w.network, "TW");
+    tw.setCurrentItem(tw.topLevelItem(0)->child(0));
+    find_button(*b.w.network, "LbButton2").click();
     QVERIFY(b.prompter.dialogs.isEmpty());
     QCOMPARE(b.prompter.messages.size(), std::size_t(1));
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
