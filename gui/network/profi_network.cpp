@@ -13,6 +13,7 @@
 #include "core/network/slave_session.h"
 #include "gui/network/profi_dev.h"
 #include "gui/network/small_dialogs.h"
+#include "gui/ui/controls.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
 
@@ -21,9 +22,7 @@ namespace cartavo::gui {
 namespace {
 
 QPushButton* action_button(QWidget* parent, const char* name) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = ui::named_button(parent, name);
     b->setMinimumHeight(30);
     return b;
 }
@@ -60,8 +59,7 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     setAcceptDrops(true);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = ui::named_label(this, "Label3");
     TW = new QTreeWidget(this);
     TW->setObjectName(QStringLiteral("TW"));
     TW->setHeaderHidden(true);
@@ -70,8 +68,7 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     TW->setUniformRowHeights(true);
 
     auto* master = new QGroupBox(this);
-    Label1 = new QLabel(master);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = ui::named_label(master, "Label1");
     LbButton5 = action_button(master, "LbButton5");
     LbButton5->setIcon(ui::icon(ui::IconKind::Options));
     {
@@ -80,8 +77,7 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
         v->addWidget(LbButton5);
     }
     auto* slaves = new QGroupBox(this);
-    Label2 = new QLabel(slaves);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = ui::named_label(slaves, "Label2");
     LbButton1 = action_button(slaves, "LbButton1");
     LbButton2 = action_button(slaves, "LbButton2");
     LbButton3 = action_button(slaves, "LbButton3");
@@ -91,18 +87,13 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
         for (QPushButton* b : {LbButton1, LbButton2, LbButton3})
             v->addWidget(b);
     }
-    for (QLabel* l : {Label1, Label2, Label3}) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
+    for (QLabel* l : {Label1, Label2, Label3})
+        ui::set_bold(l);
 
-    Btn_OK = action_button(this, "Btn_OK");
-    Btn_OK->setIcon(ui::icon(ui::IconKind::Ok));
-    Btn_OK->setMinimumWidth(100);
-    Btn_Cancel = action_button(this, "Btn_Cancel");
-    Btn_Cancel->setIcon(ui::icon(ui::IconKind::Cancel));
-    Btn_Cancel->setMinimumWidth(100);
+    Btn_OK = ui::ok_button(this);
+    Btn_OK->setMinimumHeight(30);
+    Btn_Cancel = ui::cancel_button(this);
+    Btn_Cancel->setMinimumHeight(30);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);
@@ -122,11 +113,8 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     right_box->setFixedWidth(230);
     body->addWidget(right_box);
     outer->addLayout(body, 1);
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = ui::button_row(Btn_OK, Btn_Cancel);
     buttons->setContentsMargins(14, 0, 14, 0);
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
     outer->addLayout(buttons);
 
     connect(TW, &QTreeWidget::itemDoubleClicked, this, [this] { LbButton2Click(); });

@@ -11,6 +11,7 @@
 #include "core/base/numbers.h"
 #include "core/network/master_options.h"
 #include "core/network/slave_edit.h"
+#include "gui/ui/controls.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
 
@@ -18,37 +19,10 @@ namespace cartavo::gui {
 
 namespace {
 
-QLabel* named_label(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QPushButton* ok_button(QWidget* parent) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QStringLiteral("Btn_OK"));
-    b->setIcon(ui::icon(ui::IconKind::Ok));
-    b->setMinimumWidth(100);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QPushButton* cancel_button(QWidget* parent) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QStringLiteral("Btn_Cancel"));
-    b->setIcon(ui::icon(ui::IconKind::Cancel));
-    b->setMinimumWidth(100);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QHBoxLayout* button_row(QPushButton* ok, QPushButton* cancel) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
+using ui::button_row;
+using ui::cancel_button;
+using ui::named_label;
+using ui::ok_button;
 
 } // namespace
 
@@ -85,18 +59,14 @@ TFMasterOptions::TFMasterOptions(QWidget* parent) : QDialog(parent) {
     Label6 = named_label(this, "Label6");
     auto* Label7 = named_label(this, "Label7", QStringLiteral("10"));
     Label10 = named_label(this, "Label10");
-    E_Fact1 = new QLineEdit(QString::fromLatin1(network::kDefaultWdFact1), this);
-    E_Fact1->setObjectName(QStringLiteral("E_Fact1"));
+    E_Fact1 = ui::named_edit(this, "E_Fact1", QString::fromLatin1(network::kDefaultWdFact1));
     Label4 = named_label(this, "Label4");
-    E_Fact2 = new QLineEdit(QString::fromLatin1(network::kDefaultWdFact2), this);
-    E_Fact2->setObjectName(QStringLiteral("E_Fact2"));
+    E_Fact2 = ui::named_edit(this, "E_Fact2", QString::fromLatin1(network::kDefaultWdFact2));
     Label8 = named_label(this, "Label8");
     auto* Label9 = named_label(this, "Label9", QStringLiteral("10"));
     auto* Label11 = named_label(this, "Label11", QStringLiteral("="));
     Label12 = named_label(this, "Label12", QStringLiteral("3000 msec"));
-    QFont bold = Label12->font();
-    bold.setBold(true);
-    Label12->setFont(bold);
+    ui::set_bold(Label12);
     Label12->setMinimumWidth(110);
     for (QLineEdit* e : {E_Fact1, E_Fact2}) {
         e->setFixedWidth(70);
@@ -189,13 +159,9 @@ void TFMasterOptions::Btn_OKClick() {
 TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFAddModule"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Label3 = named_label(this, "Label3");
-    QFont bold = Label3->font();
-    bold.setBold(true);
-    Label3->setFont(bold);
+    Label3 = ui::bold_label(this, "Label3");
     Label1 = named_label(this, "Label1");
-    E_Desc_Mod = new QLineEdit(this);
-    E_Desc_Mod->setObjectName(QStringLiteral("E_Desc_Mod"));
+    E_Desc_Mod = ui::named_edit(this, "E_Desc_Mod");
     Label2 = named_label(this, "Label2");
     ASG_Add_Mod = new ui::Grid(this);
     ASG_Add_Mod->setObjectName(QStringLiteral("ASG_Add_Mod"));
@@ -291,10 +257,7 @@ void TFAddModule::bitbtn1Click() {
 TFMoveModule::TFMoveModule(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFMoveModule"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Label1 = named_label(this, "Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+    Label1 = ui::bold_label(this, "Label1");
     Label2 = named_label(this, "Label2");
     CB_Pos = new QComboBox(this);
     CB_Pos->setObjectName(QStringLiteral("CB_Pos"));
@@ -344,13 +307,9 @@ std::optional<int> TFMoveModule::choose(int count, int current) {
 TFAddUsrPrm::TFAddUsrPrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFAddUsrPrm"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Label1 = named_label(this, "Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+    Label1 = ui::bold_label(this, "Label1");
     Label2 = named_label(this, "Label2");
-    E_Num_Usr_Prm = new QLineEdit(QStringLiteral("0"), this);
-    E_Num_Usr_Prm->setObjectName(QStringLiteral("E_Num_Usr_Prm"));
+    E_Num_Usr_Prm = ui::named_edit(this, "E_Num_Usr_Prm", QStringLiteral("0"));
     E_Num_Usr_Prm->setFixedWidth(70);
     Label3 = named_label(this, "Label3");
     ASG_Add_Usr_Prm = new ui::Grid(this);

@@ -2,12 +2,6 @@
 // modify by button and double click, remove, the master options, OK with its checks and the
 // files it writes, Cancel writing nothing, a failed load, dropping a GSD file, and a full round
 // from the real GSD samples to the bank files.
-//
-// Run with --bench to measure instead of test: the medians of opening the window with 126
-// slaves and of opening the slave dialog on the largest sample GSD (offscreen).
-#include <algorithm>
-#include <chrono>
-
 #include <QMimeData>
 
 #include "core/base/files.h"
@@ -508,7 +502,8 @@ void NetworkWindowTest::main_window_step_opens_the_network_window() {
     QVERIFY(net);
     QVERIFY(net->FProfi_Dev && net->FMasterOptions);
     auto* dev = p.get<gui::TFProfi_Dev>("TFProfi_Dev");
-    QVERIFY(dev->FAddModule && dev->FAddUsrPrm && dev->FMoveModule);
+    QVERIFY(dev->small_dialogs.add_module && dev->small_dialogs.add_usr_prm &&
+            dev->small_dialogs.move_module);
     p.prompter.on_dialog = [](QDialog& d) {
         auto& n = static_cast<gui::TFPROFI_Network&>(d);
         find_button(n, "Btn_OK").click();
@@ -604,102 +599,5 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
              std::string(images->bank.begin(), images->bank.end()));
 }
 
-// --- measuring -----------------------------------------------------------------------------------
-
-namespace {
-
-template <class F> double median_ms(int runs, F f) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-int run_bench() {
-    NetworkBench b;
-    const fs::path samples = fs::path(CARTAVO_SHARED_DIR) / "gsd-samples";
-    fs::path largest;
-    if (fs::exists(samples))
-        for (const auto& e : fs::directory_iterator(samples)) {
-            const auto ext = e.path().extension().string();
-            if (ext.size() == 4 && (ext[1] == 'g' || ext[1] == 'G') &&
-                (largest.empty() || fs::file_size(e.path()) > fs::file_size(largest)))
-                largest = e.path();
-        }
-    if (largest.empty()) {
-        std::printf("no GSD samples: nothing measured\n");
-        return 0;
-    }
-    fs::create_directories(b.gsd_dir());
-    fs::copy_file(largest, b.gsd_dir() / largest.filename());
-
-    // 126 slaves, each with the first modules of the largest sample and their parameter bytes.
-    gsd::TGSD_File g;
-    g.NameFile_GSD = (b.gsd_dir() / largest.filename()).string();
-    std::string error;
-    g.Decode_File(&error);
-    network::SlaveSession s = network::new_session(g);
-    network::insert_all_modules(s, g);
-    std::vector<network::Device> devices;
-    for (int id = 0; id < 126; ++id) {
-        network::Device d;
-        d.Nome_GDS = largest.filename().string();
-        s.address = id;
-        network::fill_device(d, s, g);
-        devices.push_back(d);
-    }
-    network::Network n;
-    n.Devices = devices;
-    network::Salva_XML(n, b.project);
-
-    // Opening = FormShow (load and fill) + showing the window until it is painted.
-    const auto open = [](QWidget& w, auto form_show) {
-        form_show();
-        w.show();
-        QApplication::processEvents();
-        w.repaint();
-        w.hide();
-    };
-    const double window =
-        median_ms(21, [&] { open(*b.w.network, [&] { b.w.network->FormShow(); }); });
-    const double dialog = median_ms(21, [&] {
-        open(*b.w.dev, [&] {
-            const auto copy = NetworkBench::decode(b.gsd_dir() / largest.filename());
-            b.w.dev->open({network::new_session(*copy), copy, {}, 255});
-        });
-    });
-    find_tree(*b.w.network, "TW")
-        .setCurrentItem(find_tree(*b.w.network, "TW").topLevelItem(0)->child(125));
-    const double modify = median_ms(21, [&] {
-        b.handlers["TFProfi_Dev"] = [](QDialog&) { return int(QDialog::Rejected); };
-        b.w.network->LbButton2Click();
-    });
-    std::printf("network window, 126 slaves (%zu modules each): median %.2f ms\n",
-                s.Selected_Modules.size(), window);
-    std::printf(
-        "slave dialog, new slave on %s (%zu bytes, %zu catalogue modules): median %.2f ms\n",
-        largest.filename().string().c_str(), static_cast<std::size_t>(fs::file_size(largest)),
-        g.Modules_List.size(), dialog);
-    std::printf("slave dialog, modify slave 126 (stored modules rebuilt): median %.2f ms\n",
-                modify);
-    return 0;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--bench")
-            return run_bench();
-    NetworkWindowTest t;
-    return QTest::qExec(&t, argc, argv);
-}
-
+QTEST_MAIN(NetworkWindowTest)
 #include "network_window_test.moc"

@@ -2,6 +2,7 @@
 // modules, the read-from-device box, the OK checks in their order, the parameter pages (Apply
 // and Default with ranges and allowed values, Bit and BitArea writes in the byte grid, value
 // lists, hand-entered bytes on and off), the capability markers and opening for modify.
+#include "gui/network/slave_capability_page.h"
 #include "tests/gui/network_test_support.h"
 
 using namespace cartavo;
