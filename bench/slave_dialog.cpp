@@ -23,6 +23,7 @@
 #include "gui/network/network_windows.h"
 #include "gui/network/profi_dev.h"
 #include "gui/network/profi_network.h"
+#include "gui/network/small_dialogs.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/recording_prompter.h"
 
