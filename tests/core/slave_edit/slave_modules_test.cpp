@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/network/slave_modules.h"
+#include "tests/core/slave_edit/slave_edit_support.h"
 #include "tests/support/test_support.h"
 #include "core/text/text_table.h"
 
@@ -9,20 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-gsd::TGSD_File load(const char* name) {
-    gsd::TGSD_File g;
-    g.NameFile_GSD = (fs::path(CARTAVO_TEST_DATA_DIR) / "gui_network" / name).string();
-    std::string error;
-    EXPECT_TRUE(g.Decode_File(&error)) << error;
-    return g;
-}
-
-std::vector<std::string> names(const SlaveSession& s) {
-    std::vector<std::string> out;
-    for (const auto& m : s.Selected_Modules)
-        out.push_back(m.Mod_Name);
-    return out;
-}
+using test_slave::load;
+using test_slave::names;
 
 // Catalogue of limits.gsd: 0 "In 6", 1 "In 4 Prm 2", 2 "Out 4", 3 "Out 1 Prm 2", 4 "InOut 2";
 // limits input 8, output 6, data 13, module parameters 3, four modules.

@@ -2,27 +2,14 @@
 
 #include "core/network/slave_modules.h"
 #include "core/network/slave_session.h"
+#include "tests/core/slave_edit/slave_edit_support.h"
 #include "tests/support/test_support.h"
 
 namespace cartavo::network {
 namespace {
 
-namespace fs = std::filesystem;
-
-gsd::TGSD_File load(const char* name) {
-    gsd::TGSD_File g;
-    g.NameFile_GSD = (fs::path(CARTAVO_TEST_DATA_DIR) / "gui_network" / name).string();
-    std::string error;
-    EXPECT_TRUE(g.Decode_File(&error)) << error;
-    return g;
-}
-
-std::vector<std::string> names(const SlaveSession& s) {
-    std::vector<std::string> out;
-    for (const auto& m : s.Selected_Modules)
-        out.push_back(m.Mod_Name);
-    return out;
-}
+using test_slave::load;
+using test_slave::names;
 
 TEST(SlaveSession, ModuleListOperations) {
     gsd::TGSD_File g;
