@@ -2,10 +2,12 @@
 // the network window does it: decoding the slave's GSD copy, making its session, filling every
 // page and showing the dialog until it is painted. Measured for a new slave (Add) and for a
 // stored slave carrying all the modules the GSD allows (Modify), and for the network window with
-// 126 such slaves. Prints the median and the slowest of 21 openings in milliseconds. Without a
+// 126 such slaves. Prints the median and the slowest of 21 openings in milliseconds, as elapsed
+// time and as the process's processor time (the steadier figure on a busy machine). Without a
 // display: QT_QPA_PLATFORM=offscreen bench_slave_dialog
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,18 +37,29 @@ using namespace cartavo;
 struct Figures {
     double median = 0;
     double slowest = 0;
+    double cpu_median = 0;
+    double cpu_slowest = 0;
 };
 
 template <class F> Figures measure(F f) {
     std::vector<double> ms;
+    std::vector<double> cpu;
     for (int i = 0; i < 21; ++i) {
         QElapsedTimer t;
+        const std::clock_t c0 = std::clock();
         t.start();
         f();
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(static_cast<double>(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC);
     }
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+    std::sort(cpu.begin(), cpu.end());
+    return {ms[ms.size() / 2], ms.back(), cpu[cpu.size() / 2], cpu.back()};
+}
+
+void print(const char* what, const Figures& f) {
+    std::printf("%-40s median %.2f ms, slowest %.2f ms (processor %.2f ms, %.2f ms)\n", what,
+                f.median, f.slowest, f.cpu_median, f.cpu_slowest);
 }
 
 std::shared_ptr<const gsd::TGSD_File> decode(const fs::path& file) {
@@ -123,12 +136,11 @@ int main(int argc, char** argv) {
     std::printf("slave dialog on %s (%zu catalogue modules, %zu bytes)\n",
                 largest.filename().string().c_str(), most,
                 static_cast<std::size_t>(fs::file_size(largest)));
-    std::printf("  new slave:                      median %.2f ms, slowest %.2f ms\n", add.median,
-                add.slowest);
-    std::printf("  stored slave with %zu modules:  median %.2f ms, slowest %.2f ms\n",
-                full.Selected_Modules.size(), modify.median, modify.slowest);
-    std::printf("network window with 126 such slaves: median %.2f ms, slowest %.2f ms\n",
-                window.median, window.slowest);
+    print("  new slave:", add);
+    const std::string stored =
+        "  stored slave with " + std::to_string(full.Selected_Modules.size()) + " modules:";
+    print(stored.c_str(), modify);
+    print("network window with 126 such slaves:", window);
     for (QWidget* x : std::initializer_list<QWidget*>{w.network, w.dev, w.master, w.add_module,
                                                       w.add_usr_prm, w.move_module})
         delete x;
