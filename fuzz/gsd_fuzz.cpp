@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "core/gsd/gsd_file.h"
+#include "core/network/slave_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cartavo::gsd;
     TGSD_File g;
     g.Decode_Content(std::string_view(reinterpret_cast<const char*>(data), size));
+    cartavo::network::SlaveSession s = cartavo::network::new_session(g);
 
     int in = 0;
     for (std::size_t i = 0; i < g.Modules_List.size(); ++i) {
@@ -26,19 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 (void)g.Get_PrmText(def->Prm_Text_Ref, static_cast<std::int32_t>(v));
             }
         }
-        g.Selected_Modules.push_back(std::move(*copy));
-        if (g.Selected_Modules.size() >= 8)
+        s.Selected_Modules.push_back(std::move(*copy));
+        if (s.Selected_Modules.size() >= 8)
             break;
     }
-    if (!g.Selected_Modules.empty())
-        g.Move_Module(0, static_cast<int>(g.Selected_Modules.size()) - 1);
-    in += g.Byte_In_Used() + g.Byte_Out_Used() + g.GetNumBytesModulePrmUsed();
+    if (!s.Selected_Modules.empty())
+        s.Move_Module(0, static_cast<int>(s.Selected_Modules.size()) - 1);
+    in += s.Byte_In_Used() + s.Byte_Out_Used() + s.GetNumBytesModulePrmUsed();
     for (const auto& ref : g.List_TExt_User_Prm_Data_Ref) {
         const auto* def = g.Get_ExtUserPrmData(ref.Ref_Prm_Data);
         if (def == nullptr)
             __builtin_trap(); // unresolved device references are dropped by the reader
-        auto v = g.Get_Value_User_Prm_Modify(ref, *def);
-        g.Set_Value_User_Prm_Modify(-v, ref, *def);
+        auto v = s.Get_Value_User_Prm_Modify(ref, *def);
+        s.Set_Value_User_Prm_Modify(-v, ref, *def);
         (void)Data_Type_Name(*def);
     }
     if (g.Len_Ext_Prm_Data_Const < 0 || g.Len_Ext_Prm_Data_Const > kPrmArraySize)

@@ -491,39 +491,6 @@ int TGSD_File::Get_Index_from_RefNum(std::int32_t RefNum) const {
     return -1;
 }
 
-void TGSD_File::Move_Module(int Position, int NewPosition) {
-    const auto n = static_cast<int>(Selected_Modules.size());
-    if (Position == NewPosition || Position < 0 || NewPosition < 0 || Position >= n ||
-        NewPosition >= n)
-        return;
-    auto first = Selected_Modules.begin();
-    if (Position < NewPosition)
-        std::rotate(first + Position, first + Position + 1, first + NewPosition + 1);
-    else
-        std::rotate(first + NewPosition, first + Position, first + Position + 1);
-}
-
-int TGSD_File::GetNumBytesModulePrmUsed() const {
-    int sum = 0;
-    for (const auto& m : Selected_Modules)
-        sum += m.Ext_Module_Prm_Data_Len;
-    return sum;
-}
-
-int TGSD_File::Byte_In_Used() const {
-    int sum = 0;
-    for (const auto& m : Selected_Modules)
-        sum += m.Byte_In();
-    return sum;
-}
-
-int TGSD_File::Byte_Out_Used() const {
-    int sum = 0;
-    for (const auto& m : Selected_Modules)
-        sum += m.Byte_Out();
-    return sum;
-}
-
 // ---------------------------------------------------------------------------------------------
 // User parameters
 
@@ -556,16 +523,6 @@ void TGSD_File::Set_Value_Prm_Modify(std::int64_t New_Val, TModule& Module,
                                      const TExt_User_Prm_Data_Ref& EUPDR,
                                      const TExtUserPrmData& EUPD) const {
     Write_Field(Module.Ext_User_Prm_Data_Modify, EUPDR.Byte_Start, EUPD, New_Val);
-}
-
-std::int64_t TGSD_File::Get_Value_User_Prm_Modify(const TExt_User_Prm_Data_Ref& EUPDR,
-                                                  const TExtUserPrmData& EUPD) const {
-    return Read_Field(Arr_Ext_Prm_Data_Modify, EUPDR.Byte_Start, EUPD);
-}
-
-void TGSD_File::Set_Value_User_Prm_Modify(std::int64_t New_Val, const TExt_User_Prm_Data_Ref& EUPDR,
-                                          const TExtUserPrmData& EUPD) {
-    Write_Field(Arr_Ext_Prm_Data_Modify, EUPDR.Byte_Start, EUPD, New_Val);
 }
 
 void TGSD_File::Get_Default_User_Prm_From_ExtUserPrmData() {
@@ -612,16 +569,8 @@ void TGSD_File::Get_Default_User_Prm_From_ExtUserPrmData() {
 
 void TGSD_File::reset_decoded() {
     std::string name = std::move(NameFile_GSD);
-    std::vector<TModule> selected = std::move(Selected_Modules);
-    bool use_manual = Use_Usr_PRM_Manually;
-    std::int32_t len_manual = Len_Usr_PRM_Manually;
-    PrmArray data_manual = Data_Usr_PRM_Manually;
     *this = TGSD_File{};
     NameFile_GSD = std::move(name);
-    Selected_Modules = std::move(selected);
-    Use_Usr_PRM_Manually = use_manual;
-    Len_Usr_PRM_Manually = len_manual;
-    Data_Usr_PRM_Manually = data_manual;
 }
 
 bool TGSD_File::Decode_File(std::string* error) {
@@ -951,10 +900,8 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
     });
     for (const auto& ref : List_TExt_User_Prm_Data_Ref)
         masked_default_write(Arr_Ext_Prm_Data_Const, ref, *find_def(defs, ref.Ref_Prm_Data));
-
-    // The device's edited bytes start as its defaults.
-    std::copy_n(Arr_Ext_Prm_Data_Const.begin(), clamp_len(Len_Ext_Prm_Data_Const),
-                Arr_Ext_Prm_Data_Modify.begin());
+    // The device bytes a slave starts from (the first Len_Ext_Prm_Data_Const bytes of
+    // Arr_Ext_Prm_Data_Const) are copied by network::new_session.
 }
 
 } // namespace cartavo::gsd

@@ -1,6 +1,7 @@
 #pragma once
-// One decoded GSD file (the PROFIBUS DP description of a slave) and, while a slave is edited or
-// compiled, that slave's chosen modules and parameter bytes.
+// One decoded GSD file: the PROFIBUS DP description of a slave (identity, limits, capabilities,
+// module catalogue, parameter definitions and their default bytes). The choices made for one
+// configured slave live beside it, in network::SlaveSession.
 //
 // Reading: set NameFile_GSD and call Decode_File (or hand the file's bytes to Decode_Content).
 // The reader never writes outside its fixed arrays: configuration lists keep at most 256 bytes,
@@ -164,7 +165,6 @@ public:
     TextLines File_GSD;                                       // the file's lines, as loaded (UTF-8)
     std::array<std::uint8_t, kConfigSize> app_Decode_Bytes{}; // scratch of Decode_Bytes
     std::vector<TModule> Modules_List;                        // catalogue, file order
-    std::vector<TModule> Selected_Modules;                    // the slave's modules, slot order
     std::vector<TPrmText> PrmList_List;
     std::vector<TExtUserPrmData> ExtUserPrmData_List;
 
@@ -200,13 +200,7 @@ public:
 
     std::int32_t Len_Ext_Prm_Data_Const = 0; // 0..245
     PrmArray Arr_Ext_Prm_Data_Const{};       // device user parameter bytes, GSD defaults
-    PrmArray Arr_Ext_Prm_Data_Modify{};      // as edited for the slave
     std::vector<TExt_User_Prm_Data_Ref> List_TExt_User_Prm_Data_Ref; // device level
-
-    // --- hand-entered parameter bytes of the slave (slave dialog) -----------------------------
-    bool Use_Usr_PRM_Manually = false;
-    std::int32_t Len_Usr_PRM_Manually = 0;
-    PrmArray Data_Usr_PRM_Manually{};
 
     // --- operations -------------------------------------------------------------------------
     TGSD_File() = default; // nothing decoded yet
@@ -219,7 +213,7 @@ public:
 
     // Decodes the raw bytes of a GSD file (byte-order mark detection included) with all
     // passes and default steps. Only the first 16 MiB are read. Resets every decoded field first;
-    // NameFile_GSD, Selected_Modules and the hand-entered parameter fields are kept.
+    // NameFile_GSD is kept.
     void Decode_Content(std::string_view file_bytes);
 
     // Text trimmed of blanks and control characters, cut before its first ";", trimmed again.
@@ -233,13 +227,6 @@ public:
     std::optional<TModule> Copy_Module(int index) const;
     // 0-based index of the first catalogue module with this reference, or -1.
     int Get_Index_from_RefNum(std::int32_t RefNum) const;
-    // Moves entry Position of Selected_Modules to NewPosition (0-based); out-of-range
-    // positions change nothing.
-    void Move_Module(int Position, int NewPosition);
-    // Sum of Ext_Module_Prm_Data_Len over Selected_Modules.
-    int GetNumBytesModulePrmUsed() const;
-    int Byte_In_Used() const;
-    int Byte_Out_Used() const;
 
     // --- user parameters --------------------------------------------------------------------
     // First definition with this reference number, or nullptr. The pointer stays valid until
@@ -256,11 +243,6 @@ public:
     void Set_Value_Prm_Modify(std::int64_t New_Val, TModule& Module,
                               const TExt_User_Prm_Data_Ref& EUPDR,
                               const TExtUserPrmData& EUPD) const;
-    // Device parameter in Arr_Ext_Prm_Data_Modify.
-    std::int64_t Get_Value_User_Prm_Modify(const TExt_User_Prm_Data_Ref& EUPDR,
-                                           const TExtUserPrmData& EUPD) const;
-    void Set_Value_User_Prm_Modify(std::int64_t New_Val, const TExt_User_Prm_Data_Ref& EUPDR,
-                                   const TExtUserPrmData& EUPD);
 
     // The first default pass of decoding: device defaults into Arr_Ext_Prm_Data_Const,
     // growing Len_Ext_Prm_Data_Const over every referenced field. Bit and BitArea defaults are

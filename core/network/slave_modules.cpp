@@ -15,14 +15,14 @@ namespace cartavo::network {
 using gsd::TGSD_File;
 using gsd::TModule;
 
-std::vector<int> insert_refusals(const TGSD_File& gsd, const TModule& m) {
-    if (gsd.Selected_Modules.size() >= gsd.Max_Module)
+std::vector<int> insert_refusals(const SlaveSession& s, const TGSD_File& gsd, const TModule& m) {
+    if (s.Selected_Modules.size() >= gsd.Max_Module)
         return {327};
     std::vector<int> messages;
     const int in = m.Byte_In();
     const int out = m.Byte_Out();
-    const int in_used = gsd.Byte_In_Used();
-    const int out_used = gsd.Byte_Out_Used();
+    const int in_used = s.Byte_In_Used();
+    const int out_used = s.Byte_Out_Used();
     if (gsd.Max_Input_Len >= 0 && in + in_used > gsd.Max_Input_Len)
         messages.push_back(328);
     else if (gsd.Max_Output_Len >= 0 && out + out_used > gsd.Max_Output_Len)
@@ -32,25 +32,25 @@ std::vector<int> insert_refusals(const TGSD_File& gsd, const TModule& m) {
     // Only module parameter bytes count against Max_User_Prm_Data_Len; this check runs whatever
     // the byte limits said, so a module can be refused for two reasons at once.
     if (m.Ext_Module_Prm_Data_Len > 0 &&
-        m.Ext_Module_Prm_Data_Len + gsd.GetNumBytesModulePrmUsed() > gsd.Max_User_Prm_Data_Len)
+        m.Ext_Module_Prm_Data_Len + s.GetNumBytesModulePrmUsed() > gsd.Max_User_Prm_Data_Len)
         messages.push_back(1146);
     return messages;
 }
 
-std::vector<int> insert_module(TGSD_File& gsd, int index) {
+std::vector<int> insert_module(SlaveSession& s, const TGSD_File& gsd, int index) {
     if (index < 0 || index >= static_cast<int>(gsd.Modules_List.size()))
         return {};
     const TModule& m = gsd.Modules_List[static_cast<std::size_t>(index)];
-    std::vector<int> messages = insert_refusals(gsd, m);
+    std::vector<int> messages = insert_refusals(s, gsd, m);
     if (messages.empty())
-        gsd.Selected_Modules.push_back(*gsd.Copy_Module(index));
+        s.Selected_Modules.push_back(*gsd.Copy_Module(index));
     return messages;
 }
 
-std::vector<int> insert_all_modules(TGSD_File& gsd) {
-    gsd.Selected_Modules.clear();
+std::vector<int> insert_all_modules(SlaveSession& s, const TGSD_File& gsd) {
+    s.Selected_Modules.clear();
     for (int i = 0; i < static_cast<int>(gsd.Modules_List.size()); ++i) {
-        std::vector<int> messages = insert_module(gsd, i);
+        std::vector<int> messages = insert_module(s, gsd, i);
         if (!messages.empty())
             return messages;
     }
@@ -65,36 +65,6 @@ TModule make_manual_module(const std::string& name, std::span<const std::uint8_t
     std::copy_n(config.begin(), n, m.Config.begin());
     m.Len_Config = static_cast<std::int32_t>(n);
     return m;
-}
-
-void rebuild_selected_modules(TGSD_File& gsd, const StoredSlave& stored) {
-    for (std::size_t i = 0; i < stored.modules.size(); ++i) {
-        const TModulo& mod = stored.modules[i];
-        if (is_manual_module(mod.Riferimanto)) {
-            const int len = std::clamp<std::int32_t>(mod.Len_Conf_Mod, 0, kMaxConfBytes);
-            TModule m = make_manual_module(
-                mod.Desc_Mod, std::span<const std::uint8_t>(mod.Data_Conf_Mod.data(),
-                                                            static_cast<std::size_t>(len)));
-            m.Module_Reference = mod.Riferimanto;
-            gsd.Selected_Modules.push_back(std::move(m));
-            continue;
-        }
-        const int index = gsd.Get_Index_from_RefNum(mod.Riferimanto);
-        if (index < 0)
-            continue; // the GSD no longer has this module
-        TModule m = *gsd.Copy_Module(index);
-        if (i < stored.module_prm.size()) {
-            const Modulo_Prm_Data& prm = stored.module_prm[i];
-            if (prm.Len_User_Prm_Data == m.Ext_Module_Prm_Data_Len && prm.Len_User_Prm_Data > 0) {
-                const auto len = static_cast<std::size_t>(
-                    std::min<std::int32_t>(prm.Len_User_Prm_Data, gsd::kPrmArraySize));
-                std::copy_n(prm.User_Prm_Data.begin(), len, m.Ext_User_Prm_Data_Modify.begin());
-            }
-        }
-        gsd.Selected_Modules.push_back(std::move(m));
-    }
-    const std::size_t n = std::min<std::size_t>(stored.prm_modify.size(), gsd::kPrmArraySize);
-    std::copy_n(stored.prm_modify.begin(), n, gsd.Arr_Ext_Prm_Data_Modify.begin());
 }
 
 std::vector<ValueRow> value_rows(const TGSD_File& gsd, const gsd::TExtUserPrmData& def) {
@@ -141,60 +111,32 @@ bool value_accepted(const gsd::TExtUserPrmData& def, std::int64_t v) {
     return def.Min_Value <= v && v <= def.Max_Value;
 }
 
-std::vector<std::uint8_t> user_prm_view_bytes(const TGSD_File& gsd) {
-    const bool manual = gsd.Use_Usr_PRM_Manually;
-    const auto& source = manual ? gsd.Data_Usr_PRM_Manually : gsd.Arr_Ext_Prm_Data_Modify;
-    const std::int32_t len = manual ? gsd.Len_Usr_PRM_Manually : gsd.Len_Ext_Prm_Data_Const;
-    const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(len, 0, gsd::kPrmArraySize));
-    return {source.begin(), source.begin() + static_cast<std::ptrdiff_t>(n)};
+bool apply_value(gsd::PrmArray& bytes, const gsd::TExt_User_Prm_Data_Ref& ref,
+                 const gsd::TExtUserPrmData& def, std::int64_t v) {
+    if (!value_accepted(def, v))
+        return false;
+    gsd::Write_Field(bytes, ref.Byte_Start, def, v);
+    return true;
 }
 
-void fill_device(Device& d, const SlaveFields& f, const TGSD_File& gsd) {
-    // The fields are read as the dialog's checks read them (leading blanks allowed).
-    d.ID = read_typed_int(f.id).value_or(0);
-    d.ID_Modbus = read_typed_int(f.id_modbus).value_or(d.ID);
-    d.Ena_Sync = f.sync ? 1 : 0;
-    d.Ena_Freeze = f.freeze ? 1 : 0;
-    d.Reset_Data_PROFI = f.reset_profi ? 1 : 0;
-    d.Reset_Data_Modbus = f.reset_modbus ? 1 : 0;
-    d.TO_Modbus = read_typed_int(f.timeout_ms).value_or(1000);
-    d.Model_N = gsd.Model_Name;
-    d.Vendor_N = gsd.Vendor_Name;
-    d.Index_N = gsd.Ident_Number;
-    d.Prm_Data_Len = gsd.Max_User_Prm_Data_Len;
-    const auto len = static_cast<std::size_t>(
-        std::clamp<std::int32_t>(gsd.Len_Ext_Prm_Data_Const, 0, gsd::kPrmArraySize));
-    d.Prm_Data.assign(gsd.Arr_Ext_Prm_Data_Const.begin(),
-                      gsd.Arr_Ext_Prm_Data_Const.begin() + static_cast<std::ptrdiff_t>(len));
-    d.Prm_Data_Modify.assign(gsd.Arr_Ext_Prm_Data_Modify.begin(),
-                             gsd.Arr_Ext_Prm_Data_Modify.begin() +
-                                 static_cast<std::ptrdiff_t>(len));
-    d.Num_Inp = gsd.Byte_In_Used();
-    d.Num_Out = gsd.Byte_Out_Used();
-    d.Mod_Sel.clear();
-    d.Prm_Data_Module.clear();
-    for (const TModule& m : gsd.Selected_Modules) {
-        TModulo mod;
-        mod.Riferimanto = m.Module_Reference;
-        if (is_manual_module(m.Module_Reference)) {
-            mod.Desc_Mod = m.Mod_Name;
-            mod.Len_Conf_Mod = std::clamp<std::int32_t>(m.Len_Config, 0, kMaxConfBytes);
-            std::copy_n(m.Config.begin(), mod.Len_Conf_Mod, mod.Data_Conf_Mod.begin());
-        }
-        d.Mod_Sel.push_back(std::move(mod));
-        Modulo_Prm_Data prm;
-        prm.Len_User_Prm_Data =
-            std::clamp<std::int32_t>(m.Ext_Module_Prm_Data_Len, 0, gsd::kPrmArraySize);
-        std::copy_n(m.Ext_User_Prm_Data_Modify.begin(), prm.Len_User_Prm_Data,
-                    prm.User_Prm_Data.begin());
-        d.Prm_Data_Module.push_back(prm);
-    }
-    d.Use_Usr_PRM_Manually = gsd.Use_Usr_PRM_Manually;
-    d.Len_Usr_PRM_Manually = gsd.Len_Usr_PRM_Manually;
-    d.Data_Usr_PRM_Manually = gsd.Data_Usr_PRM_Manually;
-    d.Min_Slave_Intervall = gsd.Min_Slave_Intervall;
-    d.Mod_Conf_readed_from_Slave = f.read_mod_conf;
-    d.Send_in_Broadcast = f.broadcast;
+namespace {
+
+std::vector<std::uint8_t> first_bytes(const gsd::PrmArray& bytes, std::int32_t len) {
+    const auto n =
+        static_cast<std::ptrdiff_t>(std::clamp<std::int32_t>(len, 0, gsd::kPrmArraySize));
+    return {bytes.begin(), bytes.begin() + n};
+}
+
+} // namespace
+
+std::vector<std::uint8_t> user_prm_view_bytes(const SlaveSession& s, const TGSD_File& gsd) {
+    if (s.Use_Usr_PRM_Manually)
+        return first_bytes(s.Data_Usr_PRM_Manually, s.Len_Usr_PRM_Manually);
+    return first_bytes(s.Arr_Ext_Prm_Data_Modify, gsd.Len_Ext_Prm_Data_Const);
+}
+
+std::vector<std::uint8_t> module_prm_bytes(const TModule& m) {
+    return first_bytes(m.Ext_User_Prm_Data_Modify, m.Ext_Module_Prm_Data_Len);
 }
 
 namespace {

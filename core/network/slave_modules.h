@@ -1,9 +1,8 @@
 #pragma once
-// The slave dialog's rules that work on a decoded GSD file: the insert checks against the
-// GSD's limits, rebuilding a stored slave's modules, hand-entered modules, the value lists and
-// value checks of parameters; and the network window's rules: copying a GSD file into the
-// project, filling a Device record from the dialog's result, the tree texts and the address
-// checks made on OK. No window code here: the dialogs call these.
+// The slave dialog's rules that work on a slave's editing session and its decoded GSD file: the
+// insert checks against the GSD's limits, hand-entered modules, the value lists and value checks
+// of parameters; and the network window's rules: copying a GSD file into the project, the tree
+// texts and the address checks made on OK. No window code here: the dialogs call these.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -13,42 +12,31 @@
 
 #include "core/gsd/gsd_file.h"
 #include "core/network/network_model.h"
+#include "core/network/slave_session.h"
 
 namespace cartavo::network {
 
 // --- modules of one slave --------------------------------------------------------------------
 
-// The messages (text numbers) that refuse inserting catalogue module m into gsd's selected
-// modules, in the order they are shown: 327 alone when the module count is at Max_Module; else
-// at most one of 328 / 329 / 330 (input, output, data limit) followed by 1146 when the module's
-// parameter bytes do not fit Max_User_Prm_Data_Len. Empty: the module may be inserted.
-std::vector<int> insert_refusals(const gsd::TGSD_File& gsd, const gsd::TModule& m);
+// The messages (text numbers) that refuse inserting catalogue module m into the session's
+// selected modules, in the order they are shown: 327 alone when the module count is at
+// Max_Module; else at most one of 328 / 329 / 330 (input, output, data limit) followed by 1146
+// when the module's parameter bytes do not fit Max_User_Prm_Data_Len. Empty: the module may be
+// inserted.
+std::vector<int> insert_refusals(const SlaveSession& s, const gsd::TGSD_File& gsd,
+                                 const gsd::TModule& m);
 
 // Inserts catalogue module `index` (0-based) after the checks above; returns their messages
 // (empty when inserted). An index outside the catalogue does nothing.
-std::vector<int> insert_module(gsd::TGSD_File& gsd, int index);
+std::vector<int> insert_module(SlaveSession& s, const gsd::TGSD_File& gsd, int index);
 
 // Removes every selected module, then inserts the catalogue modules in order until the first
 // refusal; returns that refusal's messages (empty when all went in).
-std::vector<int> insert_all_modules(gsd::TGSD_File& gsd);
+std::vector<int> insert_all_modules(SlaveSession& s, const gsd::TGSD_File& gsd);
 
 // A module typed in by hand: reference Manual_Module_Ref, the bytes as configuration, no
 // parameters.
 gsd::TModule make_manual_module(const std::string& name, std::span<const std::uint8_t> config);
-
-// The stored state of a slave handed to the dialog when it is modified.
-struct StoredSlave {
-    std::vector<TModulo> modules;            // Mod_Sel
-    std::vector<Modulo_Prm_Data> module_prm; // Prm_Data_Module (same order)
-    std::vector<std::uint8_t> prm_modify;    // Prm_Data_Modify as bytes
-};
-
-// Rebuilds gsd.Selected_Modules from the stored modules when a slave is opened for change:
-// hand-typed modules as stored; GSD modules copied from the catalogue, dropped without a word
-// when the GSD no longer has them, with their stored parameter bytes only when the stored
-// length equals the module's parameter length. Then the stored device parameter bytes (at most
-// 245) replace the start of Arr_Ext_Prm_Data_Modify.
-void rebuild_selected_modules(gsd::TGSD_File& gsd, const StoredSlave& stored);
 
 // --- parameters ------------------------------------------------------------------------------
 
@@ -67,27 +55,19 @@ std::vector<ValueRow> value_rows(const gsd::TGSD_File& gsd, const gsd::TExtUserP
 // Whether Apply / Default may write v: one of the allowed values, or inside Min..Max.
 bool value_accepted(const gsd::TExtUserPrmData& def, std::int64_t v);
 
+// Apply and Default of a parameter page: writes v into the parameter's field of bytes when
+// value_accepted allows it (true), else changes nothing (false).
+bool apply_value(gsd::PrmArray& bytes, const gsd::TExt_User_Prm_Data_Ref& ref,
+                 const gsd::TExtUserPrmData& def, std::int64_t v);
+
 // The user parameter bytes the byte view shows: the hand-entered ones when they are in use,
-// else the GSD-derived bytes.
-std::vector<std::uint8_t> user_prm_view_bytes(const gsd::TGSD_File& gsd);
+// else the first Len_Ext_Prm_Data_Const bytes as edited.
+std::vector<std::uint8_t> user_prm_view_bytes(const SlaveSession& s, const gsd::TGSD_File& gsd);
+
+// The parameter bytes of one selected module as edited (its first Ext_Module_Prm_Data_Len).
+std::vector<std::uint8_t> module_prm_bytes(const gsd::TModule& m);
 
 // --- the network window ----------------------------------------------------------------------
-
-// The dialog's fields that go into the record besides the GSD model.
-struct SlaveFields {
-    std::string id;        // E_ID (checked by the dialog)
-    std::string id_modbus; // E_ID_Modbus
-    bool sync = false;
-    bool freeze = false;
-    bool reset_profi = false;
-    bool reset_modbus = false;
-    std::string timeout_ms; // E_TO_Modbus
-    bool read_mod_conf = false;
-    bool broadcast = false;
-};
-
-// Fills d from the dialog's result (add and modify); d.Nome_GDS is left as it is.
-void fill_device(Device& d, const SlaveFields& f, const gsd::TGSD_File& gsd);
 
 // "Model - ID : 3" and the nine detail lines of a slave node in the network tree.
 std::string slave_node_text(const Device& d);

@@ -29,9 +29,9 @@ QWidget* create_profibus_window(std::string_view name, QWidget* parent,
         auto* w = new TFProfi_Dev(parent);
         if (auto* n = found<TFPROFI_Network>(find, "TFPROFI_Network"))
             n->FProfi_Dev = w;
-        w->FAddModule = found<TFAddModule>(find, "TFAddModule");
-        w->FAddUsrPrm = found<TFAddUsrPrm>(find, "TFAddUsrPrm");
-        w->FMoveModule = found<TFMoveModule>(find, "TFMoveModule");
+        w->small_dialogs.add_module = found<TFAddModule>(find, "TFAddModule");
+        w->small_dialogs.add_usr_prm = found<TFAddUsrPrm>(find, "TFAddUsrPrm");
+        w->small_dialogs.move_module = found<TFMoveModule>(find, "TFMoveModule");
         return w;
     }
     if (name == "TFMasterOptions") {
@@ -43,19 +43,19 @@ QWidget* create_profibus_window(std::string_view name, QWidget* parent,
     if (name == "TFAddModule") {
         auto* w = new TFAddModule(parent);
         if (auto* d = found<TFProfi_Dev>(find, "TFProfi_Dev"))
-            d->FAddModule = w;
+            d->small_dialogs.add_module = w;
         return w;
     }
     if (name == "TFAddUsrPrm") {
         auto* w = new TFAddUsrPrm(parent);
         if (auto* d = found<TFProfi_Dev>(find, "TFProfi_Dev"))
-            d->FAddUsrPrm = w;
+            d->small_dialogs.add_usr_prm = w;
         return w;
     }
     if (name == "TFMoveModule") {
         auto* w = new TFMoveModule(parent);
         if (auto* d = found<TFProfi_Dev>(find, "TFProfi_Dev"))
-            d->FMoveModule = w;
+            d->small_dialogs.move_module = w;
         return w;
     }
     return nullptr;

@@ -9,9 +9,11 @@
 
 #include "core/app/app_values.h"
 #include "core/base/files.h"
-#include "gui/network/profi_dev.h"
 #include "core/network/slave_modules.h"
+#include "core/network/slave_session.h"
+#include "gui/network/profi_dev.h"
 #include "gui/network/small_dialogs.h"
+#include "gui/ui/controls.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
 
@@ -20,11 +22,22 @@ namespace cartavo::gui {
 namespace {
 
 QPushButton* action_button(QWidget* parent, const char* name) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = ui::named_button(parent, name);
     b->setMinimumHeight(30);
     return b;
+}
+
+// The slave's GSD copy decoded, or nothing after an error naming the file: without it the slave
+// cannot be edited (nothing would be known of its modules and parameters).
+std::shared_ptr<const gsd::TGSD_File> load_slave_gsd(const fs::path& file) {
+    auto gsd = std::make_shared<gsd::TGSD_File>();
+    gsd->NameFile_GSD = path_utf8(file);
+    std::string error;
+    if (!gsd->Decode_File(&error)) {
+        ui::error(ui::qs(error.empty() ? path_utf8(file) : error));
+        return nullptr;
+    }
+    return gsd;
 }
 
 // Local files among dropped URLs.
@@ -46,8 +59,7 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     setAcceptDrops(true);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = ui::named_label(this, "Label3");
     TW = new QTreeWidget(this);
     TW->setObjectName(QStringLiteral("TW"));
     TW->setHeaderHidden(true);
@@ -56,8 +68,7 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     TW->setUniformRowHeights(true);
 
     auto* master = new QGroupBox(this);
-    Label1 = new QLabel(master);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = ui::named_label(master, "Label1");
     LbButton5 = action_button(master, "LbButton5");
     LbButton5->setIcon(ui::icon(ui::IconKind::Options));
     {
@@ -66,8 +77,7 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
         v->addWidget(LbButton5);
     }
     auto* slaves = new QGroupBox(this);
-    Label2 = new QLabel(slaves);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = ui::named_label(slaves, "Label2");
     LbButton1 = action_button(slaves, "LbButton1");
     LbButton2 = action_button(slaves, "LbButton2");
     LbButton3 = action_button(slaves, "LbButton3");
@@ -77,18 +87,13 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
         for (QPushButton* b : {LbButton1, LbButton2, LbButton3})
             v->addWidget(b);
     }
-    for (QLabel* l : {Label1, Label2, Label3}) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
+    for (QLabel* l : {Label1, Label2, Label3})
+        ui::set_bold(l);
 
-    Btn_OK = action_button(this, "Btn_OK");
-    Btn_OK->setIcon(ui::icon(ui::IconKind::Ok));
-    Btn_OK->setMinimumWidth(100);
-    Btn_Cancel = action_button(this, "Btn_Cancel");
-    Btn_Cancel->setIcon(ui::icon(ui::IconKind::Cancel));
-    Btn_Cancel->setMinimumWidth(100);
+    Btn_OK = ui::ok_button(this);
+    Btn_OK->setMinimumHeight(30);
+    Btn_Cancel = ui::cancel_button(this);
+    Btn_Cancel->setMinimumHeight(30);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);
@@ -108,11 +113,8 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     right_box->setFixedWidth(230);
     body->addWidget(right_box);
     outer->addLayout(body, 1);
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = ui::button_row(Btn_OK, Btn_Cancel);
     buttons->setContentsMargins(14, 0, 14, 0);
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
     outer->addLayout(buttons);
 
     connect(TW, &QTreeWidget::itemDoubleClicked, this, [this] { LbButton2Click(); });
@@ -237,27 +239,16 @@ void TFPROFI_Network::Add_Slave_File(const QString& path) {
         return;
     }
 
-    TFProfi_Dev& dev = *FProfi_Dev;
-    dev.File_GSD = plan.destination;
-    dev.New_Dev = 1;
-    dev.CB_En_Sync->setEnabled(true);
-    dev.CB_En_Sync->setChecked(false);
-    dev.CB_En_Freeze->setEnabled(true);
-    dev.CB_En_Freeze->setChecked(false);
-    dev.CB_En_PROFI_TO->setChecked(false);
-    dev.CB_En_Modbus_TO->setChecked(false);
-    dev.CB_Read_Mod_Conf->setChecked(false);
-    dev.CB_SendBroadcast->setChecked(false);
-    dev.E_TO_Modbus->setText(QStringLiteral("1000"));
-    dev.App_Use_Usr_PRM_Manually = false;
-    dev.App_Len_Usr_PRM_Manually = 0;
-    dev.App_Data_Usr_PRM_Manually.fill(0);
-    if (ui::show_window(dev) != QDialog::Accepted || !dev.GSDFile)
+    const auto gsd = load_slave_gsd(plan.destination);
+    if (!gsd)
+        return;
+    const auto accepted = FProfi_Dev->edit(slave_input(network::new_session(*gsd), gsd, -1));
+    if (!accepted)
         return; // the copied GSD file stays in the project's GSD folder
 
     network::Device d;
     d.Nome_GDS = path_utf8(plan.destination.filename());
-    network::fill_device(d, dev.fields(), *dev.GSDFile);
+    network::fill_device(d, *accepted, *gsd);
     Net.Devices.push_back(std::move(d));
     add_slave_node(Net.Devices.back());
     TW->expandAll();
@@ -272,41 +263,30 @@ void TFPROFI_Network::LbButton2Click() {
     IND_NODO = index;
     SELECT_NODE = NODE_ORIG->child(index);
     const network::Device& d = Net.Devices[static_cast<std::size_t>(index)];
-
-    TFProfi_Dev& dev = *FProfi_Dev;
-    dev.List_Mod_Sel = d.Mod_Sel;
-    dev.Lista_Prm_Data_Mod.assign(d.Mod_Sel.size(), network::Modulo_Prm_Data{});
-    for (std::size_t i = 0; i < d.Prm_Data_Module.size() && i < dev.Lista_Prm_Data_Mod.size(); ++i)
-        dev.Lista_Prm_Data_Mod[i] = d.Prm_Data_Module[i];
-    dev.Array_Prm_Data.clear();
-    for (std::int32_t b : d.Prm_Data)
-        dev.Array_Prm_Data.push_back(static_cast<std::uint8_t>(b));
-    dev.Array_Prm_Data_Modify.clear();
-    for (std::int32_t b : d.Prm_Data_Modify)
-        dev.Array_Prm_Data_Modify.push_back(static_cast<std::uint8_t>(b));
-    dev.E_ID->setText(QString::number(d.ID));
-    dev.E_ID_Modbus->setText(QString::number(d.ID_Modbus));
-    dev.CB_Read_Mod_Conf->setChecked(d.Mod_Conf_readed_from_Slave);
-    dev.CB_SendBroadcast->setChecked(d.Send_in_Broadcast);
-    dev.File_GSD = join_windows_name(network::gsd_file_dir(app::values().Project_Dir), d.Nome_GDS);
-    dev.New_Dev = 0;
-    dev.CB_En_Sync->setEnabled(true);
-    dev.CB_En_Sync->setChecked(d.Ena_Sync == 1);
-    dev.CB_En_Freeze->setEnabled(true);
-    dev.CB_En_Freeze->setChecked(d.Ena_Freeze == 1);
-    dev.CB_En_PROFI_TO->setChecked(d.Reset_Data_PROFI == 1);
-    dev.CB_En_Modbus_TO->setChecked(d.Reset_Data_Modbus == 1);
-    dev.E_TO_Modbus->setText(QString::number(d.TO_Modbus));
-    dev.App_Use_Usr_PRM_Manually = d.Use_Usr_PRM_Manually;
-    dev.App_Len_Usr_PRM_Manually = d.Len_Usr_PRM_Manually;
-    dev.App_Data_Usr_PRM_Manually = d.Data_Usr_PRM_Manually;
-    if (ui::show_window(dev) != QDialog::Accepted || !dev.GSDFile)
+    const auto gsd = load_slave_gsd(
+        join_windows_name(network::gsd_file_dir(app::values().Project_Dir), d.Nome_GDS));
+    if (!gsd)
+        return;
+    const auto accepted =
+        FProfi_Dev->edit(slave_input(network::session_from_device(d, *gsd), gsd, index));
+    if (!accepted)
         return;
 
     network::Device& record = Net.Devices[static_cast<std::size_t>(IND_NODO)];
-    network::fill_device(record, dev.fields(), *dev.GSDFile); // Nome_GDS stays
+    network::fill_device(record, *accepted, *gsd); // Nome_GDS stays
     set_slave_node(SELECT_NODE, record);
     TW->expandAll();
+}
+
+SlaveDialogInput TFPROFI_Network::slave_input(network::SlaveSession session,
+                                              std::shared_ptr<const gsd::TGSD_File> gsd,
+                                              int editing) const {
+    SlaveDialogInput input{std::move(session), std::move(gsd), {}, 255};
+    for (std::size_t i = 0; i < Net.Devices.size(); ++i)
+        if (static_cast<int>(i) != editing)
+            input.used_addresses.push_back(Net.Devices[i].ID);
+    input.master_address = network::master_address(app::values().Project_Dir);
+    return input;
 }
 
 void TFPROFI_Network::LbButton3Click() {
@@ -323,12 +303,11 @@ void TFPROFI_Network::LbButton3Click() {
 void TFPROFI_Network::LbButton5Click() {
     if (load_failed_ || !FMasterOptions)
         return;
-    FMasterOptions->E_Fact1->setText(ui::qs(Net.WD_Fact1));
-    FMasterOptions->E_Fact2->setText(ui::qs(Net.WD_Fact2));
-    if (ui::show_window(*FMasterOptions) != QDialog::Accepted)
+    const auto factors = FMasterOptions->edit(Net.WD_Fact1, Net.WD_Fact2);
+    if (!factors)
         return;
-    Net.WD_Fact1 = ui::utf8(FMasterOptions->E_Fact1->text());
-    Net.WD_Fact2 = ui::utf8(FMasterOptions->E_Fact2->text());
+    Net.WD_Fact1 = factors->first;
+    Net.WD_Fact2 = factors->second;
 }
 
 bool TFPROFI_Network::check_IDs() {

@@ -8,7 +8,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <memory>
+
+#include "core/gsd/gsd_file.h"
 #include "core/network/network_model.h"
+#include "core/network/slave_session.h"
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
 
@@ -16,6 +20,7 @@ namespace cartavo::gui {
 
 class TFProfi_Dev;
 class TFMasterOptions;
+struct SlaveDialogInput;
 
 class TFPROFI_Network : public QDialog, public ui::Window {
     Q_OBJECT
@@ -66,6 +71,10 @@ private:
     // Index in Net.Devices of the selected slave node, or -1 (root, detail line, nothing).
     int selected_slave() const;
     void set_read_only(bool ro);
+    // The slave dialog's input: the session, the GSD, the addresses of the slaves other than
+    // Devices[editing] (-1: a new slave) and the master's address.
+    SlaveDialogInput slave_input(network::SlaveSession session,
+                                 std::shared_ptr<const gsd::TGSD_File> gsd, int editing) const;
 
     bool load_failed_ = false;
     ui::Heading* heading_;

@@ -11,6 +11,7 @@
 #include "core/base/numbers.h"
 #include "core/network/master_options.h"
 #include "core/network/slave_edit.h"
+#include "gui/ui/controls.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
 
@@ -18,37 +19,10 @@ namespace cartavo::gui {
 
 namespace {
 
-QLabel* named_label(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QPushButton* ok_button(QWidget* parent) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QStringLiteral("Btn_OK"));
-    b->setIcon(ui::icon(ui::IconKind::Ok));
-    b->setMinimumWidth(100);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QPushButton* cancel_button(QWidget* parent) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QStringLiteral("Btn_Cancel"));
-    b->setIcon(ui::icon(ui::IconKind::Cancel));
-    b->setMinimumWidth(100);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QHBoxLayout* button_row(QPushButton* ok, QPushButton* cancel) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
+using ui::button_row;
+using ui::cancel_button;
+using ui::named_label;
+using ui::ok_button;
 
 } // namespace
 
@@ -85,18 +59,14 @@ TFMasterOptions::TFMasterOptions(QWidget* parent) : QDialog(parent) {
     Label6 = named_label(this, "Label6");
     auto* Label7 = named_label(this, "Label7", QStringLiteral("10"));
     Label10 = named_label(this, "Label10");
-    E_Fact1 = new QLineEdit(QString::fromLatin1(network::kDefaultWdFact1), this);
-    E_Fact1->setObjectName(QStringLiteral("E_Fact1"));
+    E_Fact1 = ui::named_edit(this, "E_Fact1", QString::fromLatin1(network::kDefaultWdFact1));
     Label4 = named_label(this, "Label4");
-    E_Fact2 = new QLineEdit(QString::fromLatin1(network::kDefaultWdFact2), this);
-    E_Fact2->setObjectName(QStringLiteral("E_Fact2"));
+    E_Fact2 = ui::named_edit(this, "E_Fact2", QString::fromLatin1(network::kDefaultWdFact2));
     Label8 = named_label(this, "Label8");
     auto* Label9 = named_label(this, "Label9", QStringLiteral("10"));
     auto* Label11 = named_label(this, "Label11", QStringLiteral("="));
     Label12 = named_label(this, "Label12", QStringLiteral("3000 msec"));
-    QFont bold = Label12->font();
-    bold.setBold(true);
-    Label12->setFont(bold);
+    ui::set_bold(Label12);
     Label12->setMinimumWidth(110);
     for (QLineEdit* e : {E_Fact1, E_Fact2}) {
         e->setFixedWidth(70);
@@ -160,6 +130,19 @@ void TFMasterOptions::Set_Lang() {
     Show_WatchDog();
 }
 
+void TFMasterOptions::set_factors(const QString& fact1, const QString& fact2) {
+    E_Fact1->setText(fact1);
+    E_Fact2->setText(fact2);
+}
+
+std::optional<std::pair<std::string, std::string>> TFMasterOptions::edit(const std::string& fact1,
+                                                                         const std::string& fact2) {
+    set_factors(ui::qs(fact1), ui::qs(fact2));
+    if (ui::show_window(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return std::make_pair(ui::utf8(E_Fact1->text()), ui::utf8(E_Fact2->text()));
+}
+
 void TFMasterOptions::Show_WatchDog() {
     Label12->setText(
         ui::qs(network::watchdog_display(ui::utf8(E_Fact1->text()), ui::utf8(E_Fact2->text()))));
@@ -176,13 +159,9 @@ void TFMasterOptions::Btn_OKClick() {
 TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFAddModule"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Label3 = named_label(this, "Label3");
-    QFont bold = Label3->font();
-    bold.setBold(true);
-    Label3->setFont(bold);
+    Label3 = ui::bold_label(this, "Label3");
     Label1 = named_label(this, "Label1");
-    E_Desc_Mod = new QLineEdit(this);
-    E_Desc_Mod->setObjectName(QStringLiteral("E_Desc_Mod"));
+    E_Desc_Mod = ui::named_edit(this, "E_Desc_Mod");
     Label2 = named_label(this, "Label2");
     ASG_Add_Mod = new ui::Grid(this);
     ASG_Add_Mod->setObjectName(QStringLiteral("ASG_Add_Mod"));
@@ -235,11 +214,29 @@ void TFAddModule::prepare_add() {
     fill({});
 }
 
-void TFAddModule::prepare_modify(const QString& name, const std::vector<std::uint8_t>& config) {
+void TFAddModule::prepare_modify(const std::string& name, const std::vector<std::uint8_t>& config) {
     setWindowTitle(ui::text(346));
     used_ = true;
-    E_Desc_Mod->setText(name);
+    E_Desc_Mod->setText(ui::qs(name));
     fill(config);
+}
+
+std::optional<ManualModuleEntry> TFAddModule::run() {
+    result_.reset();
+    if (ui::show_window(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return result_;
+}
+
+std::optional<ManualModuleEntry> TFAddModule::add() {
+    prepare_add();
+    return run();
+}
+
+std::optional<ManualModuleEntry> TFAddModule::modify(const std::string& name,
+                                                     const std::vector<std::uint8_t>& config) {
+    prepare_modify(name, config);
+    return run();
 }
 
 void TFAddModule::bitbtn1Click() {
@@ -256,9 +253,7 @@ void TFAddModule::bitbtn1Click() {
         ui::error(ui::text(read.error_text));
         return;
     }
-    Conf_Module.fill(0);
-    std::copy(read.config.begin(), read.config.end(), Conf_Module.begin());
-    len_Conf_Mod = static_cast<int>(read.config.size());
+    result_ = ManualModuleEntry{ui::utf8(E_Desc_Mod->text()), read.config};
     accept();
 }
 
@@ -267,10 +262,7 @@ void TFAddModule::bitbtn1Click() {
 TFMoveModule::TFMoveModule(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFMoveModule"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Label1 = named_label(this, "Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+    Label1 = ui::bold_label(this, "Label1");
     Label2 = named_label(this, "Label2");
     CB_Pos = new QComboBox(this);
     CB_Pos->setObjectName(QStringLiteral("CB_Pos"));
@@ -308,18 +300,21 @@ void TFMoveModule::prepare(int count, int current) {
     CB_Pos->setCurrentIndex(current - 1);
 }
 
+std::optional<int> TFMoveModule::choose(int count, int current) {
+    prepare(count, current);
+    if (ui::show_window(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return CB_Pos->currentIndex() + 1;
+}
+
 // --- TFAddUsrPrm ---------------------------------------------------------------------------------
 
 TFAddUsrPrm::TFAddUsrPrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFAddUsrPrm"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Label1 = named_label(this, "Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+    Label1 = ui::bold_label(this, "Label1");
     Label2 = named_label(this, "Label2");
-    E_Num_Usr_Prm = new QLineEdit(QStringLiteral("0"), this);
-    E_Num_Usr_Prm->setObjectName(QStringLiteral("E_Num_Usr_Prm"));
+    E_Num_Usr_Prm = ui::named_edit(this, "E_Num_Usr_Prm", QStringLiteral("0"));
     E_Num_Usr_Prm->setFixedWidth(70);
     Label3 = named_label(this, "Label3");
     ASG_Add_Usr_Prm = new ui::Grid(this);
@@ -389,6 +384,14 @@ void TFAddUsrPrm::prepare(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
+std::optional<std::vector<std::uint8_t>> TFAddUsrPrm::edit(const std::vector<std::uint8_t>& bytes) {
+    prepare(bytes);
+    result_.reset();
+    if (ui::show_window(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return result_;
+}
+
 bool TFAddUsrPrm::FormShow() {
     E_Num_Usr_PrmChange();
     return true;
@@ -404,8 +407,7 @@ void TFAddUsrPrm::bitbtn1Click() {
         ui::error(ui::text(358));
         return;
     }
-    len_User_PRM = n;
-    User_PRM = *bytes;
+    result_ = *bytes;
     accept();
 }
 

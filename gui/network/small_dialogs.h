@@ -3,8 +3,11 @@
 // a module typed in by hand (TFAddModule), a module's new slot (TFMoveModule) and the user
 // parameter bytes typed in by hand (TFAddUsrPrm). Their rules live in core/network
 // (master_options.h, slave_edit.h); these only move texts between the rules and the controls.
-#include <array>
+// Each is opened with its input and gives back its result (nothing when cancelled).
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QComboBox>
@@ -27,6 +30,12 @@ class TFMasterOptions : public QDialog, public ui::Window {
 public:
     explicit TFMasterOptions(QWidget* parent = nullptr);
     void Set_Lang() override;
+    // The two factor texts shown, then modal: the texts as accepted, or nothing.
+    std::optional<std::pair<std::string, std::string>> edit(const std::string& fact1,
+                                                            const std::string& fact2);
+    void set_factors(const QString& fact1, const QString& fact2);
+
+private:
     void Show_WatchDog(); // refreshes Label12 from the two factors
     void Btn_OKClick();
 
@@ -35,8 +44,6 @@ public:
     QLabel* Label12; // the watchdog time or text 202
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
-
-private:
     ui::Heading* heading_;
     QLabel* Label1;
     QLabel* Label2;
@@ -46,6 +53,12 @@ private:
     QLabel* Label10;
     QLabel* Label4;
     QLabel* Label8;
+};
+
+// A module typed in by hand: its description and configuration bytes.
+struct ManualModuleEntry {
+    std::string name;
+    std::vector<std::uint8_t> config; // 1 to 21 bytes, exactly one configuration identifier
 };
 
 // A module typed in by hand: a description and up to 21 configuration bytes in a grid of
@@ -61,19 +74,24 @@ public:
     void prepare_add();
     // Modifying a hand-entered module: caption text 346, its name and its configuration bytes
     // (bytes 1 to 16 in the first row, 17 and on in the second).
-    void prepare_modify(const QString& name, const std::vector<std::uint8_t>& config);
+    void prepare_modify(const std::string& name, const std::vector<std::uint8_t>& config);
+    // prepare_add / prepare_modify, then modal: the entry accepted, or nothing.
+    std::optional<ManualModuleEntry> add();
+    std::optional<ManualModuleEntry> modify(const std::string& name,
+                                            const std::vector<std::uint8_t>& config);
+    // What the last OK accepted.
+    const std::optional<ManualModuleEntry>& result() const { return result_; }
+
+private:
     void bitbtn1Click(); // OK
+    void fill(const std::vector<std::uint8_t>& config);
+    std::optional<ManualModuleEntry> run();
 
     QLineEdit* E_Desc_Mod;
     ui::Grid* ASG_Add_Mod;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
-    // The result of OK.
-    std::array<std::uint8_t, network::kMaxConfBytes> Conf_Module{};
-    int len_Conf_Mod = 0;
-
-private:
-    void fill(const std::vector<std::uint8_t>& config);
+    std::optional<ManualModuleEntry> result_;
     bool used_ = false; // the description starts as text 345 only the first time
     QLabel* Label1;
     QLabel* Label2;
@@ -86,14 +104,15 @@ class TFMoveModule : public QDialog, public ui::Window {
 public:
     explicit TFMoveModule(QWidget* parent = nullptr);
     void Set_Lang() override;
+    // Slots "1" to count, with `current` chosen.
     void prepare(int count, int current);
-    int position() const { return CB_Pos->currentIndex() + 1; }
+    // prepare, then modal: the slot chosen (1-based), or nothing.
+    std::optional<int> choose(int count, int current);
 
+private:
     QComboBox* CB_Pos;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
-
-private:
     QLabel* Label1;
     QLabel* Label2;
 };
@@ -107,19 +126,21 @@ public:
     bool FormShow() override;
     // Loads the count and the bytes into the controls.
     void prepare(const std::vector<std::uint8_t>& bytes);
+    // prepare, then modal: the bytes accepted (at most 237), or nothing.
+    std::optional<std::vector<std::uint8_t>> edit(const std::vector<std::uint8_t>& bytes);
+    // What the last OK accepted.
+    const std::optional<std::vector<std::uint8_t>>& result() const { return result_; }
+
+private:
     void E_Num_Usr_PrmChange();
     void bitbtn1Click(); // OK
+    void set_rows(int n);
 
     QLineEdit* E_Num_Usr_Prm;
     ui::Grid* ASG_Add_Usr_Prm;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
-    // The result of OK.
-    std::vector<std::uint8_t> User_PRM;
-    int len_User_PRM = 0;
-
-private:
-    void set_rows(int n);
+    std::optional<std::vector<std::uint8_t>> result_;
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;

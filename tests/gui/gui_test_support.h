@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "tests/support/test_support.h"
+#include "tests/gui/widget_lookup.h"
 
 #include "core/app/app_values.h"
 #include "gui/app/main_window.h"

@@ -14,8 +14,11 @@
 #include <QtTest>
 
 #include "tests/support/test_support.h"
+#include "tests/gui/widget_lookup.h"
 
 #include "core/app/app_values.h"
+#include "core/gsd/gsd_file.h"
+#include "core/network/slave_session.h"
 #include "gui/network/network_windows.h"
 #include "gui/network/profi_dev.h"
 #include "gui/network/profi_network.h"
@@ -69,19 +72,27 @@ public:
                       fs::copy_options::overwrite_existing);
         return gsd_dir() / fs::path(name);
     }
-    // Opens the slave dialog for a new slave on a GSD file of the project (FormShow only).
+    // A GSD copy of the project decoded (nullptr when it cannot be read).
+    static std::shared_ptr<const gsd::TGSD_File> decode(const fs::path& file) {
+        auto g = std::make_shared<gsd::TGSD_File>();
+        g->NameFile_GSD = file.string();
+        return g->Decode_File() ? g : nullptr;
+    }
+    // Opens the slave dialog, without its modal run, through its input: a new slave on a GSD
+    // file of the project (as Add does), or a stored one (as Modify does).
     bool open_new(std::string_view name) {
-        w.dev->File_GSD = install(name);
-        w.dev->New_Dev = 1;
-        for (QCheckBox* c : {w.dev->CB_En_Sync, w.dev->CB_En_Freeze}) {
-            c->setEnabled(true);
-            c->setChecked(false);
-        }
-        for (QCheckBox* c : {w.dev->CB_En_PROFI_TO, w.dev->CB_En_Modbus_TO, w.dev->CB_Read_Mod_Conf,
-                             w.dev->CB_SendBroadcast})
-            c->setChecked(false);
-        w.dev->E_TO_Modbus->setText(QStringLiteral("1000"));
-        return w.dev->FormShow();
+        const auto g = decode(install(name));
+        if (!g)
+            return false;
+        w.dev->open({network::new_session(*g), g, {}, 255});
+        return true;
+    }
+    bool open_stored(const network::Device& d, std::string_view name) {
+        const auto g = decode(install(name));
+        if (!g)
+            return false;
+        w.dev->open({network::session_from_device(d, *g), g, {}, 255});
+        return true;
     }
     // Text numbers of the messages shown since the last clear, in order (-1 for a text that is
     // no table entry).
@@ -109,7 +120,7 @@ private:
 };
 
 // Clicks OK of a dialog run by the prompter and returns the result it left.
-inline int click_ok(QDialog& d, QPushButton* ok) {
+inline int click_ok(QDialog& d, QAbstractButton* ok) {
     d.setResult(QDialog::Rejected);
     ok->click();
     return d.result();

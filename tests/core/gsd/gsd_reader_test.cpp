@@ -150,7 +150,7 @@ TEST(GsdDeviceKeys, ConstantParameterBytes) {
     EXPECT_EQ(g.Len_Ext_Prm_Data_Const, 5);
     EXPECT_TRUE(test::bytes_equal(
         std::string("\x09\x00\x00\x01\x02", 5),
-        std::string(g.Arr_Ext_Prm_Data_Modify.begin(), g.Arr_Ext_Prm_Data_Modify.begin() + 5)));
+        std::string(g.Arr_Ext_Prm_Data_Const.begin(), g.Arr_Ext_Prm_Data_Const.begin() + 5)));
 
     // Later lines overwrite; blanks inside the parentheses are allowed.
     g = decode("Ext_User_Prm_Data_Const(0) = 1,2,3\nExt_User_Prm_Data_Const( 1 ) = 7\n");
@@ -317,29 +317,6 @@ TEST(GsdModules, ModuleListOperations) {
     EXPECT_EQ(*copy, g.Modules_List[0]);
     EXPECT_EQ(copy->List_TExt_User_Prm_Data_Ref.size(), 1u);
 
-    for (int i = 0; i < 3; ++i)
-        g.Selected_Modules.push_back(*g.Copy_Module(i));
-    EXPECT_EQ(g.Byte_In_Used(), 1 + 0 + 2);
-    EXPECT_EQ(g.Byte_Out_Used(), 0 + 2 + 2);
-    EXPECT_EQ(g.GetNumBytesModulePrmUsed(), 5);
-
-    auto names = [](const TGSD_File& f) {
-        std::string s;
-        for (const auto& m : f.Selected_Modules)
-            s += m.Mod_Name;
-        return s;
-    };
-    struct Move {
-        int from, to;
-        const char* result;
-    };
-    const Move moves[] = {{0, 2, "BCA"}, {2, 0, "CAB"}, {1, 1, "ABC"}, {0, 1, "BAC"},
-                          {2, 1, "ACB"}, {0, 3, "ABC"}, {-1, 0, "ABC"}};
-    for (const auto& mv : moves) {
-        TGSD_File f = g;
-        f.Move_Module(mv.from, mv.to);
-        EXPECT_EQ(names(f), mv.result) << mv.from << " -> " << mv.to;
-    }
     EXPECT_TRUE(Is_Manual_Module_Ref(Manual_Module_Ref));
     EXPECT_TRUE(Is_Manual_Module_Ref(0x7FFFFFFF));
     EXPECT_FALSE(Is_Manual_Module_Ref(0x0FFFFFFE));
@@ -395,14 +372,13 @@ TEST(GsdFile, DecodeFileReportsFilesItCannotRead) {
     auto good = dir / "good.gsd";
     test::write_text(good, "Ident_Number = 5\nModule = \"M\" 0x10\nEndModule\n");
     g.NameFile_GSD = good.string();
-    g.Selected_Modules.push_back(TModule{});
     EXPECT_TRUE(g.Decode_File(&error));
     EXPECT_EQ(g.Ident_Number, 5);
     EXPECT_EQ(g.Modules_List.size(), 1u);
-    // Decoding again starts afresh and leaves the slave's own choices alone.
+    // Decoding again starts afresh.
     EXPECT_TRUE(g.Decode_File());
     EXPECT_EQ(g.Modules_List.size(), 1u);
-    EXPECT_EQ(g.Selected_Modules.size(), 1u);
+    EXPECT_EQ(g.NameFile_GSD, good.string());
 }
 
 } // namespace

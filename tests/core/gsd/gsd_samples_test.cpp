@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/gsd/gsd_file.h"
+#include "core/network/slave_session.h"
 #include "tests/support/test_support.h"
 
 namespace cartavo::gsd {
@@ -198,7 +199,8 @@ TEST(GsdSamples, EverySampleDecodesWithTheValuesReadOffTheFile) {
             EXPECT_EQ(g.Len_Ext_Prm_Data_Const, s.device_len);
         }
         EXPECT_EQ(first(g.Arr_Ext_Prm_Data_Const, s.device.size()), s.device);
-        EXPECT_EQ(first(g.Arr_Ext_Prm_Data_Modify, s.device.size()), s.device);
+        EXPECT_EQ(first(network::new_session(g).Arr_Ext_Prm_Data_Modify, s.device.size()),
+                  s.device);
         for (const auto& ref : g.List_TExt_User_Prm_Data_Ref)
             EXPECT_NE(g.Get_ExtUserPrmData(ref.Ref_Prm_Data), nullptr);
     }

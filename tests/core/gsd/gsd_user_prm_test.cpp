@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/gsd/gsd_file.h"
+#include "core/network/slave_session.h"
 #include "tests/support/test_support.h"
 
 namespace cartavo::gsd {
@@ -62,7 +63,7 @@ TEST(GsdUserPrm, DeviceDefaultsOverTheConstantBytes) {
         EXPECT_TRUE(test::bytes_equal(
             c.bytes, head(g.Arr_Ext_Prm_Data_Const, static_cast<int>(c.bytes.size()))));
         EXPECT_EQ(g.Len_Ext_Prm_Data_Const, c.len);
-        EXPECT_EQ(head(g.Arr_Ext_Prm_Data_Modify, g.Len_Ext_Prm_Data_Const),
+        EXPECT_EQ(head(network::new_session(g).Arr_Ext_Prm_Data_Modify, g.Len_Ext_Prm_Data_Const),
                   head(g.Arr_Ext_Prm_Data_Const, g.Len_Ext_Prm_Data_Const));
         EXPECT_EQ(g.Arr_Ext_Prm_Data_Const[244], 0);
     }
@@ -184,7 +185,9 @@ TEST(GsdUserPrm, ModuleDefaultsAndTheEditedCopies) {
                     "Ext_User_Prm_Data_Ref(0) = 1\nExt_User_Prm_Data_Ref(2) = 2\n"
                     "Ext_User_Prm_Data_Ref(244) = 2\nEndModule\n");
     EXPECT_EQ(g.Len_Ext_Prm_Data_Const, 4); // clipped to Max_User_Prm_Data_Len
-    EXPECT_EQ(head(g.Arr_Ext_Prm_Data_Modify, 6), std::string("\x01\x02\x03\x04\x00\x00", 6));
+    // A slave starts from the device bytes up to that length, the rest zero.
+    EXPECT_EQ(head(network::new_session(g).Arr_Ext_Prm_Data_Modify, 6),
+              std::string("\x01\x02\x03\x04\x00\x00", 6));
     const auto& m = g.Modules_List.at(0);
     EXPECT_TRUE(
         test::bytes_equal(std::string("\xFE\xEE\x0A\x0B", 4), head(m.Ext_User_Prm_Data_Const, 4)));
@@ -206,11 +209,11 @@ TEST(GsdUserPrm, ReadingAndWritingValues) {
     auto ref = [](int start, int r) { return TExt_User_Prm_Data_Ref{start, r}; };
 
     // BitArea(4-6) at byte 2 over 0xFF: default 5 gives 0xDF, reads 5, writing 2 gives 0xAF.
-    EXPECT_EQ(g.Arr_Ext_Prm_Data_Modify[2], 0xDF);
-    EXPECT_EQ(g.Get_Value_User_Prm_Modify(ref(2, 1), def(1)), 5);
-    g.Set_Value_User_Prm_Modify(2, ref(2, 1), def(1));
-    EXPECT_EQ(g.Arr_Ext_Prm_Data_Modify[2], 0xAF);
-    EXPECT_EQ(g.Arr_Ext_Prm_Data_Const[2], 0xDF); // defaults never change
+    PrmArray bytes = g.Arr_Ext_Prm_Data_Const;
+    EXPECT_EQ(bytes[2], 0xDF);
+    EXPECT_EQ(Read_Field(bytes, 2, def(1)), 5);
+    Write_Field(bytes, 2, def(1), 2);
+    EXPECT_EQ(bytes[2], 0xAF);
 
     struct Case {
         int r, start;
@@ -231,26 +234,25 @@ TEST(GsdUserPrm, ReadingAndWritingValues) {
         {3, -1, 0x1234, 0, ""},
     };
     for (const auto& c : cases) {
-        TGSD_File f = g;
+        PrmArray a = g.Arr_Ext_Prm_Data_Const;
         SCOPED_TRACE(def(c.r).Ext_User_Prm_Data_Name + " at " + std::to_string(c.start));
-        f.Set_Value_User_Prm_Modify(c.write, ref(c.start, c.r), def(c.r));
-        EXPECT_EQ(f.Get_Value_User_Prm_Modify(ref(c.start, c.r), def(c.r)), c.read);
+        Write_Field(a, c.start, def(c.r), c.write);
+        EXPECT_EQ(Read_Field(a, c.start, def(c.r)), c.read);
         if (!c.bytes.empty()) {
-            EXPECT_TRUE(
-                test::bytes_equal(c.bytes, std::string(f.Arr_Ext_Prm_Data_Modify.begin() + c.start,
-                                                       f.Arr_Ext_Prm_Data_Modify.begin() + c.start +
-                                                           static_cast<long>(c.bytes.size()))));
+            EXPECT_TRUE(test::bytes_equal(
+                c.bytes, std::string(a.begin() + c.start,
+                                     a.begin() + c.start + static_cast<long>(c.bytes.size()))));
         }
         if (c.start >= 240 || c.start < 0) {
-            EXPECT_EQ(f.Arr_Ext_Prm_Data_Modify, g.Arr_Ext_Prm_Data_Modify);
+            EXPECT_EQ(a, g.Arr_Ext_Prm_Data_Const);
         }
 
         // The module operations follow the same rules on a module's edited bytes.
         TModule m;
-        m.Ext_User_Prm_Data_Modify = g.Arr_Ext_Prm_Data_Modify;
-        f.Set_Value_Prm_Modify(c.write, m, ref(c.start, c.r), def(c.r));
-        EXPECT_EQ(m.Ext_User_Prm_Data_Modify, f.Arr_Ext_Prm_Data_Modify);
-        EXPECT_EQ(f.Get_Value_Prm_Modify(m, ref(c.start, c.r), def(c.r)), c.read);
+        m.Ext_User_Prm_Data_Modify = g.Arr_Ext_Prm_Data_Const;
+        g.Set_Value_Prm_Modify(c.write, m, ref(c.start, c.r), def(c.r));
+        EXPECT_EQ(m.Ext_User_Prm_Data_Modify, a);
+        EXPECT_EQ(g.Get_Value_Prm_Modify(m, ref(c.start, c.r), def(c.r)), c.read);
     }
 }
 

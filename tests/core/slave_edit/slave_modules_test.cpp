@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/network/slave_modules.h"
+#include "tests/core/slave_edit/slave_edit_support.h"
 #include "tests/support/test_support.h"
 #include "core/text/text_table.h"
 
@@ -9,20 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-gsd::TGSD_File load(const char* name) {
-    gsd::TGSD_File g;
-    g.NameFile_GSD = (fs::path(CARTAVO_TEST_DATA_DIR) / "gui_network" / name).string();
-    std::string error;
-    EXPECT_TRUE(g.Decode_File(&error)) << error;
-    return g;
-}
-
-std::vector<std::string> names(const gsd::TGSD_File& g) {
-    std::vector<std::string> out;
-    for (const auto& m : g.Selected_Modules)
-        out.push_back(m.Mod_Name);
-    return out;
-}
+using test_slave::load;
+using test_slave::names;
 
 // Catalogue of limits.gsd: 0 "In 6", 1 "In 4 Prm 2", 2 "Out 4", 3 "Out 1 Prm 2", 4 "InOut 2";
 // limits input 8, output 6, data 13, module parameters 3, four modules.
@@ -47,65 +36,36 @@ TEST(InsertChecks, EachLimitAndTheTwoMessageCase) {
             g.Max_Output_Len = -1; // only the count limit is in the way
             g.Max_Data_Len = -1;
         }
+        SlaveSession s = new_session(g);
         for (int i : c.first)
-            ASSERT_TRUE(insert_module(g, i).empty()) << c.what << ": module " << i;
-        const std::size_t before = g.Selected_Modules.size();
-        EXPECT_EQ(insert_module(g, c.then), c.messages) << c.what;
-        EXPECT_EQ(g.Selected_Modules.size(), before) << c.what;
+            ASSERT_TRUE(insert_module(s, g, i).empty()) << c.what << ": module " << i;
+        const std::size_t before = s.Selected_Modules.size();
+        EXPECT_EQ(insert_module(s, g, c.then), c.messages) << c.what;
+        EXPECT_EQ(s.Selected_Modules.size(), before) << c.what;
     }
 }
 
 TEST(InsertChecks, InsertAllStopsAtTheFirstRefusal) {
     gsd::TGSD_File g = load("max_module.gsd");
-    g.Selected_Modules.push_back(make_manual_module("Old", std::vector<std::uint8_t>{0x10}));
-    EXPECT_EQ(insert_all_modules(g), std::vector<int>{327});
-    EXPECT_EQ(names(g), (std::vector<std::string>{"A", "B", "C"}));
+    SlaveSession s = new_session(g);
+    s.Selected_Modules.push_back(make_manual_module("Old", std::vector<std::uint8_t>{0x10}));
+    EXPECT_EQ(insert_all_modules(s, g), std::vector<int>{327});
+    EXPECT_EQ(names(s), (std::vector<std::string>{"A", "B", "C"}));
 
     gsd::TGSD_File l = load("limits.gsd");
-    EXPECT_EQ(insert_all_modules(l), std::vector<int>{328});
-    EXPECT_EQ(names(l), std::vector<std::string>{"In 6"});
+    SlaveSession t = new_session(l);
+    EXPECT_EQ(insert_all_modules(t, l), std::vector<int>{328});
+    EXPECT_EQ(names(t), std::vector<std::string>{"In 6"});
 }
 
 TEST(InsertChecks, ManualModuleCountsItsBytesAndBypassesLimits) {
     gsd::TGSD_File g = load("max_module.gsd");
+    SlaveSession s = new_session(g);
     for (int i = 0; i < 3; ++i)
-        g.Selected_Modules.push_back(
+        s.Selected_Modules.push_back(
             make_manual_module("M", std::vector<std::uint8_t>{0x40, 0x83}));
-    EXPECT_EQ(g.Selected_Modules[0].Module_Reference, Manual_Module_Ref);
-    EXPECT_EQ(g.Byte_In_Used(), 12); // 0x40 0x83: one input length byte of 4 bytes
-}
-
-TEST(StoredModules, RebuildDropsMissingAndChecksParameterLength) {
-    gsd::TGSD_File g = load("limits.gsd");
-    StoredSlave s;
-    TModulo gone;
-    gone.Riferimanto = 9; // not in the catalogue
-    TModulo prm_ok;
-    prm_ok.Riferimanto = 2;
-    TModulo manual;
-    manual.Riferimanto = Manual_Module_Ref;
-    manual.Desc_Mod = "Hand";
-    manual.Len_Conf_Mod = 2;
-    manual.Data_Conf_Mod[0] = 0x40;
-    manual.Data_Conf_Mod[1] = 0x83;
-    TModulo prm_bad = prm_ok;
-    prm_bad.Riferimanto = 4;
-    s.modules = {gone, prm_ok, manual, prm_bad};
-    s.module_prm.resize(4);
-    s.module_prm[1].Len_User_Prm_Data = 2;
-    s.module_prm[1].User_Prm_Data[0] = 0x77;
-    s.module_prm[1].User_Prm_Data[1] = 0x88;
-    s.module_prm[3].Len_User_Prm_Data = 1; // differs from the GSD's 2: defaults stay
-    s.module_prm[3].User_Prm_Data[0] = 0x99;
-    s.prm_modify = {0x5A};
-    rebuild_selected_modules(g, s);
-    ASSERT_EQ(names(g), (std::vector<std::string>{"In 4 Prm 2", "Hand", "Out 1 Prm 2"}));
-    EXPECT_EQ(g.Selected_Modules[0].Ext_User_Prm_Data_Modify[0], 0x77);
-    EXPECT_EQ(g.Selected_Modules[0].Ext_User_Prm_Data_Modify[1], 0x88);
-    EXPECT_EQ(g.Selected_Modules[1].Len_Config, 2);
-    EXPECT_EQ(g.Selected_Modules[1].Byte_In(), 4);
-    EXPECT_EQ(g.Selected_Modules[2].Ext_User_Prm_Data_Modify[0], 0x03);
-    EXPECT_EQ(g.Arr_Ext_Prm_Data_Modify[0], 0x5A);
+    EXPECT_EQ(s.Selected_Modules[0].Module_Reference, Manual_Module_Ref);
+    EXPECT_EQ(s.Byte_In_Used(), 12); // 0x40 0x83: one input length byte of 4 bytes
 }
 
 const gsd::TExtUserPrmData& def(const gsd::TGSD_File& g, int ref) {
@@ -142,59 +102,26 @@ TEST(ParameterValues, ValueListsAndAcceptedValues) {
     EXPECT_TRUE(value_accepted(def(g, 12), 8));
     EXPECT_TRUE(value_accepted(def(g, 14), 4294967295LL));
     EXPECT_FALSE(value_accepted(def(g, 14), -1));
+
+    // Apply writes only what is accepted: the Bit "Enable" at byte 0 takes 1, not 2.
+    gsd::PrmArray bytes{};
+    const gsd::TExt_User_Prm_Data_Ref enable{0, 10};
+    EXPECT_FALSE(apply_value(bytes, enable, def(g, 10), 2));
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_TRUE(apply_value(bytes, enable, def(g, 10), 1));
+    EXPECT_EQ(bytes[0], 0x08);
 }
 
-TEST(FillRule, DeviceFromDialogResult) {
+TEST(ParameterValues, ByteViewsOfDeviceAndModule) {
     gsd::TGSD_File g = load("params.gsd");
-    ASSERT_TRUE(insert_module(g, 0).empty());
-    g.Selected_Modules.push_back(make_manual_module("Hand", std::vector<std::uint8_t>{0x40, 0x83}));
-    g.Selected_Modules[0].Ext_User_Prm_Data_Modify[0] = 0x12;
-    g.Arr_Ext_Prm_Data_Modify[1] = 8;
-    g.Use_Usr_PRM_Manually = true;
-    g.Len_Usr_PRM_Manually = 2;
-    g.Data_Usr_PRM_Manually[0] = 0xAB;
-    g.Data_Usr_PRM_Manually[200] = 0xCD; // all 245 bytes go into the record
-
-    Device d;
-    d.Nome_GDS = "params.gsd";
-    SlaveFields f;
-    f.id = " 0x0C"; // as the address check accepts it
-    f.id_modbus = "1";
-    f.sync = true;
-    f.reset_modbus = true;
-    f.timeout_ms = "oops";
-    f.broadcast = true;
-    fill_device(d, f, g);
-    EXPECT_EQ(d.ID, 12);
-    EXPECT_EQ(d.ID_Modbus, 1);
-    EXPECT_EQ(d.Ena_Sync, 1);
-    EXPECT_EQ(d.Ena_Freeze, 0);
-    EXPECT_EQ(d.Reset_Data_Modbus, 1);
-    EXPECT_EQ(d.TO_Modbus, 1000);
-    EXPECT_EQ(d.Nome_GDS, "params.gsd");
-    EXPECT_EQ(d.Model_N, "\"Param Slave\"");
-    EXPECT_EQ(d.Index_N, 0x0B07);
-    EXPECT_EQ(d.Prm_Data_Len, 32);
-    EXPECT_EQ(d.Prm_Data, (std::vector<std::int32_t>{0x50, 2, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(d.Prm_Data_Modify, (std::vector<std::int32_t>{0x50, 8, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(d.Num_Inp, 8);
-    EXPECT_EQ(d.Num_Out, 0);
-    ASSERT_EQ(d.Mod_Sel.size(), 2u);
-    EXPECT_EQ(d.Mod_Sel[0].Riferimanto, 1);
-    EXPECT_EQ(d.Mod_Sel[0].Desc_Mod, "");
-    EXPECT_EQ(d.Mod_Sel[0].Len_Conf_Mod, 0);
-    EXPECT_EQ(d.Mod_Sel[1].Riferimanto, Manual_Module_Ref);
-    EXPECT_EQ(d.Mod_Sel[1].Desc_Mod, "Hand");
-    EXPECT_EQ(d.Mod_Sel[1].Len_Conf_Mod, 2);
-    EXPECT_EQ(d.Mod_Sel[1].Data_Conf_Mod[1], 0x83);
-    ASSERT_EQ(d.Prm_Data_Module.size(), 2u);
-    EXPECT_EQ(d.Prm_Data_Module[0].Len_User_Prm_Data, 3);
-    EXPECT_EQ(d.Prm_Data_Module[0].User_Prm_Data[0], 0x12);
-    EXPECT_EQ(d.Prm_Data_Module[1].Len_User_Prm_Data, 0);
-    EXPECT_TRUE(d.Use_Usr_PRM_Manually);
-    EXPECT_EQ(d.Data_Usr_PRM_Manually[200], 0xCD);
-    EXPECT_EQ(d.Min_Slave_Intervall, 1);
-    EXPECT_TRUE(d.Send_in_Broadcast);
+    SlaveSession s = new_session(g);
+    EXPECT_EQ(user_prm_view_bytes(s, g), (std::vector<std::uint8_t>{0x50, 2, 0, 0, 0, 0, 0}));
+    s.Len_Usr_PRM_Manually = 2;
+    s.Data_Usr_PRM_Manually[0] = 0xDE;
+    EXPECT_EQ(user_prm_view_bytes(s, g).size(), 7u); // hand-typed bytes not in use yet
+    s.Use_Usr_PRM_Manually = true;
+    EXPECT_EQ(user_prm_view_bytes(s, g), (std::vector<std::uint8_t>{0xDE, 0}));
+    EXPECT_EQ(module_prm_bytes(g.Modules_List[0]), (std::vector<std::uint8_t>{0x03, 0xE8, 0}));
 }
 
 TEST(NetworkRules, TreeTextsAndChecks) {

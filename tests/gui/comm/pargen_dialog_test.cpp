@@ -50,17 +50,17 @@ void PargenDialogTest::cleanup() {
 
 void PargenDialogTest::no_file_shows_the_defaults_and_ok_writes_them() {
     QVERIFY(dlg->FormShow());
-    QCOMPARE(dlg->E_Pro_ID->text(), QStringLiteral("20"));
-    QCOMPARE(dlg->CB_Pro_Baud->currentText(), QStringLiteral("115.2K"));
+    QCOMPARE(find_edit(*dlg, "E_Pro_ID").text(), QStringLiteral("20"));
+    QCOMPARE(find_combo(*dlg, "CB_Pro_Baud").currentText(), QStringLiteral("115.2K"));
     QCOMPARE(dlg->octets[0]->text(), QStringLiteral("192"));
     QCOMPARE(dlg->octets[3]->text(), QStringLiteral("5"));
     QCOMPARE(dlg->octets[7]->text(), QStringLiteral("0"));
     QCOMPARE(dlg->octets[11]->text(), QStringLiteral("1"));
-    QCOMPARE(dlg->E_PROFINET_Port->text(), QStringLiteral("34964"));
-    QVERIFY(!dlg->E_PROFINET_Port->isEnabled());
-    QCOMPARE(dlg->E_PROFINET_Name_Station->text(), QStringLiteral("devicename1"));
+    QCOMPARE(find_edit(*dlg, "E_PROFINET_Port").text(), QStringLiteral("34964"));
+    QVERIFY(!find_edit(*dlg, "E_PROFINET_Port").isEnabled());
+    QCOMPARE(find_edit(*dlg, "E_PROFINET_Name_Station").text(), QStringLiteral("devicename1"));
     QVERIFY(!dlg->Is_Change);
-    dlg->CB_Pro_Sync->click();
+    find_check(*dlg, "CB_Pro_Sync").click();
     ok()->click();
     QVERIFY2(p->prompter.messages.empty(), qPrintable(p->prompter.last_text()));
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
@@ -98,7 +98,7 @@ void PargenDialogTest::validation_reports_the_first_failing_field() {
     QFETCH(int, text);
     QVERIFY(dlg->FormShow());
     // A later field is wrong too: only the first is reported.
-    dlg->E_PROFINET_Port->setText(QStringLiteral("1"));
+    find_edit(*dlg, "E_PROFINET_Port").setText(QStringLiteral("1"));
     dlg->findChild<QLineEdit*>(field)->setText(value);
     ok()->click();
     QCOMPARE(p->prompter.messages.size(), std::size_t(1));
@@ -222,13 +222,16 @@ void PargenDialogTest::a_pasted_address_fills_its_row() {
 
 void PargenDialogTest::name_of_station_is_lower_case_and_at_most_31() {
     QVERIFY(dlg->FormShow());
-    dlg->E_PROFINET_Name_Station->clear();
-    QTest::keyClicks(dlg->E_PROFINET_Name_Station, QStringLiteral("PLC-Line7-GATEWAY-"));
-    QCOMPARE(dlg->E_PROFINET_Name_Station->text(), QStringLiteral("plc-line7-gateway-"));
+    find_edit(*dlg, "E_PROFINET_Name_Station").clear();
+    QTest::keyClicks(&find_edit(*dlg, "E_PROFINET_Name_Station"),
+                     QStringLiteral("PLC-Line7-GATEWAY-"));
+    QCOMPARE(find_edit(*dlg, "E_PROFINET_Name_Station").text(),
+             QStringLiteral("plc-line7-gateway-"));
     QVERIFY(dlg->Is_Change);
-    QTest::keyClicks(dlg->E_PROFINET_Name_Station, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-    QCOMPARE(dlg->E_PROFINET_Name_Station->text().size(), 31);
-    dlg->E_PROFINET_Name_Station->clear();
+    QTest::keyClicks(&find_edit(*dlg, "E_PROFINET_Name_Station"),
+                     QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    QCOMPARE(find_edit(*dlg, "E_PROFINET_Name_Station").text().size(), 31);
+    find_edit(*dlg, "E_PROFINET_Name_Station").clear();
     ok()->click();
     QVERIFY(read_text(file()).find("<Profinet_Name_Of_Station />") != std::string::npos ||
             read_text(file()).find("<Profinet_Name_Of_Station></Profinet_Name_Of_Station>") !=
@@ -261,14 +264,14 @@ void PargenDialogTest::cancel_asks_only_after_a_change() {
 
     QVERIFY(dlg->FormShow());
     dlg->setResult(-1);
-    QTest::keyClicks(dlg->E_Pro_ID, QStringLiteral("5"));
+    QTest::keyClicks(&find_edit(*dlg, "E_Pro_ID"), QStringLiteral("5"));
     p->prompter.answers = {ui::Answer::No};
     cancel()->click();
     QCOMPARE(p->prompter.last_text(),
              QStringLiteral("Do you want to exit without saving changes?"));
     QCOMPARE(p->prompter.messages.back().box, ui::Box::Confirm);
     QCOMPARE(dlg->result(), -1); // still open
-    QCOMPARE(dlg->E_Pro_ID->text(), QStringLiteral("205"));
+    QCOMPARE(find_edit(*dlg, "E_Pro_ID").text(), QStringLiteral("205"));
     p->prompter.answers = {ui::Answer::Yes};
     cancel()->click();
     QCOMPARE(dlg->result(), int(QDialog::Rejected));

@@ -14,6 +14,11 @@ using namespace cartavo::guitest;
 
 namespace {
 
+// Octet i (0-based) of the device address.
+QLineEdit& octet(const QWidget& dlg, int i) {
+    return find_edit(dlg, QStringLiteral("E_IP%1").arg(i + 1));
+}
+
 QPushButton* button(QWidget* w, const char* name) {
     return w->findChild<QPushButton*>(QString::fromLatin1(name));
 }
@@ -62,34 +67,34 @@ void DeviceDialogsTest::ping_dialog_proposes_the_address_of_pargen() {
             "<Par_Gen><Eth_IP1>10</Eth_IP1><Eth_IP2>1</Eth_IP2><Eth_IP4>9</Eth_IP4></Par_Gen>");
     });
     auto* dlg = p.get<gui::TFPingExecute>("TFPingExecute");
-    dlg->Edit1->setText(QStringLiteral("typed earlier"));
+    find_edit(*dlg, "Edit1").setText(QStringLiteral("typed earlier"));
     dlg->FormShow();
-    QCOMPARE(dlg->Edit1->text(), QStringLiteral("10.1.255.9"));
+    QCOMPARE(find_edit(*dlg, "Edit1").text(), QStringLiteral("10.1.255.9"));
     fs::remove(p.projects() / "Demo" / "pargen.xml");
     dlg->FormShow();
-    QCOMPARE(dlg->Edit1->text(), QStringLiteral("255.255.255.255"));
-    QCOMPARE(dlg->Edit1->maxLength(), 15);
+    QCOMPARE(find_edit(*dlg, "Edit1").text(), QStringLiteral("255.255.255.255"));
+    QCOMPARE(find_edit(*dlg, "Edit1").maxLength(), 15);
 }
 
 void DeviceDialogsTest::ping_results_found_and_error() {
     Program p;
     auto* dlg = p.get<gui::TFPingExecute>("TFPingExecute");
     auto* result = p.get<gui::TFPing>("TFPing");
-    dlg->Edit1->setText(QStringLiteral("host.invalid"));
+    find_edit(*dlg, "Edit1").setText(QStringLiteral("host.invalid"));
     button(dlg, "Btn_Ping")->click();
     QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFPing")});
     QCOMPARE(result->shown_kind(), 2);
     QCOMPARE(result->windowTitle(), QStringLiteral("Ping! Error!!!"));
-    QCOMPARE(result->Label1->text(), QStringLiteral("Error!!! Check the Ip Address"));
+    QCOMPARE(find_label(*result, "Label1").text(), QStringLiteral("Error!!! Check the Ip Address"));
 
-    dlg->Edit1->setText(QStringLiteral("127.0.0.1"));
+    find_edit(*dlg, "Edit1").setText(QStringLiteral("127.0.0.1"));
     button(dlg, "Btn_Ping")->click();
     if (result->shown_kind() == 2)
         QSKIP(qPrintable(QStringLiteral("ICMP echo is not allowed here: ") +
-                         result->L_Detail->text()));
+                         find_label(*result, "L_Detail").text()));
     QCOMPARE(result->shown_kind(), 0);
     QCOMPARE(result->windowTitle(), QStringLiteral("Ping! Device Found!"));
-    QCOMPARE(result->Label1->text(), QStringLiteral("Device Found!"));
+    QCOMPARE(find_label(*result, "Label1").text(), QStringLiteral("Device Found!"));
 }
 
 void DeviceDialogsTest::update_dialog_takes_the_remembered_address() {
@@ -106,12 +111,12 @@ void DeviceDialogsTest::update_dialog_takes_the_remembered_address() {
         app::values().Device_IP = ip;
         dlg->FormShow();
         QStringList parts;
-        for (QLineEdit* e : dlg->E_IP)
-            parts << e->text();
+        for (int i = 0; i < 4; ++i)
+            parts << octet(*dlg, i).text();
         QCOMPARE(parts.join(QLatin1Char('|')), shown);
     }
     QVERIFY(!dlg->options_page_shown());
-    QVERIFY(dlg->LPing->text().isEmpty());
+    QVERIFY(find_label(*dlg, "LPing").text().isEmpty());
 }
 
 void DeviceDialogsTest::next_is_refused_before_a_successful_ping() {
@@ -125,19 +130,19 @@ void DeviceDialogsTest::next_is_refused_before_a_successful_ping() {
     QVERIFY(!dlg->options_page_shown());
 
     // A failed ping keeps Next refused.
-    dlg->E_IP[3]->setText(QStringLiteral("x"));
+    octet(*dlg, 3).setText(QStringLiteral("x"));
     button(dlg, "Btn_Ping")->click();
-    QCOMPARE(dlg->LPing->text(), QStringLiteral("Error!!! Check the Ip Address"));
+    QCOMPARE(find_label(*dlg, "LPing").text(), QStringLiteral("Error!!! Check the Ip Address"));
     p.prompter.clear();
     button(dlg, "Btn_Next")->click();
     QCOMPARE(p.prompter.last_text(), QStringLiteral("Device not found in network"));
 
-    dlg->E_IP[3]->setText(QStringLiteral("1"));
+    octet(*dlg, 3).setText(QStringLiteral("1"));
     button(dlg, "Btn_Ping")->click();
     if (!dlg->Esegui_Ping)
-        QSKIP(
-            qPrintable(QStringLiteral("ICMP echo is not allowed here: ") + dlg->LPing->toolTip()));
-    QCOMPARE(dlg->LPing->text(), QStringLiteral("Device Found!"));
+        QSKIP(qPrintable(QStringLiteral("ICMP echo is not allowed here: ") +
+                         find_label(*dlg, "LPing").toolTip()));
+    QCOMPARE(find_label(*dlg, "LPing").text(), QStringLiteral("Device Found!"));
     p.prompter.clear();
     app::values().Device_IP = "something else";
     button(dlg, "Btn_Next")->click();
@@ -157,12 +162,10 @@ void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the
     });
     auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
     for (int i = 0; i < 4; ++i)
-        dlg->E_IP[static_cast<std::size_t>(i)]->setText(QString::number(i == 0   ? 172
-                                                                        : i == 3 ? 9
-                                                                                 : 16));
+        octet(*dlg, i).setText(QString::number(i == 0 ? 172 : i == 3 ? 9 : 16));
     // Only the project, read back: three operations; GoToApp_After 1, 0, 1.
-    dlg->CB_Firmware->setChecked(false);
-    dlg->CB_Read_Firm->setChecked(false);
+    find_check(*dlg, "CB_Firmware").setChecked(false);
+    find_check(*dlg, "CB_Read_Firm").setChecked(false);
     button(dlg, "Btn_Update")->click();
     QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
     const std::string job = read_text(p.dir() / "ran.xml");
@@ -175,7 +178,7 @@ void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the
     QCOMPARE(nth(job, "Ope_FileName", 0), (p.projects() / "Demo" / "bin" / "bank.bin").string());
     QCOMPARE(nth(job, "Ope_Read_Back", 2), std::string("1"));
     QVERIFY(!dlg->tool_running());
-    QVERIFY(dlg->L_Wait->isHidden());
+    QVERIFY(find_label(*dlg, "L_Wait").isHidden());
     QVERIFY(dlg->findChild<QPlainTextEdit*>(QStringLiteral("M_Report"))
                 ->toPlainText()
                 .endsWith(QStringLiteral("The update tool ended with exit status 0.")));
@@ -183,9 +186,9 @@ void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the
 
     // The boxes are kept across showings; firmware only, no read-back: two operations.
     dlg->FormShow();
-    QVERIFY(!dlg->CB_Firmware->isChecked());
-    dlg->CB_Firmware->setChecked(true);
-    dlg->CB_Conf->setChecked(false);
+    QVERIFY(!find_check(*dlg, "CB_Firmware").isChecked());
+    find_check(*dlg, "CB_Firmware").setChecked(true);
+    find_check(*dlg, "CB_Conf").setChecked(false);
     button(dlg, "Btn_Update")->click();
     const std::string job2 = read_text(p.dir() / "ran.xml");
     QCOMPARE(count(job2, "<Operation>"), 2);
@@ -206,15 +209,15 @@ void DeviceDialogsTest::dot_moves_between_the_first_three_octets() {
     auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
     dlg->FormShow();
     activate(*dlg);
-    dlg->E_IP[2]->setFocus();
-    dlg->E_IP[2]->setText(QStringLiteral("2"));
-    QTest::keyClick(dlg->E_IP[2], '.');
-    QCOMPARE(QApplication::focusWidget(), dlg->E_IP[3]);
-    QCOMPARE(dlg->E_IP[2]->text(), QStringLiteral("2"));
-    dlg->E_IP[3]->setText(QStringLiteral("5"));
-    dlg->E_IP[3]->end(false);
-    QTest::keyClick(dlg->E_IP[3], '.');
-    QCOMPARE(dlg->E_IP[3]->text(), QStringLiteral("5."));
+    octet(*dlg, 2).setFocus();
+    octet(*dlg, 2).setText(QStringLiteral("2"));
+    QTest::keyClick(&octet(*dlg, 2), '.');
+    QCOMPARE(QApplication::focusWidget(), &octet(*dlg, 3));
+    QCOMPARE(octet(*dlg, 2).text(), QStringLiteral("2"));
+    octet(*dlg, 3).setText(QStringLiteral("5"));
+    octet(*dlg, 3).end(false);
+    QTest::keyClick(&octet(*dlg, 3), '.');
+    QCOMPARE(octet(*dlg, 3).text(), QStringLiteral("5."));
     dlg->hide();
 }
 

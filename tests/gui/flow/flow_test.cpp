@@ -31,19 +31,20 @@ void FlowTest::new_communication_profinet_update() {
     bool pinged = false;
     p.prompter.on_dialog = [&](QDialog& d) -> int {
         if (auto* n = dynamic_cast<gui::TFsaveproj*>(&d)) {
-            QTest::keyClicks(n->E_New_Proj, QStringLiteral("Line 4"));
+            QTest::keyClicks(&find_edit(*n, "E_New_Proj"), QStringLiteral("Line 4"));
             button(n, "Btn_OK")->click();
         } else if (auto* c = dynamic_cast<gui::TFpargen*>(&d)) {
-            c->E_Pro_ID->setText(QStringLiteral("3"));
-            c->CB_PROFINET_En_Diagnostic->click();
+            find_edit(*c, "E_Pro_ID").setText(QStringLiteral("3"));
+            find_check(*c, "CB_PROFINET_En_Diagnostic").click();
             button(c, "Btn_OK")->click();
         } else if (auto* x = dynamic_cast<gui::TFProfinetFileName*>(&d)) {
             button(x, "Btn_OK")->click();
         } else if (auto* b = dynamic_cast<gui::TFBootTCP*>(&d)) {
             for (int i = 0; i < 4; ++i)
-                b->E_IP[static_cast<std::size_t>(i)]->setText(QString::number(i == 0   ? 127
-                                                                              : i == 3 ? 1
-                                                                                       : 0));
+                find_edit(*b, QStringLiteral("E_IP%1").arg(i + 1))
+                    .setText(QString::number(i == 0   ? 127
+                                             : i == 3 ? 1
+                                                      : 0));
             button(b, "Btn_Ping")->click();
             pinged = b->Esegui_Ping;
             if (!pinged)

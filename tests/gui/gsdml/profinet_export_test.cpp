@@ -22,9 +22,9 @@ void ProfinetExportTest::file_name_refusals_and_names() {
     auto* dlg = p.get<gui::TFProfinetFileName>("TFProfinetFileName");
     dlg->FormShow();
     dlg->set_date({2026, 3, 7});
-    QCOMPARE(dlg->L_XML_Fix1->text(), QStringLiteral("GSDML-V2.31-Norvane-ZAD4410"));
-    QCOMPARE(dlg->L_XML_Fix2->text(), QStringLiteral("-20260307.xml"));
-    QVERIFY(dlg->E_XML_User->text().isEmpty());
+    QCOMPARE(find_label(*dlg, "L_XML_Fix1").text(), QStringLiteral("GSDML-V2.31-Norvane-ZAD4410"));
+    QCOMPARE(find_label(*dlg, "L_XML_Fix2").text(), QStringLiteral("-20260307.xml"));
+    QVERIFY(find_edit(*dlg, "E_XML_User").text().isEmpty());
     auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK"));
     const std::pair<QString, int> refused[] = {{QStringLiteral("line 7"), 116},
                                                {QStringLiteral("line-7"), 117},
@@ -32,7 +32,7 @@ void ProfinetExportTest::file_name_refusals_and_names() {
     for (const auto& [user, text] : refused) {
         p.prompter.clear();
         dlg->setResult(-1);
-        dlg->E_XML_User->setText(user);
+        find_edit(*dlg, "E_XML_User").setText(user);
         ok->click();
         QCOMPARE(p.prompter.last_text(), ui::text(text));
         QCOMPARE(p.prompter.messages.back().box, ui::Box::Error);
@@ -44,7 +44,7 @@ void ProfinetExportTest::file_name_refusals_and_names() {
         {QStringLiteral("_line7"), "GSDML-V2.31-Norvane-ZAD4410_line7-20260307.xml"}};
     for (const auto& [user, name] : names) {
         p.prompter.clear();
-        dlg->E_XML_User->setText(user);
+        find_edit(*dlg, "E_XML_User").setText(user);
         ok->click();
         QVERIFY(p.prompter.messages.empty());
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
@@ -64,7 +64,7 @@ void ProfinetExportTest::export_writes_into_the_chosen_folder() {
     p.prompter.save_paths = {out.path() + QStringLiteral("/typed-by-hand.xml")};
     p.prompter.on_dialog = [](QDialog& d) {
         auto& dlg = dynamic_cast<gui::TFProfinetFileName&>(d);
-        dlg.E_XML_User->setText(QStringLiteral("line7"));
+        find_edit(dlg, "E_XML_User").setText(QStringLiteral("line7"));
         dlg.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
         return dlg.result();
     };

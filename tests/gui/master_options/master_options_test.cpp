@@ -18,7 +18,7 @@ private slots:
 void MasterOptionsTest::watchdog_time_follows_the_factors() {
     gui::TFMasterOptions m;
     // The form's own start: "0x1E" x "0x0A" x 10.
-    QCOMPARE(m.Label12->text(), QStringLiteral("3000") + ui::text(201));
+    QCOMPARE(find_label(m, "Label12").text(), QStringLiteral("3000") + ui::text(201));
     struct Case {
         const char* f1;
         const char* f2;
@@ -30,11 +30,11 @@ void MasterOptionsTest::watchdog_time_follows_the_factors() {
         {"abc", "10", nullptr},   {"10", "0", nullptr},
     };
     for (const Case& c : cases) {
-        m.E_Fact1->setText(QString::fromLatin1(c.f1));
-        m.E_Fact2->setText(QString::fromLatin1(c.f2));
+        find_edit(m, "E_Fact1").setText(QString::fromLatin1(c.f1));
+        find_edit(m, "E_Fact2").setText(QString::fromLatin1(c.f2));
         const QString expected =
             c.shown ? QString::fromLatin1(c.shown) + ui::text(201) : ui::text(202);
-        QCOMPARE(m.Label12->text(), expected);
+        QCOMPARE(find_label(m, "Label12").text(), expected);
     }
 }
 
@@ -43,18 +43,18 @@ void MasterOptionsTest::ok_refused_silently_while_invalid() {
     ui::ScopedPrompter use(p);
     gui::TFMasterOptions m;
     for (const char* bad : {"0", "256", "", "abc"}) {
-        m.E_Fact1->setText(QString::fromLatin1(bad));
-        m.E_Fact2->setText(QStringLiteral("10"));
-        QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Rejected));
+        find_edit(m, "E_Fact1").setText(QString::fromLatin1(bad));
+        find_edit(m, "E_Fact2").setText(QStringLiteral("10"));
+        QCOMPARE(click_ok(m, &find_button(m, "Btn_OK")), int(QDialog::Rejected));
     }
     QVERIFY(p.messages.empty());
-    m.E_Fact1->setText(QStringLiteral("3 0"));
-    QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Rejected));
-    m.E_Fact1->setText(QStringLiteral("$1e"));
-    QCOMPARE(click_ok(m, m.Btn_OK), int(QDialog::Accepted));
-    QCOMPARE(m.E_Fact1->text(), QStringLiteral("$1e")); // kept as typed
-    m.E_Fact1->setText(QStringLiteral("9"));
-    m.Btn_Cancel->click();
+    find_edit(m, "E_Fact1").setText(QStringLiteral("3 0"));
+    QCOMPARE(click_ok(m, &find_button(m, "Btn_OK")), int(QDialog::Rejected));
+    find_edit(m, "E_Fact1").setText(QStringLiteral("$1e"));
+    QCOMPARE(click_ok(m, &find_button(m, "Btn_OK")), int(QDialog::Accepted));
+    QCOMPARE(find_edit(m, "E_Fact1").text(), QStringLiteral("$1e")); // kept as typed
+    find_edit(m, "E_Fact1").setText(QStringLiteral("9"));
+    find_button(m, "Btn_Cancel").click();
     QCOMPARE(m.result(), int(QDialog::Rejected));
 }
 
@@ -76,13 +76,13 @@ void MasterOptionsTest::captions_form_the_formula() {
     QCOMPARE(text_of("Label7"), QStringLiteral("10"));
     QCOMPARE(text_of("Label9"), QStringLiteral("10"));
     QCOMPARE(text_of("Label11"), QStringLiteral("="));
-    QCOMPARE(m.Btn_OK->text(), ui::text(199));
-    QCOMPARE(m.Btn_Cancel->text(), ui::text(200));
+    QCOMPARE(find_button(m, "Btn_OK").text(), ui::text(199));
+    QCOMPARE(find_button(m, "Btn_Cancel").text(), ui::text(200));
     // The names stand over their fields.
     const auto x_of = [&](QWidget* w) { return w->mapTo(&m, w->rect().center()).x(); };
     m.show();
-    QVERIFY(std::abs(x_of(m.findChild<QLabel*>("Label2")) - x_of(m.E_Fact1)) < 8);
-    QVERIFY(std::abs(x_of(m.findChild<QLabel*>("Label5")) - x_of(m.E_Fact2)) < 8);
+    QVERIFY(std::abs(x_of(m.findChild<QLabel*>("Label2")) - x_of(&find_edit(m, "E_Fact1"))) < 8);
+    QVERIFY(std::abs(x_of(m.findChild<QLabel*>("Label5")) - x_of(&find_edit(m, "E_Fact2"))) < 8);
 }
 
 QTEST_MAIN(MasterOptionsTest)

@@ -22,15 +22,15 @@ fs::path sample_or_fixture(const char* sample, const char* fixture_name) {
 void add(NetworkBench& b, const fs::path& gsd, int id, std::vector<int> rows) {
     b.prompter.open_paths.push_back(ui::qpath(gsd));
     b.handlers["TFProfi_Dev"] = [id, rows](QDialog& dlg) {
-        auto& d = static_cast<gui::TFProfi_Dev&>(dlg);
+        QDialog& d = dlg;
         for (int r : rows) {
-            d.ASG_Ava->select_row(r);
-            d.SpeedButton3->click();
+            find_grid(d, "ASG_Ava").select_row(r);
+            find_button(d, "SpeedButton3").click();
         }
-        d.E_ID->setText(QString::number(id));
-        return click_ok(d, d.Btn_OK);
+        find_edit(d, "E_ID").setText(QString::number(id));
+        return click_ok(d, &find_button(d, "Btn_OK"));
     };
-    b.w.network->LbButton1->click();
+    find_button(*b.w.network, "LbButton1").click();
 }
 
 } // namespace
@@ -51,57 +51,58 @@ void NetworkScreenshots::network_window() {
     add(b, sample_or_fixture("lego0005.gsd", "params.gsd"), 5, {1, 2});
     add(b, sample_or_fixture("janitza_umg96s.gsd", "max_module.gsd"), 7, {1});
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(3));
-    auto* tw = b.w.network->TW;
+    auto* tw = &find_tree(*b.w.network, "TW");
     tw->setCurrentItem(tw->topLevelItem(0)->child(1));
     shoot(*b.w.network, QStringLiteral("profibus_network"));
-    b.w.master->E_Fact1->setText(QStringLiteral("0x1E"));
-    b.w.master->E_Fact2->setText(QStringLiteral("0x0A"));
+    find_edit(*b.w.master, "E_Fact1").setText(QStringLiteral("0x1E"));
+    find_edit(*b.w.master, "E_Fact2").setText(QStringLiteral("0x0A"));
     shoot(*b.w.master, QStringLiteral("master_options"));
-    b.w.master->E_Fact1->setText(QStringLiteral("1"));
-    b.w.master->E_Fact2->setText(QStringLiteral("1"));
+    find_edit(*b.w.master, "E_Fact1").setText(QStringLiteral("1"));
+    find_edit(*b.w.master, "E_Fact2").setText(QStringLiteral("1"));
     shoot(*b.w.master, QStringLiteral("master_options_invalid"));
 }
 
 void NetworkScreenshots::slave_dialog_pages() {
     NetworkBench b;
     const fs::path gsd = sample_or_fixture("SIEM806A.GSG", "params.gsd");
-    b.w.dev->File_GSD = b.gsd_dir() / gsd.filename();
     fs::create_directories(b.gsd_dir());
-    fs::copy_file(gsd, b.w.dev->File_GSD);
-    b.w.dev->New_Dev = 1;
-    QVERIFY(b.w.dev->FormShow());
+    fs::copy_file(gsd, b.gsd_dir() / gsd.filename());
+    const auto g = NetworkBench::decode(b.gsd_dir() / gsd.filename());
+    QVERIFY(g);
+    b.w.dev->open({network::new_session(*g), g, {}, 255});
     auto& d = *b.w.dev;
-    d.E_ID->setText(QStringLiteral("12"));
+    find_edit(d, "E_ID").setText(QStringLiteral("12"));
     for (int r : {1, 5, 9, 14, 20}) {
-        d.ASG_Ava->select_row(r);
-        d.SpeedButton3->click();
+        find_grid(d, "ASG_Ava").select_row(r);
+        find_button(d, "SpeedButton3").click();
     }
-    d.ASG_Ava->select_row(5);
-    d.ASG_AvaClick();
-    d.ASG_Sel->select_row(2);
+    find_grid(d, "ASG_Ava").select_row(5);
+    emit find_grid(d, "ASG_Ava").cellClicked(4, 0);
+    find_grid(d, "ASG_Sel").select_row(2);
     shoot(d, QStringLiteral("slave_module_selection"));
-    d.AdvPageControl1->setCurrentIndex(1);
-    d.ACG_User_Prm->select_row(std::min(3, d.ACG_User_Prm->row_count() - 1));
+    find_tabs(d, "AdvPageControl1").setCurrentIndex(1);
+    find_grid(d, "ACG_User_Prm")
+        .select_row(std::min(3, find_grid(d, "ACG_User_Prm").row_count() - 1));
     shoot(d, QStringLiteral("slave_user_parameters"));
-    d.AdvPageControl1->setCurrentIndex(2);
-    for (int r = 1; r < d.ACG_Sel_Prm->row_count(); ++r)
-        if (d.ACG_Sel_Prm->cell(4, r) != ui::text(334)) {
-            d.ACG_Sel_Prm->select_row(r);
+    find_tabs(d, "AdvPageControl1").setCurrentIndex(2);
+    for (int r = 1; r < find_grid(d, "ACG_Sel_Prm").row_count(); ++r)
+        if (find_grid(d, "ACG_Sel_Prm").cell(4, r) != ui::text(334)) {
+            find_grid(d, "ACG_Sel_Prm").select_row(r);
             break;
         }
     shoot(d, QStringLiteral("slave_module_parameters"));
-    d.AdvPageControl1->setCurrentIndex(3);
+    find_tabs(d, "AdvPageControl1").setCurrentIndex(3);
     shoot(d, QStringLiteral("slave_capabilities"));
-    d.AdvPageControl1->setCurrentIndex(4);
-    d.CB_En_PROFI_TO->setChecked(true);
+    find_tabs(d, "AdvPageControl1").setCurrentIndex(4);
+    find_check(d, "CB_En_PROFI_TO").setChecked(true);
     shoot(d, QStringLiteral("slave_options"));
 }
 
 void NetworkScreenshots::small_dialogs() {
     NetworkBench b;
     b.w.add_module->prepare_add();
-    b.w.add_module->ASG_Add_Mod->set_cell(1, 1, QStringLiteral("40"));
-    b.w.add_module->ASG_Add_Mod->set_cell(2, 1, QStringLiteral("83"));
+    find_grid(*b.w.add_module, "ASG_Add_Mod").set_cell(1, 1, QStringLiteral("40"));
+    find_grid(*b.w.add_module, "ASG_Add_Mod").set_cell(2, 1, QStringLiteral("83"));
     shoot(*b.w.add_module, QStringLiteral("add_module"));
     b.w.move_module->prepare(5, 2);
     shoot(*b.w.move_module, QStringLiteral("move_module"));
@@ -123,11 +124,11 @@ void NetworkScreenshots::in_italian() {
         shoot(*b.w.network, QStringLiteral("profibus_network_italiano"));
         shoot(*b.w.master, QStringLiteral("master_options_italiano"));
         QVERIFY(b.open_new("params.gsd"));
-        b.w.dev->SpeedButton1->click();
+        find_button(*b.w.dev, "SpeedButton1").click();
         const char* pages[] = {"module_selection", "user_parameters", "module_parameters",
                                "capabilities", "options"};
         for (int i = 0; i < 5; ++i) {
-            b.w.dev->AdvPageControl1->setCurrentIndex(i);
+            find_tabs(*b.w.dev, "AdvPageControl1").setCurrentIndex(i);
             shoot(*b.w.dev, QStringLiteral("slave_%1_italiano").arg(QString::fromLatin1(pages[i])));
         }
         for (QDialog* d :

@@ -2,12 +2,6 @@
 // modify by button and double click, remove, the master options, OK with its checks and the
 // files it writes, Cancel writing nothing, a failed load, dropping a GSD file, and a full round
 // from the real GSD samples to the bank files.
-//
-// Run with --bench to measure instead of test: the medians of opening the window with 126
-// slaves and of opening the slave dialog on the largest sample GSD (offscreen).
-#include <algorithm>
-#include <chrono>
-
 #include <QMimeData>
 
 #include "core/base/files.h"
@@ -16,6 +10,7 @@
 #include "tests/gui/network_test_support.h"
 #include "core/image/bank_files.h"
 #include "core/network/slave_modules.h"
+#include "core/network/slave_session.h"
 
 using namespace cartavo;
 using namespace cartavo::guitest;
@@ -46,14 +41,14 @@ namespace {
 std::function<int(QDialog&)> slave_answer(QString id, std::vector<int> rows,
                                           bool broadcast = false) {
     return [id, rows, broadcast](QDialog& dlg) {
-        auto& d = static_cast<gui::TFProfi_Dev&>(dlg);
+        QDialog& d = dlg;
         for (int r : rows) {
-            d.ASG_Ava->select_row(r);
-            d.SpeedButton3->click();
+            find_grid(d, "ASG_Ava").select_row(r);
+            find_button(d, "SpeedButton3").click();
         }
-        d.E_ID->setText(id);
-        d.CB_SendBroadcast->setChecked(broadcast);
-        return click_ok(d, d.Btn_OK);
+        find_edit(d, "E_ID").setText(id);
+        find_check(d, "CB_SendBroadcast").setChecked(broadcast);
+        return click_ok(d, &find_button(d, "Btn_OK"));
     };
 }
 
@@ -91,7 +86,7 @@ void save(const fs::path& project, const std::vector<network::Device>& devices) 
 void add(NetworkBench& b, const fs::path& path, std::function<int(QDialog&)> answer) {
     b.prompter.open_paths.push_back(ui::qpath(path));
     b.handlers["TFProfi_Dev"] = std::move(answer);
-    b.w.network->LbButton1->click();
+    find_button(*b.w.network, "LbButton1").click();
 }
 
 } // namespace
@@ -106,7 +101,7 @@ void NetworkWindowTest::opens_with_the_saved_network_as_a_tree() {
     a.Mod_Conf_readed_from_Slave = true;
     save(b.project, {a, device(5, "B", "b.gsd")});
     QVERIFY(b.w.network->FormShow());
-    const QStringList t = tree_texts(b.w.network->TW);
+    const QStringList t = tree_texts(&find_tree(*b.w.network, "TW"));
     QCOMPARE(t.size(), 1 + 2 * 10);
     QCOMPARE(t[0], QStringLiteral("ZAD4410 ") + ui::text(186));
     QCOMPARE(t[1], QStringLiteral("  A") + ui::text(174) + "3");
@@ -119,9 +114,9 @@ void NetworkWindowTest::opens_with_the_saved_network_as_a_tree() {
     QCOMPARE(t[11], QStringLiteral("  B") + ui::text(174) + "5");
     QCOMPARE(t[19], "    " + ui::text(184));
     // Everything expanded.
-    QVERIFY(b.w.network->TW->topLevelItem(0)->isExpanded());
-    QVERIFY(b.w.network->TW->topLevelItem(0)->child(1)->isExpanded());
-    QVERIFY(b.w.network->Btn_OK->isEnabled());
+    QVERIFY(find_tree(*b.w.network, "TW").topLevelItem(0)->isExpanded());
+    QVERIFY(find_tree(*b.w.network, "TW").topLevelItem(0)->child(1)->isExpanded());
+    QVERIFY(find_button(*b.w.network, "Btn_OK").isEnabled());
 }
 
 void NetworkWindowTest::add_copies_the_gsd_and_fills_the_record() {
@@ -141,10 +136,11 @@ void NetworkWindowTest::add_copies_the_gsd_and_fills_the_record() {
     QCOMPARE(d.Num_Out, 4);
     QCOMPARE(d.Mod_Sel.size(), std::size_t(2));
     QCOMPARE(d.Prm_Data_Module[1].Len_User_Prm_Data, 2);
-    QCOMPARE(tree_texts(b.w.network->TW)[1], "  \"Param Slave\"" + ui::text(174) + "12");
+    QCOMPARE(tree_texts(&find_tree(*b.w.network, "TW"))[1],
+             "  \"Param Slave\"" + ui::text(174) + "12");
     // Nothing is written before OK.
     QVERIFY(!fs::exists(b.project / "Net_Profi.xml"));
-    b.w.network->Btn_OK->click();
+    find_button(*b.w.network, "Btn_OK").click();
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
     network::Network again;
     QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
@@ -162,7 +158,7 @@ void NetworkWindowTest::add_asks_before_overwriting_a_gsd_copy() {
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Confirm);
     QVERIFY(b.prompter.dialogs.isEmpty());
     QVERIFY(b.w.network->Net.Devices.empty());
-    QCOMPARE(b.w.network->TW->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(find_tree(*b.w.network, "TW").topLevelItem(0)->childCount(), 0);
     QCOMPARE(read_text(b.gsd_dir() / "params.gsd"), std::string("the copy of another slave"));
     // Yes replaces it and goes on.
     b.prompter.clear();
@@ -194,7 +190,7 @@ void NetworkWindowTest::cancelled_slave_dialog_keeps_the_copy_and_adds_nothing()
     QVERIFY(b.w.network->Net.Devices.empty());
     // A cancelled file dialog opens nothing.
     b.prompter.clear();
-    b.w.network->LbButton1->click();
+    find_button(*b.w.network, "LbButton1").click();
     QVERIFY(b.prompter.dialogs.isEmpty());
 }
 
@@ -211,17 +207,18 @@ void NetworkWindowTest::modify_by_double_click_on_a_slave_node_only() {
     a.Reset_Data_Modbus = 1;
     save(b.project, {a, device(5, "B", "limits.gsd")});
     QVERIFY(b.w.network->FormShow());
-    auto* tw = b.w.network->TW;
+    auto* tw = &find_tree(*b.w.network, "TW");
     QTreeWidgetItem* root = tw->topLevelItem(0);
     QStringList seen;
     b.handlers["TFProfi_Dev"] = [&](QDialog& dlg) {
-        auto& d = static_cast<gui::TFProfi_Dev&>(dlg);
-        seen << d.E_ID->text() << d.E_TO_Modbus->text() << QString::number(d.New_Dev)
-             << d.ASG_Sel->cell(1, 1);
-        d.ASG_Ava->select_row(3); // Out 4
-        d.SpeedButton3->click();
-        d.E_ID->setText(QStringLiteral("4"));
-        return click_ok(d, d.Btn_OK);
+        QDialog& d = dlg;
+        seen << find_edit(d, "E_ID").text() << find_edit(d, "E_TO_Modbus").text()
+             << QString::number(static_cast<gui::TFProfi_Dev&>(d).input().used_addresses.at(0))
+             << find_grid(d, "ASG_Sel").cell(1, 1);
+        find_grid(d, "ASG_Ava").select_row(3); // Out 4
+        find_button(d, "SpeedButton3").click();
+        find_edit(d, "E_ID").setText(QStringLiteral("4"));
+        return click_ok(d, &find_button(d, "Btn_OK"));
     };
     // The root and a detail line open nothing.
     for (QTreeWidgetItem* item : {root, root->child(0)->child(2)}) {
@@ -231,7 +228,7 @@ void NetworkWindowTest::modify_by_double_click_on_a_slave_node_only() {
     QVERIFY(b.prompter.dialogs.isEmpty());
     tw->setCurrentItem(root->child(0));
     emit tw->itemDoubleClicked(root->child(0), 0);
-    QCOMPARE(seen, (QStringList{"3", "2500", "0", "In 6"}));
+    QCOMPARE(seen, (QStringList{"3", "2500", "5", "In 6"}));
     const network::Device& d = b.w.network->Net.Devices[0];
     QCOMPARE(d.ID, 4);
     QCOMPARE(d.Nome_GDS, std::string("limits.gsd"));
@@ -246,7 +243,7 @@ void NetworkWindowTest::modify_by_double_click_on_a_slave_node_only() {
     b.prompter.clear();
     tw->setCurrentItem(root->child(1));
     b.handlers["TFProfi_Dev"] = [](QDialog&) { return int(QDialog::Rejected); };
-    b.w.network->LbButton2->click();
+    find_button(*b.w.network, "LbButton2").click();
     QCOMPARE(b.prompter.dialogs, QStringList{"TFProfi_Dev"});
     QCOMPARE(b.w.network->Net.Devices[1].Model_N, std::string("B")); // cancelled: unchanged
 }
@@ -255,12 +252,12 @@ void NetworkWindowTest::remove_the_second_of_three() {
     NetworkBench b;
     save(b.project, {device(3, "A", "a.gsd"), device(4, "B", "b.gsd"), device(5, "C", "c.gsd")});
     QVERIFY(b.w.network->FormShow());
-    auto* tw = b.w.network->TW;
+    auto* tw = &find_tree(*b.w.network, "TW");
     tw->setCurrentItem(tw->topLevelItem(0)->child(1)->child(0)); // a detail line: nothing
-    b.w.network->LbButton3->click();
+    find_button(*b.w.network, "LbButton3").click();
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(3));
     tw->setCurrentItem(tw->topLevelItem(0)->child(1));
-    b.w.network->LbButton3->click();
+    find_button(*b.w.network, "LbButton3").click();
     QVERIFY(b.prompter.messages.empty()); // no question
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(2));
     QCOMPARE(b.w.network->Net.Devices[0].Model_N, std::string("A"));
@@ -280,7 +277,7 @@ void NetworkWindowTest::ok_checks_addresses_then_broadcast_and_saves() {
     net.Devices = {device(7, "X", "x.gsd"), device(3, "A", "a.gsd"), device(3, "B", "b.gsd")};
     net.Devices[0].Send_in_Broadcast = true;
     net.Devices[1].Send_in_Broadcast = true;
-    b.w.network->Btn_OK->click();
+    find_button(*b.w.network, "Btn_OK").click();
     QCOMPARE(b.prompter.messages.size(), std::size_t(1));
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
     QCOMPARE(b.prompter.messages[0].text, ui::text(188) + "\"A\"" + ui::text(189) + "\"B\"");
@@ -289,13 +286,13 @@ void NetworkWindowTest::ok_checks_addresses_then_broadcast_and_saves() {
 
     b.prompter.clear();
     net.Devices[2].ID = 4;
-    b.w.network->Btn_OK->click();
+    find_button(*b.w.network, "Btn_OK").click();
     QVERIFY(b.shown() == std::vector<int>{877});
     QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
 
     b.prompter.clear();
     net.Devices[0].Send_in_Broadcast = false;
-    b.w.network->Btn_OK->click();
+    find_button(*b.w.network, "Btn_OK").click();
     QVERIFY(b.prompter.messages.empty());
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
     network::Network again;
@@ -311,13 +308,13 @@ void NetworkWindowTest::cancel_writes_nothing() {
     QVERIFY(b.w.network->FormShow());
     add(b, fixture("max_module.gsd"), slave_answer("9", {1}));
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(2));
-    b.w.network->Btn_Cancel->click();
+    find_button(*b.w.network, "Btn_Cancel").click();
     QCOMPARE(b.w.network->result(), int(QDialog::Rejected));
     QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
     // Reopening shows the saved network.
     QVERIFY(b.w.network->FormShow());
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
-    QCOMPARE(b.w.network->TW->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(find_tree(*b.w.network, "TW").topLevelItem(0)->childCount(), 1);
 }
 
 void NetworkWindowTest::master_options_reach_the_file_only_with_ok() {
@@ -327,35 +324,36 @@ void NetworkWindowTest::master_options_reach_the_file_only_with_ok() {
     QVERIFY(b.w.network->FormShow());
     QStringList handed;
     b.handlers["TFMasterOptions"] = [&](QDialog& dlg) {
-        auto& m = static_cast<gui::TFMasterOptions&>(dlg);
-        handed << m.E_Fact1->text() << m.E_Fact2->text() << m.Label12->text();
-        m.E_Fact1->setText(QStringLiteral("0"));
-        if (click_ok(m, m.Btn_OK) == QDialog::Accepted)
+        QDialog& m = dlg;
+        handed << find_edit(m, "E_Fact1").text() << find_edit(m, "E_Fact2").text()
+               << find_label(m, "Label12").text();
+        find_edit(m, "E_Fact1").setText(QStringLiteral("0"));
+        if (click_ok(m, &find_button(m, "Btn_OK")) == QDialog::Accepted)
             return int(QDialog::Accepted); // must not happen: the time is invalid
-        m.E_Fact1->setText(QStringLiteral("30"));
-        m.E_Fact2->setText(QStringLiteral("10"));
-        return click_ok(m, m.Btn_OK);
+        find_edit(m, "E_Fact1").setText(QStringLiteral("30"));
+        find_edit(m, "E_Fact2").setText(QStringLiteral("10"));
+        return click_ok(m, &find_button(m, "Btn_OK"));
     };
-    b.w.network->LbButton5->click();
+    find_button(*b.w.network, "LbButton5").click();
     QCOMPARE(handed, (QStringList{"0x1E", "0x0A", "3000" + ui::text(201)}));
     QCOMPARE(b.w.network->Net.WD_Fact1, std::string("30"));
     // Cancel of the network window: the file keeps its factors.
-    b.w.network->Btn_Cancel->click();
+    find_button(*b.w.network, "Btn_Cancel").click();
     QCOMPARE(read_text(b.project / "Profi_Opt.xml"), before);
     // OK: kept exactly as typed.
     QVERIFY(b.w.network->FormShow());
-    b.w.network->LbButton5->click();
-    b.w.network->Btn_OK->click();
+    find_button(*b.w.network, "LbButton5").click();
+    find_button(*b.w.network, "Btn_OK").click();
     network::Network again;
     QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
     QCOMPARE(again.WD_Fact1, std::string("30"));
     QCOMPARE(again.WD_Fact2, std::string("10"));
     // A cancelled master dialog changes nothing.
     b.handlers["TFMasterOptions"] = [](QDialog& dlg) {
-        static_cast<gui::TFMasterOptions&>(dlg).E_Fact1->setText(QStringLiteral("99"));
+        find_edit(dlg, "E_Fact1").setText(QStringLiteral("99"));
         return int(QDialog::Rejected);
     };
-    b.w.network->LbButton5->click();
+    find_button(*b.w.network, "LbButton5").click();
     QCOMPARE(b.w.network->Net.WD_Fact1, std::string("30"));
 }
 
@@ -368,12 +366,14 @@ void NetworkWindowTest::failed_load_opens_read_only() {
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
     QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("Net_Profi.xml")));
     QVERIFY(b.w.network->load_failed());
-    for (QPushButton* p : {b.w.network->Btn_OK, b.w.network->LbButton1, b.w.network->LbButton2,
-                           b.w.network->LbButton3, b.w.network->LbButton5})
+    for (QAbstractButton* p :
+         {&find_button(*b.w.network, "Btn_OK"), &find_button(*b.w.network, "LbButton1"),
+          &find_button(*b.w.network, "LbButton2"), &find_button(*b.w.network, "LbButton3"),
+          &find_button(*b.w.network, "LbButton5")})
         QVERIFY(!p->isEnabled());
-    QVERIFY(b.w.network->Btn_Cancel->isEnabled());
+    QVERIFY(find_button(*b.w.network, "Btn_Cancel").isEnabled());
     QVERIFY(!b.w.network->acceptDrops());
-    QCOMPARE(b.w.network->TW->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(find_tree(*b.w.network, "TW").topLevelItem(0)->childCount(), 0);
     b.w.network->Btn_OKClick();
     b.w.network->Add_Slave_File(ui::qpath(fixture("limits.gsd")));
     QVERIFY(b.prompter.dialogs.isEmpty());
@@ -382,7 +382,7 @@ void NetworkWindowTest::failed_load_opens_read_only() {
     // A good file again: the window is usable.
     save(b.project, {});
     QVERIFY(b.w.network->FormShow());
-    QVERIFY(b.w.network->Btn_OK->isEnabled());
+    QVERIFY(find_button(*b.w.network, "Btn_OK").isEnabled());
 }
 
 void NetworkWindowTest::dropping_a_gsd_file_adds_it() {
@@ -449,7 +449,7 @@ void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
         QVERIFY2(b.prompter.messages.empty(), p.file);
     }
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(3));
-    b.w.network->Btn_OK->click();
+    find_button(*b.w.network, "Btn_OK").click();
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
     std::string error;
     const auto summary = image::compile_project(b.project, &error);
@@ -502,10 +502,11 @@ void NetworkWindowTest::main_window_step_opens_the_network_window() {
     QVERIFY(net);
     QVERIFY(net->FProfi_Dev && net->FMasterOptions);
     auto* dev = p.get<gui::TFProfi_Dev>("TFProfi_Dev");
-    QVERIFY(dev->FAddModule && dev->FAddUsrPrm && dev->FMoveModule);
+    QVERIFY(dev->small_dialogs.add_module && dev->small_dialogs.add_usr_prm &&
+            dev->small_dialogs.move_module);
     p.prompter.on_dialog = [](QDialog& d) {
         auto& n = static_cast<gui::TFPROFI_Network&>(d);
-        n.Btn_OK->click();
+        find_button(n, "Btn_OK").click();
         return n.result();
     };
     p.main->findChild<QPushButton*>(QStringLiteral("btn_Network"))->click();
@@ -541,23 +542,23 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
     answer["TFPROFI_Network"] = [&](QDialog& d) {
         auto& n = static_cast<gui::TFPROFI_Network&>(d);
         p.prompter.open_paths.push_back(ui::qpath(fixture("params.gsd")));
-        n.LbButton1->click();
-        n.Btn_OK->click();
+        find_button(n, "LbButton1").click();
+        find_button(n, "Btn_OK").click();
         return n.result();
     };
     answer["TFProfi_Dev"] = [&](QDialog& d) {
-        auto& dev = static_cast<gui::TFProfi_Dev&>(d);
-        dev.SpeedButton1->click(); // all three modules
-        dev.AdvPageControl1->setCurrentIndex(1);
-        dev.ACG_User_Prm->select_row(3); // "Step": pick "Eight" from its value list
-        for (int r = 1; r < dev.ACG_User_Prm_Values->row_count(); ++r)
-            if (dev.ACG_User_Prm_Values->cell(1, r) == QStringLiteral("Eight")) {
-                dev.ACG_User_Prm_Values->select_row(r);
-                dev.ACG_User_Prm_ValuesClick();
+        QDialog& dev = d;
+        find_button(dev, "SpeedButton1").click(); // all three modules
+        find_tabs(dev, "AdvPageControl1").setCurrentIndex(1);
+        find_grid(dev, "ACG_User_Prm").select_row(3); // "Step": pick "Eight" from its value list
+        for (int r = 1; r < find_grid(dev, "ACG_User_Prm_Values").row_count(); ++r)
+            if (find_grid(dev, "ACG_User_Prm_Values").cell(1, r) == QStringLiteral("Eight")) {
+                find_grid(dev, "ACG_User_Prm_Values").select_row(r);
+                emit find_grid(dev, "ACG_User_Prm_Values").cellClicked(r - 1, 0);
             }
-        dev.LbButton4->click();
-        dev.E_ID->setText(QStringLiteral("40"));
-        dev.Btn_OK->click();
+        find_button(dev, "LbButton4").click();
+        find_edit(dev, "E_ID").setText(QStringLiteral("40"));
+        find_button(dev, "Btn_OK").click();
         return dev.result();
     };
     p.main->findChild<QPushButton*>(QStringLiteral("btn_Network"))->click();
@@ -598,99 +599,5 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
              std::string(images->bank.begin(), images->bank.end()));
 }
 
-// --- measuring -----------------------------------------------------------------------------------
-
-namespace {
-
-template <class F> double median_ms(int runs, F f) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-int run_bench() {
-    NetworkBench b;
-    const fs::path samples = fs::path(CARTAVO_SHARED_DIR) / "gsd-samples";
-    fs::path largest;
-    if (fs::exists(samples))
-        for (const auto& e : fs::directory_iterator(samples)) {
-            const auto ext = e.path().extension().string();
-            if (ext.size() == 4 && (ext[1] == 'g' || ext[1] == 'G') &&
-                (largest.empty() || fs::file_size(e.path()) > fs::file_size(largest)))
-                largest = e.path();
-        }
-    if (largest.empty()) {
-        std::printf("no GSD samples: nothing measured\n");
-        return 0;
-    }
-    fs::create_directories(b.gsd_dir());
-    fs::copy_file(largest, b.gsd_dir() / largest.filename());
-
-    // 126 slaves, each with the first modules of the largest sample and their parameter bytes.
-    gsd::TGSD_File g;
-    g.NameFile_GSD = (b.gsd_dir() / largest.filename()).string();
-    std::string error;
-    g.Decode_File(&error);
-    network::insert_all_modules(g);
-    std::vector<network::Device> devices;
-    for (int id = 0; id < 126; ++id) {
-        network::Device d;
-        d.Nome_GDS = largest.filename().string();
-        network::fill_device(d,
-                             network::SlaveFields{std::to_string(id), "1", false, false, false,
-                                                  false, "1000", false, false},
-                             g);
-        devices.push_back(d);
-    }
-    network::Network n;
-    n.Devices = devices;
-    network::Salva_XML(n, b.project);
-
-    // Opening = FormShow (load and fill) + showing the window until it is painted.
-    const auto open = [](QWidget& w, auto form_show) {
-        form_show();
-        w.show();
-        QApplication::processEvents();
-        w.repaint();
-        w.hide();
-    };
-    const double window =
-        median_ms(21, [&] { open(*b.w.network, [&] { b.w.network->FormShow(); }); });
-    b.w.dev->File_GSD = b.gsd_dir() / largest.filename();
-    b.w.dev->New_Dev = 1;
-    const double dialog = median_ms(21, [&] { open(*b.w.dev, [&] { b.w.dev->FormShow(); }); });
-    b.w.network->TW->setCurrentItem(b.w.network->TW->topLevelItem(0)->child(125));
-    const double modify = median_ms(21, [&] {
-        b.handlers["TFProfi_Dev"] = [](QDialog&) { return int(QDialog::Rejected); };
-        b.w.network->LbButton2Click();
-    });
-    std::printf("network window, 126 slaves (%zu modules each): median %.2f ms\n",
-                g.Selected_Modules.size(), window);
-    std::printf(
-        "slave dialog, new slave on %s (%zu bytes, %zu catalogue modules): median %.2f ms\n",
-        largest.filename().string().c_str(), static_cast<std::size_t>(fs::file_size(largest)),
-        g.Modules_List.size(), dialog);
-    std::printf("slave dialog, modify slave 126 (stored modules rebuilt): median %.2f ms\n",
-                modify);
-    return 0;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--bench")
-            return run_bench();
-    NetworkWindowTest t;
-    return QTest::qExec(&t, argc, argv);
-}
-
+QTEST_MAIN(NetworkWindowTest)
 #include "network_window_test.moc"

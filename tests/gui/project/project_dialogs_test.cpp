@@ -32,8 +32,8 @@ void ProjectDialogsTest::new_configuration_refusals() {
     for (const auto& [name, message] : cases) {
         p.prompter.clear();
         dlg->FormShow();
-        QVERIFY(dlg->E_New_Proj->text().isEmpty());
-        dlg->E_New_Proj->setText(name);
+        QVERIFY(find_edit(*dlg, "E_New_Proj").text().isEmpty());
+        find_edit(*dlg, "E_New_Proj").setText(name);
         ok->click();
         QCOMPARE(p.prompter.messages.size(), std::size_t(1));
         QCOMPARE(p.prompter.messages[0].box, ui::Box::Error);
@@ -48,7 +48,7 @@ void ProjectDialogsTest::new_configuration_from_the_main_window() {
     Program p;
     p.prompter.on_dialog = [](QDialog& d) {
         auto& dlg = dynamic_cast<gui::TFsaveproj&>(d);
-        QTest::keyClicks(dlg.E_New_Proj, QStringLiteral("Line 9"));
+        QTest::keyClicks(&find_edit(dlg, "E_New_Proj"), QStringLiteral("Line 9"));
         dlg.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
         return dlg.result();
     };

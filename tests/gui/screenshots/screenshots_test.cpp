@@ -93,7 +93,7 @@ void Screenshots::configurations() {
     Program p(workspace);
     auto* n = p.get<gui::TFsaveproj>("TFsaveproj");
     n->FormShow();
-    n->E_New_Proj->setText(QStringLiteral("Line 3 - Palletizer"));
+    find_edit(*n, "E_New_Proj").setText(QStringLiteral("Line 3 - Palletizer"));
     shoot(*n, QStringLiteral("new_configuration"));
     auto* o = p.get<gui::TFOpenConf>("TFOpenConf");
     o->FormShow();
@@ -143,13 +143,13 @@ void Screenshots::update_device() {
     shoot(*d, QStringLiteral("update_device_address"));
     d->Esegui_Ping = true;
     d->LbButton2Click();
-    d->CB_Read_Firm->setChecked(false);
-    d->CB_Conf->setChecked(false);
-    d->L_Wait->setText(QStringLiteral("Ethernet_Update \u2026 12 s"));
-    d->L_Wait->show();
+    find_check(*d, "CB_Read_Firm").setChecked(false);
+    find_check(*d, "CB_Conf").setChecked(false);
+    find_label(*d, "L_Wait").setText(QStringLiteral("Ethernet_Update \u2026 12 s"));
+    find_label(*d, "L_Wait").show();
     shoot(*d, QStringLiteral("update_device_options"));
     // After the tool's end: its exit status in the report, for information.
-    d->L_Wait->hide();
+    find_label(*d, "L_Wait").hide();
     write_text(p.dir() / "Ethernet_Update", "#!/bin/sh\nexit 0\n");
     fs::permissions(p.dir() / "Ethernet_Update", fs::perms::owner_all);
     button(d, "Btn_Update")->click();
@@ -161,7 +161,7 @@ void Screenshots::profinet_xml() {
     Program p(workspace);
     auto* d = p.get<gui::TFProfinetFileName>("TFProfinetFileName");
     d->FormShow();
-    d->E_XML_User->setText(QStringLiteral("line1"));
+    find_edit(*d, "E_XML_User").setText(QStringLiteral("line1"));
     shoot(*d, QStringLiteral("profinet_xml_file_name"));
 }
 

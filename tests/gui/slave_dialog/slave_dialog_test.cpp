@@ -3,6 +3,7 @@
 // and Default with ranges and allowed values, Bit and BitArea writes in the byte grid, value
 // lists, hand-entered bytes on and off), the capability markers and opening for modify.
 #include "core/network/slave_edit.h"
+#include "gui/network/slave_capability_page.h"
 #include "tests/gui/network_test_support.h"
 
 using namespace cartavo;
@@ -39,8 +40,8 @@ QStringList column(const ui::Grid* g, int col) {
 
 // Inserts catalogue row r (1-based) through the insert button.
 void insert(gui::TFProfi_Dev& d, int r) {
-    d.ASG_Ava->select_row(r);
-    d.SpeedButton3->click();
+    find_grid(d, "ASG_Ava").select_row(r);
+    find_button(d, "SpeedButton3").click();
 }
 
 QStringList raw_bytes(const ui::Grid* g, int count) {
@@ -73,96 +74,96 @@ void SlaveDialogTest::limits_refuse_with_their_messages() {
         for (int r : c.before)
             insert(*b.w.dev, r);
         QVERIFY2(b.prompter.messages.empty(), c.what);
-        const int rows = b.w.dev->ASG_Sel->row_count();
+        const int rows = find_grid(*b.w.dev, "ASG_Sel").row_count();
         insert(*b.w.dev, c.row);
         QVERIFY2(b.shown() == c.messages, c.what);
         for (const auto& m : b.prompter.messages)
             QCOMPARE(m.box, ui::Box::Error);
-        QCOMPARE(b.w.dev->ASG_Sel->row_count(), rows);
-        QCOMPARE(b.w.dev->GSDFile->Selected_Modules.size(), c.before.size());
+        QCOMPARE(find_grid(*b.w.dev, "ASG_Sel").row_count(), rows);
+        QCOMPARE(b.w.dev->session().Selected_Modules.size(), c.before.size());
     }
     // The module count: with Max_Module 3 and three modules, a fourth gives text 327 alone.
     NetworkBench b;
     QVERIFY(b.open_new("max_module.gsd"));
     for (int r : {1, 2, 3})
         insert(*b.w.dev, r);
-    QCOMPARE(b.w.dev->L_Input->text(), QStringLiteral("2"));
-    QCOMPARE(b.w.dev->L_Output->text(), QStringLiteral("1"));
+    QCOMPARE(find_label(*b.w.dev, "L_Input").text(), QStringLiteral("2"));
+    QCOMPARE(find_label(*b.w.dev, "L_Output").text(), QStringLiteral("1"));
     insert(*b.w.dev, 4);
     QVERIFY(b.shown() == std::vector<int>{327});
-    QCOMPARE(column(b.w.dev->ASG_Sel, 1), (QStringList{"A", "B", "C"}));
-    QCOMPARE(column(b.w.dev->ACG_Sel_Prm, 1), (QStringList{"A", "B", "C"}));
+    QCOMPARE(column(&find_grid(*b.w.dev, "ASG_Sel"), 1), (QStringList{"A", "B", "C"}));
+    QCOMPARE(column(&find_grid(*b.w.dev, "ACG_Sel_Prm"), 1), (QStringList{"A", "B", "C"}));
     // A double click in the catalogue inserts too (here: refused again).
     b.prompter.clear();
-    emit b.w.dev->ASG_Ava->cellDoubleClicked(0, 0);
+    emit find_grid(*b.w.dev, "ASG_Ava").cellDoubleClicked(0, 0);
     QVERIFY(b.shown() == std::vector<int>{327});
 }
 
 void SlaveDialogTest::insert_all_stops_at_the_first_refusal() {
     NetworkBench b;
     QVERIFY(b.open_new("max_module.gsd"));
-    b.w.dev->SpeedButton1->click();
+    find_button(*b.w.dev, "SpeedButton1").click();
     QVERIFY(b.shown() == std::vector<int>{327});
-    QCOMPARE(column(b.w.dev->ASG_Sel, 1), (QStringList{"A", "B", "C"}));
-    QCOMPARE(column(b.w.dev->ASG_Sel, 0), (QStringList{"1", "2", "3"}));
+    QCOMPARE(column(&find_grid(*b.w.dev, "ASG_Sel"), 1), (QStringList{"A", "B", "C"}));
+    QCOMPARE(column(&find_grid(*b.w.dev, "ASG_Sel"), 0), (QStringList{"1", "2", "3"}));
 
     NetworkBench l;
     QVERIFY(l.open_new("limits.gsd"));
-    l.w.dev->SpeedButton1->click();
+    find_button(*l.w.dev, "SpeedButton1").click();
     QVERIFY(l.shown() == std::vector<int>{328});
-    QCOMPARE(column(l.w.dev->ASG_Sel, 1), QStringList{"In 6"});
+    QCOMPARE(column(&find_grid(*l.w.dev, "ASG_Sel"), 1), QStringList{"In 6"});
     // Remove all leaves one empty row.
-    l.w.dev->SpeedButton2->click();
-    QCOMPARE(column(l.w.dev->ASG_Sel, 1), QStringList{""});
-    QCOMPARE(l.w.dev->L_Input->text(), QStringLiteral("0"));
+    find_button(*l.w.dev, "SpeedButton2").click();
+    QCOMPARE(column(&find_grid(*l.w.dev, "ASG_Sel"), 1), QStringList{""});
+    QCOMPARE(find_label(*l.w.dev, "L_Input").text(), QStringLiteral("0"));
 }
 
 void SlaveDialogTest::moves_over_below_and_to_a_position() {
     NetworkBench b;
     QVERIFY(b.open_new("max_module.gsd"));
     auto& d = *b.w.dev;
-    d.SpeedButton1->click(); // A, B, C
-    d.ASG_Sel->select_row(3);
-    d.SB_Move_Over->click();
-    QCOMPARE(column(d.ASG_Sel, 1), (QStringList{"A", "C", "B"}));
-    QCOMPARE(d.ASG_Sel->current_row(), 2);
-    d.MovesModuleOver1->trigger(); // the pop-up menu's entry does the same
-    QCOMPARE(column(d.ASG_Sel, 1), (QStringList{"C", "A", "B"}));
-    QCOMPARE(d.ASG_Sel->current_row(), 1);
-    d.SB_Move_Over->click(); // already first: nothing
-    QCOMPARE(column(d.ASG_Sel, 1), (QStringList{"C", "A", "B"}));
-    d.SB_Move_Below->click();
-    QCOMPARE(column(d.ASG_Sel, 1), (QStringList{"A", "C", "B"}));
-    QCOMPARE(d.ASG_Sel->current_row(), 2);
-    d.ASG_Sel->select_row(3);
-    d.MovesModuleBelow1->trigger(); // already last: nothing
-    QCOMPARE(column(d.ASG_Sel, 1), (QStringList{"A", "C", "B"}));
+    find_button(d, "SpeedButton1").click(); // A, B, C
+    find_grid(d, "ASG_Sel").select_row(3);
+    find_button(d, "SB_Move_Over").click();
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1), (QStringList{"A", "C", "B"}));
+    QCOMPARE(find_grid(d, "ASG_Sel").current_row(), 2);
+    find_action(d, "MovesModuleOver1").trigger(); // the pop-up menu's entry does the same
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1), (QStringList{"C", "A", "B"}));
+    QCOMPARE(find_grid(d, "ASG_Sel").current_row(), 1);
+    find_button(d, "SB_Move_Over").click(); // already first: nothing
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1), (QStringList{"C", "A", "B"}));
+    find_button(d, "SB_Move_Below").click();
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1), (QStringList{"A", "C", "B"}));
+    QCOMPARE(find_grid(d, "ASG_Sel").current_row(), 2);
+    find_grid(d, "ASG_Sel").select_row(3);
+    find_action(d, "MovesModuleBelow1").trigger(); // already last: nothing
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1), (QStringList{"A", "C", "B"}));
 
     // In position: the slot list holds 1..3 with the current slot chosen; slot 1 is picked.
     QStringList offered;
     b.handlers["TFMoveModule"] = [&](QDialog& dlg) {
-        auto& m = static_cast<gui::TFMoveModule&>(dlg);
-        for (int i = 0; i < m.CB_Pos->count(); ++i)
-            offered << m.CB_Pos->itemText(i);
-        offered << QStringLiteral("current %1").arg(m.CB_Pos->currentText());
-        m.CB_Pos->setCurrentIndex(0);
-        return click_ok(m, m.Btn_OK);
+        QDialog& m = dlg;
+        for (int i = 0; i < find_combo(m, "CB_Pos").count(); ++i)
+            offered << find_combo(m, "CB_Pos").itemText(i);
+        offered << QStringLiteral("current %1").arg(find_combo(m, "CB_Pos").currentText());
+        find_combo(m, "CB_Pos").setCurrentIndex(0);
+        return click_ok(m, &find_button(m, "Btn_OK"));
     };
-    d.SB_Move_Position->click();
+    find_button(d, "SB_Move_Position").click();
     QCOMPARE(offered, (QStringList{"1", "2", "3", "current 3"}));
-    QCOMPARE(column(d.ASG_Sel, 1), (QStringList{"B", "A", "C"}));
-    QCOMPARE(d.ASG_Sel->current_row(), 1);
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1), (QStringList{"B", "A", "C"}));
+    QCOMPARE(find_grid(d, "ASG_Sel").current_row(), 1);
     // Cancelled: nothing moves.
     b.handlers["TFMoveModule"] = [](QDialog&) { return int(QDialog::Rejected); };
-    d.MovesModuleinPosition1->trigger();
-    QCOMPARE(column(d.ASG_Sel, 1), (QStringList{"B", "A", "C"}));
+    find_action(d, "MovesModuleinPosition1").trigger();
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1), (QStringList{"B", "A", "C"}));
 }
 
 void SlaveDialogTest::hand_entered_modules() {
     NetworkBench b;
     QVERIFY(b.open_new("max_module.gsd"));
     auto& d = *b.w.dev;
-    d.SpeedButton1->click(); // three modules: Max_Module reached
+    find_button(d, "SpeedButton1").click(); // three modules: Max_Module reached
     b.prompter.clear();
 
     struct Case {
@@ -180,70 +181,72 @@ void SlaveDialogTest::hand_entered_modules() {
     for (const Case& c : cases) {
         b.prompter.clear();
         b.handlers["TFAddModule"] = [&](QDialog& dlg) {
-            auto& a = static_cast<gui::TFAddModule&>(dlg);
+            QDialog& a = dlg;
             if (first_description.isEmpty())
-                first_description = a.E_Desc_Mod->text();
+                first_description = find_edit(a, "E_Desc_Mod").text();
             caption = a.windowTitle();
-            a.E_Desc_Mod->setText(QStringLiteral("Hand In"));
+            find_edit(a, "E_Desc_Mod").setText(QStringLiteral("Hand In"));
             for (int i = 0; i < c.cells.size(); ++i)
-                a.ASG_Add_Mod->set_cell(i % 16 + 1, i / 16 + 1, c.cells[i]);
-            return click_ok(a, a.Btn_OK);
+                find_grid(a, "ASG_Add_Mod").set_cell(i % 16 + 1, i / 16 + 1, c.cells[i]);
+            return click_ok(a, &find_button(a, "Btn_OK"));
         };
-        d.SpeedButton5->click();
+        find_button(d, "SpeedButton5").click();
         QVERIFY(b.shown() == c.messages);
-        QCOMPARE(static_cast<int>(d.GSDFile->Selected_Modules.size()), c.accepted ? 4 : 3);
+        QCOMPARE(static_cast<int>(d.session().Selected_Modules.size()), c.accepted ? 4 : 3);
     }
     QCOMPARE(first_description, ui::text(345));
     QCOMPARE(caption, ui::text(344));
     // Accepted beyond Max_Module, with its four input bytes counted.
-    QCOMPARE(column(d.ASG_Sel, 1).last(), QStringLiteral("Hand In"));
-    QCOMPARE(column(d.ASG_Sel, 2).last(), QStringLiteral("4"));
-    QCOMPARE(d.L_Input->text(), QStringLiteral("6"));
-    QCOMPARE(d.GSDFile->Selected_Modules.back().Module_Reference, gsd::Manual_Module_Ref);
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1).last(), QStringLiteral("Hand In"));
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 2).last(), QStringLiteral("4"));
+    QCOMPARE(find_label(d, "L_Input").text(), QStringLiteral("6"));
+    QCOMPARE(d.session().Selected_Modules.back().Module_Reference, gsd::Manual_Module_Ref);
 
     // The description is remembered for the next manual module.
     b.handlers["TFAddModule"] = [&](QDialog& dlg) {
-        first_description = static_cast<gui::TFAddModule&>(dlg).E_Desc_Mod->text();
+        first_description = find_edit(dlg, "E_Desc_Mod").text();
         return int(QDialog::Rejected);
     };
-    d.SpeedButton5->click();
+    find_button(d, "SpeedButton5").click();
     QCOMPARE(first_description, QStringLiteral("Hand In"));
 
     // Double click: a catalogue module opens nothing; the hand-entered one opens with its bytes.
     b.prompter.dialogs.clear();
-    d.ASG_SelDblClickCell(1);
+    emit find_grid(d, "ASG_Sel").cellDoubleClicked(0, 1);
     QVERIFY(b.prompter.dialogs.isEmpty());
     QStringList shown_cells;
     b.handlers["TFAddModule"] = [&](QDialog& dlg) {
-        auto& a = static_cast<gui::TFAddModule&>(dlg);
+        QDialog& a = dlg;
         caption = a.windowTitle();
-        shown_cells = QStringList{a.E_Desc_Mod->text(), a.ASG_Add_Mod->cell(1, 1),
-                                  a.ASG_Add_Mod->cell(2, 1), a.ASG_Add_Mod->cell(3, 1)};
-        a.E_Desc_Mod->setText(QStringLiteral("Hand Out"));
-        a.ASG_Add_Mod->set_cell(1, 1, QStringLiteral("21"));
-        a.ASG_Add_Mod->set_cell(2, 1, QString());
-        return click_ok(a, a.Btn_OK);
+        shown_cells = QStringList{
+            find_edit(a, "E_Desc_Mod").text(), find_grid(a, "ASG_Add_Mod").cell(1, 1),
+            find_grid(a, "ASG_Add_Mod").cell(2, 1), find_grid(a, "ASG_Add_Mod").cell(3, 1)};
+        find_edit(a, "E_Desc_Mod").setText(QStringLiteral("Hand Out"));
+        find_grid(a, "ASG_Add_Mod").set_cell(1, 1, QStringLiteral("21"));
+        find_grid(a, "ASG_Add_Mod").set_cell(2, 1, QString());
+        return click_ok(a, &find_button(a, "Btn_OK"));
     };
-    emit d.ASG_Sel->cellDoubleClicked(3, 1);
+    emit find_grid(d, "ASG_Sel").cellDoubleClicked(3, 1);
     QCOMPARE(caption, ui::text(346));
     QCOMPARE(shown_cells, (QStringList{"Hand In", "40", "83", ""}));
-    QCOMPARE(column(d.ASG_Sel, 1).last(), QStringLiteral("Hand Out"));
-    QCOMPARE(column(d.ASG_Sel, 3).last(), QStringLiteral("2"));
-    QCOMPARE(d.L_Input->text(), QStringLiteral("2"));
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1).last(), QStringLiteral("Hand Out"));
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 3).last(), QStringLiteral("2"));
+    QCOMPARE(find_label(d, "L_Input").text(), QStringLiteral("2"));
 }
 
 void SlaveDialogTest::read_from_device_disables_insert_and_remove() {
     NetworkBench b;
     QVERIFY(b.open_new("max_module.gsd"));
     auto& d = *b.w.dev;
-    QVERIFY(d.SpeedButton3->isEnabled());
-    d.CB_Read_Mod_Conf->click();
-    QVERIFY(!d.SpeedButton3->isEnabled());
-    QVERIFY(!d.SpeedButton4->isEnabled());
-    emit d.ASG_Ava->cellDoubleClicked(0, 0);
-    QVERIFY(d.GSDFile->Selected_Modules.empty());
-    d.CB_Read_Mod_Conf->click();
-    QVERIFY(d.SpeedButton3->isEnabled() && d.SpeedButton4->isEnabled());
+    QVERIFY(find_button(d, "SpeedButton3").isEnabled());
+    find_check(d, "CB_Read_Mod_Conf").click();
+    QVERIFY(!find_button(d, "SpeedButton3").isEnabled());
+    QVERIFY(!find_button(d, "SpeedButton4").isEnabled());
+    emit find_grid(d, "ASG_Ava").cellDoubleClicked(0, 0);
+    QVERIFY(d.session().Selected_Modules.empty());
+    find_check(d, "CB_Read_Mod_Conf").click();
+    QVERIFY(find_button(d, "SpeedButton3").isEnabled() &&
+            find_button(d, "SpeedButton4").isEnabled());
 }
 
 void SlaveDialogTest::ok_checks_in_their_order() {
@@ -276,11 +279,11 @@ void SlaveDialogTest::ok_checks_in_their_order() {
         auto& d = *b.w.dev;
         if (c.modules)
             insert(d, 1); // 6 input bytes
-        d.E_ID->setText(c.id);
-        d.CB_En_Modbus_TO->setChecked(c.timeout_box);
-        d.E_TO_Modbus->setText(c.timeout);
-        d.CB_SendBroadcast->setChecked(c.broadcast);
-        QCOMPARE(click_ok(d, d.Btn_OK) == QDialog::Accepted, c.accepted);
+        find_edit(d, "E_ID").setText(c.id);
+        find_check(d, "CB_En_Modbus_TO").setChecked(c.timeout_box);
+        find_edit(d, "E_TO_Modbus").setText(c.timeout);
+        find_check(d, "CB_SendBroadcast").setChecked(c.broadcast);
+        QCOMPARE(click_ok(d, &find_button(d, "Btn_OK")) == QDialog::Accepted, c.accepted);
         QVERIFY2(b.shown() == c.messages, c.what);
         if (!b.prompter.messages.empty())
             QCOMPARE(b.prompter.messages[0].box,
@@ -290,8 +293,8 @@ void SlaveDialogTest::ok_checks_in_their_order() {
     NetworkBench b;
     QVERIFY(b.open_new("limits.gsd"));
     insert(*b.w.dev, 3);
-    b.w.dev->CB_SendBroadcast->setChecked(true);
-    QCOMPARE(click_ok(*b.w.dev, b.w.dev->Btn_OK), int(QDialog::Accepted));
+    find_check(*b.w.dev, "CB_SendBroadcast").setChecked(true);
+    QCOMPARE(click_ok(*b.w.dev, &find_button(*b.w.dev, "Btn_OK")), int(QDialog::Accepted));
 }
 
 void SlaveDialogTest::device_parameters_apply_and_default() {
@@ -300,87 +303,88 @@ void SlaveDialogTest::device_parameters_apply_and_default() {
     NetworkBench b;
     QVERIFY(b.open_new("params.gsd"));
     auto& d = *b.w.dev;
-    d.AdvPageControl1->setCurrentIndex(1);
-    QCOMPARE(column(d.ACG_User_Prm, 2),
+    find_tabs(d, "AdvPageControl1").setCurrentIndex(1);
+    QCOMPARE(column(&find_grid(d, "ACG_User_Prm"), 2),
              (QStringList{"Enable", "Mode", "Step", "Switch", "Counter"}));
-    QCOMPARE(column(d.ACG_User_Prm, 1).first(), QStringLiteral("Bit(3)"));
-    QCOMPARE(raw_bytes(d.ACG_User_RAW, 8),
+    QCOMPARE(column(&find_grid(d, "ACG_User_Prm"), 1).first(), QStringLiteral("Bit(3)"));
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 8),
              (QStringList{"50", "02", "00", "00", "00", "00", "00", ""}));
-    QCOMPARE(d.ACG_User_Prm->current_row(), 1);
-    QCOMPARE(d.ACG_User_Prm->cell(4, 1), QStringLiteral("Off"));
+    QCOMPARE(find_grid(d, "ACG_User_Prm").current_row(), 1);
+    QCOMPARE(find_grid(d, "ACG_User_Prm").cell(4, 1), QStringLiteral("Off"));
 
     // Bit: 2 is out of range and changes nothing; 1 sets bit 3 and the byte view shows it.
-    d.E_New_User_Prm_Val->setText(QStringLiteral("2"));
-    d.LbButton4->click();
-    QCOMPARE(gui::byte_cell(d.ACG_User_RAW, 0), QStringLiteral("50"));
-    d.E_New_User_Prm_Val->setText(QStringLiteral("1"));
-    d.LbButton4->click();
-    QCOMPARE(gui::byte_cell(d.ACG_User_RAW, 0), QStringLiteral("58"));
-    QCOMPARE(d.ACG_User_Prm->cell(3, 1), QStringLiteral("1"));
-    QCOMPARE(d.ACG_User_Prm->cell(4, 1), QStringLiteral("On"));
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("2"));
+    find_button(d, "LbButton4").click();
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 0), QStringLiteral("50"));
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("1"));
+    find_button(d, "LbButton4").click();
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 0), QStringLiteral("58"));
+    QCOMPARE(find_grid(d, "ACG_User_Prm").cell(3, 1), QStringLiteral("1"));
+    QCOMPARE(find_grid(d, "ACG_User_Prm").cell(4, 1), QStringLiteral("On"));
     QVERIFY(b.prompter.messages.empty());
     // The selected parameter's byte is highlighted.
-    QVERIFY(d.ACG_User_RAW->item(0, 1)->background().style() != Qt::NoBrush);
-    QVERIFY(d.ACG_User_RAW->item(0, 2)->background().style() == Qt::NoBrush);
+    QVERIFY(find_grid(d, "ACG_User_RAW").item(0, 1)->background().style() != Qt::NoBrush);
+    QVERIFY(find_grid(d, "ACG_User_RAW").item(0, 2)->background().style() == Qt::NoBrush);
 
     // BitArea 4-6: 2 written into bits 4..6 next to the Bit.
-    d.ACG_User_Prm->select_row(2);
-    QCOMPARE(d.E_New_User_Prm_Val->text(), QStringLiteral("5"));
-    QCOMPARE(d.L_User_Prm_Max_Val->text(), QStringLiteral("7"));
-    d.E_New_User_Prm_Val->setText(QStringLiteral("8"));
-    d.LbButton4->click();
-    QCOMPARE(gui::byte_cell(d.ACG_User_RAW, 0), QStringLiteral("58"));
-    d.E_New_User_Prm_Val->setText(QStringLiteral("2"));
-    d.LbButton4->click();
-    QCOMPARE(gui::byte_cell(d.ACG_User_RAW, 0), QStringLiteral("28"));
-    QCOMPARE(d.ACG_User_Prm->current_row(), 2);
+    find_grid(d, "ACG_User_Prm").select_row(2);
+    QCOMPARE(find_edit(d, "E_New_User_Prm_Val").text(), QStringLiteral("5"));
+    QCOMPARE(find_label(d, "L_User_Prm_Max_Val").text(), QStringLiteral("7"));
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("8"));
+    find_button(d, "LbButton4").click();
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 0), QStringLiteral("58"));
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("2"));
+    find_button(d, "LbButton4").click();
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 0), QStringLiteral("28"));
+    QCOMPARE(find_grid(d, "ACG_User_Prm").current_row(), 2);
 
     // Allowed values 1, 2, 4, 8: 3 refused, 8 written, Default writes 2.
-    d.ACG_User_Prm->select_row(3);
-    QVERIFY(d.ACG_User_RAW->item(0, 2)->background().style() != Qt::NoBrush);
-    d.E_New_User_Prm_Val->setText(QStringLiteral("3"));
-    d.LbButton4->click();
-    QCOMPARE(gui::byte_cell(d.ACG_User_RAW, 1), QStringLiteral("02"));
-    d.E_New_User_Prm_Val->setText(QStringLiteral("0x8"));
-    d.LbButton4->click();
-    QCOMPARE(gui::byte_cell(d.ACG_User_RAW, 1), QStringLiteral("08"));
-    d.LbButton5->click();
-    QCOMPARE(gui::byte_cell(d.ACG_User_RAW, 1), QStringLiteral("02"));
-    d.E_New_User_Prm_Val->setText(QStringLiteral("junk"));
-    d.LbButton4->click();
-    QCOMPARE(gui::byte_cell(d.ACG_User_RAW, 1), QStringLiteral("02"));
+    find_grid(d, "ACG_User_Prm").select_row(3);
+    QVERIFY(find_grid(d, "ACG_User_RAW").item(0, 2)->background().style() != Qt::NoBrush);
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("3"));
+    find_button(d, "LbButton4").click();
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 1), QStringLiteral("02"));
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("0x8"));
+    find_button(d, "LbButton4").click();
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 1), QStringLiteral("08"));
+    find_button(d, "LbButton5").click();
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 1), QStringLiteral("02"));
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("junk"));
+    find_button(d, "LbButton4").click();
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 1), QStringLiteral("02"));
 
     // Unsigned32: the top of its range goes in as four big-endian bytes.
-    d.ACG_User_Prm->select_row(5);
-    d.E_New_User_Prm_Val->setText(QStringLiteral("4294967295"));
-    d.LbButton4->click();
-    QCOMPARE(raw_bytes(d.ACG_User_RAW, 7), (QStringList{"28", "02", "00", "FF", "FF", "FF", "FF"}));
+    find_grid(d, "ACG_User_Prm").select_row(5);
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("4294967295"));
+    find_button(d, "LbButton4").click();
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 7),
+             (QStringList{"28", "02", "00", "FF", "FF", "FF", "FF"}));
     QVERIFY(b.prompter.messages.empty());
 
     // What OK hands over: the edited bytes beside the GSD defaults.
-    QCOMPARE(d.GSDFile->Arr_Ext_Prm_Data_Modify[0], 0x28);
-    QCOMPARE(d.GSDFile->Arr_Ext_Prm_Data_Const[0], 0x50);
+    QCOMPARE(d.session().Arr_Ext_Prm_Data_Modify[0], 0x28);
+    QCOMPARE(d.input().gsd->Arr_Ext_Prm_Data_Const[0], 0x50);
 }
 
 void SlaveDialogTest::value_lists() {
     NetworkBench b;
     QVERIFY(b.open_new("params.gsd"));
     auto& d = *b.w.dev;
-    d.AdvPageControl1->setCurrentIndex(1);
+    find_tabs(d, "AdvPageControl1").setCurrentIndex(1);
     const auto values_of = [&](int row) {
-        d.ACG_User_Prm->select_row(row);
-        return QStringList{column(d.ACG_User_Prm_Values, 0).join(','),
-                           column(d.ACG_User_Prm_Values, 1).join(',')};
+        find_grid(d, "ACG_User_Prm").select_row(row);
+        return QStringList{column(&find_grid(d, "ACG_User_Prm_Values"), 0).join(','),
+                           column(&find_grid(d, "ACG_User_Prm_Values"), 1).join(',')};
     };
     QCOMPARE(values_of(3), (QStringList{"1,2,4,8", "One,Two,Four,Eight"}));
     QCOMPARE(values_of(4), (QStringList{"0,1", "Off,On"})); // 0-255, texts name 0 and 1
     QCOMPARE(values_of(5), (QStringList{"", ""}));          // Unsigned32 0-4294967295
     QCOMPARE(values_of(2), (QStringList{"", ""}));          // a range without texts
     // A click on a value row copies the value into the edit field.
-    d.ACG_User_Prm->select_row(3);
-    d.ACG_User_Prm_Values->select_row(3);
-    emit d.ACG_User_Prm_Values->cellClicked(2, 0);
-    QCOMPARE(d.E_New_User_Prm_Val->text(), QStringLiteral("4"));
+    find_grid(d, "ACG_User_Prm").select_row(3);
+    find_grid(d, "ACG_User_Prm_Values").select_row(3);
+    emit find_grid(d, "ACG_User_Prm_Values").cellClicked(2, 0);
+    QCOMPARE(find_edit(d, "E_New_User_Prm_Val").text(), QStringLiteral("4"));
 }
 
 void SlaveDialogTest::module_parameters() {
@@ -389,119 +393,123 @@ void SlaveDialogTest::module_parameters() {
     NetworkBench b;
     QVERIFY(b.open_new("params.gsd"));
     auto& d = *b.w.dev;
-    d.SpeedButton1->click();
+    find_button(d, "SpeedButton1").click();
     QVERIFY(b.prompter.messages.empty());
-    QCOMPARE(column(d.ASG_Sel, 4),
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 4),
              (QStringList{ui::text(335) + "(3)", ui::text(335) + "(2)", ui::text(334)}));
-    d.AdvPageControl1->setCurrentIndex(2);
-    QCOMPARE(column(d.ACG_Sel_Prm, 1), (QStringList{"Mod P", "Mod Raw", "Plain"}));
-    QCOMPARE(d.ACG_Sel_Prm->current_row(), 1);
-    QCOMPARE(column(d.ACG_Prm_Module, 2), (QStringList{"Scale", "Switch"}));
-    QCOMPARE(raw_bytes(d.ACG_RAW, 4), (QStringList{"03", "E8", "00", ""}));
-    QCOMPARE(d.L_PRM_Def_Value->text(), QStringLiteral("1000"));
+    find_tabs(d, "AdvPageControl1").setCurrentIndex(2);
+    QCOMPARE(column(&find_grid(d, "ACG_Sel_Prm"), 1), (QStringList{"Mod P", "Mod Raw", "Plain"}));
+    QCOMPARE(find_grid(d, "ACG_Sel_Prm").current_row(), 1);
+    QCOMPARE(column(&find_grid(d, "ACG_Prm_Module"), 2), (QStringList{"Scale", "Switch"}));
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_RAW"), 4), (QStringList{"03", "E8", "00", ""}));
+    QCOMPARE(find_label(d, "L_PRM_Def_Value").text(), QStringLiteral("1000"));
 
-    d.E_New_Prm_Value->setText(QStringLiteral("500"));
-    d.LbButton2->click();
-    QCOMPARE(raw_bytes(d.ACG_RAW, 3), (QStringList{"01", "F4", "00"}));
-    QCOMPARE(d.ACG_Prm_Module->cell(3, 1), QStringLiteral("500"));
-    d.E_New_Prm_Value->setText(QStringLiteral("65536"));
-    d.LbButton2->click();
-    QCOMPARE(raw_bytes(d.ACG_RAW, 2), (QStringList{"01", "F4"}));
+    find_edit(d, "E_New_Prm_Value").setText(QStringLiteral("500"));
+    find_button(d, "LbButton2").click();
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_RAW"), 3), (QStringList{"01", "F4", "00"}));
+    QCOMPARE(find_grid(d, "ACG_Prm_Module").cell(3, 1), QStringLiteral("500"));
+    find_edit(d, "E_New_Prm_Value").setText(QStringLiteral("65536"));
+    find_button(d, "LbButton2").click();
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_RAW"), 2), (QStringList{"01", "F4"}));
     // The summary lists every module parameter byte.
-    QVERIFY(d.L_Prm_Data1->text().endsWith(QStringLiteral("0x01, 0xF4, 0x00, 0xAA, 0xBB")));
+    QVERIFY(find_label(d, "L_Prm_Data1")
+                .text()
+                .endsWith(QStringLiteral("0x01, 0xF4, 0x00, 0xAA, 0xBB")));
 
     // The second parameter row stays selected when the module is shown again.
-    d.ACG_Prm_Module->select_row(2);
-    d.E_New_Prm_Value->setText(QStringLiteral("1"));
-    d.LbButton2->click();
-    QCOMPARE(d.ACG_Prm_Module->current_row(), 2);
-    QCOMPARE(gui::byte_cell(d.ACG_RAW, 2), QStringLiteral("01"));
-    d.LbButton3->click(); // Default
-    QCOMPARE(gui::byte_cell(d.ACG_RAW, 2), QStringLiteral("00"));
+    find_grid(d, "ACG_Prm_Module").select_row(2);
+    find_edit(d, "E_New_Prm_Value").setText(QStringLiteral("1"));
+    find_button(d, "LbButton2").click();
+    QCOMPARE(find_grid(d, "ACG_Prm_Module").current_row(), 2);
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_RAW"), 2), QStringLiteral("01"));
+    find_button(d, "LbButton3").click(); // Default
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_RAW"), 2), QStringLiteral("00"));
 
     // A module without parameter references: one empty row, its bytes in the byte view.
-    d.ACG_Sel_Prm->select_row(2);
-    QCOMPARE(column(d.ACG_Prm_Module, 2), QStringList{""});
-    QCOMPARE(raw_bytes(d.ACG_RAW, 3), (QStringList{"AA", "BB", ""}));
-    d.LbButton2->click(); // nothing selected: nothing happens
-    QCOMPARE(raw_bytes(d.ACG_RAW, 2), (QStringList{"AA", "BB"}));
+    find_grid(d, "ACG_Sel_Prm").select_row(2);
+    QCOMPARE(column(&find_grid(d, "ACG_Prm_Module"), 2), QStringList{""});
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_RAW"), 3), (QStringList{"AA", "BB", ""}));
+    find_button(d, "LbButton2").click(); // nothing selected: nothing happens
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_RAW"), 2), (QStringList{"AA", "BB"}));
 }
 
 void SlaveDialogTest::hand_entered_parameters_on_and_off() {
     NetworkBench b;
     QVERIFY(b.open_new("params.gsd"));
     auto& d = *b.w.dev;
-    QVERIFY(!d.CB_Use_PRM_Man->isChecked());
-    QCOMPARE(d.L_Len_PRM_Man1->text(), ui::text(263) + "0");
+    QVERIFY(!find_check(d, "CB_Use_PRM_Man").isChecked());
+    QCOMPARE(find_label(d, "L_Len_PRM_Man1").text(), ui::text(263) + "0");
     b.handlers["TFAddUsrPrm"] = [](QDialog& dlg) {
-        auto& a = static_cast<gui::TFAddUsrPrm&>(dlg);
-        a.E_Num_Usr_Prm->setText(QStringLiteral("3"));
-        a.ASG_Add_Usr_Prm->set_cell(1, 1, QStringLiteral("01"));
-        a.ASG_Add_Usr_Prm->set_cell(2, 1, QStringLiteral("a0"));
-        a.ASG_Add_Usr_Prm->set_cell(3, 1, QStringLiteral("FF"));
-        return click_ok(a, a.Btn_OK);
+        QDialog& a = dlg;
+        find_edit(a, "E_Num_Usr_Prm").setText(QStringLiteral("3"));
+        find_grid(a, "ASG_Add_Usr_Prm").set_cell(1, 1, QStringLiteral("01"));
+        find_grid(a, "ASG_Add_Usr_Prm").set_cell(2, 1, QStringLiteral("a0"));
+        find_grid(a, "ASG_Add_Usr_Prm").set_cell(3, 1, QStringLiteral("FF"));
+        return click_ok(a, &find_button(a, "Btn_OK"));
     };
-    d.LbButton6->click();
-    QCOMPARE(d.L_Len_PRM_Man1->text(), ui::text(263) + "3");
-    QCOMPARE(d.L_PRM_Man1->text(), ui::text(264) + "0x01, 0xA0, 0xFF");
-    QCOMPARE(raw_bytes(d.ACG_User_RAW, 3), (QStringList{"50", "02", "00"})); // box still off
-    d.CB_Use_PRM_Man->click();
-    QVERIFY(d.GSDFile->Use_Usr_PRM_Manually);
-    QCOMPARE(raw_bytes(d.ACG_User_RAW, 4), (QStringList{"01", "A0", "FF", ""}));
-    QCOMPARE(d.ACG_User_RAW->row_count(), 2);
+    find_button(d, "LbButton6").click();
+    QCOMPARE(find_label(d, "L_Len_PRM_Man1").text(), ui::text(263) + "3");
+    QCOMPARE(find_label(d, "L_PRM_Man1").text(), ui::text(264) + "0x01, 0xA0, 0xFF");
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 3),
+             (QStringList{"50", "02", "00"})); // box still off
+    find_check(d, "CB_Use_PRM_Man").click();
+    QVERIFY(d.session().Use_Usr_PRM_Manually);
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 4), (QStringList{"01", "A0", "FF", ""}));
+    QCOMPARE(find_grid(d, "ACG_User_RAW").row_count(), 2);
     // The parameter rows keep writing into the GSD-derived bytes.
-    d.ACG_User_Prm->select_row(3);
-    d.E_New_User_Prm_Val->setText(QStringLiteral("4"));
-    d.LbButton4->click();
-    QCOMPARE(raw_bytes(d.ACG_User_RAW, 2), (QStringList{"01", "A0"}));
-    d.CB_Use_PRM_Man->click();
-    QCOMPARE(raw_bytes(d.ACG_User_RAW, 8),
+    find_grid(d, "ACG_User_Prm").select_row(3);
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("4"));
+    find_button(d, "LbButton4").click();
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 2), (QStringList{"01", "A0"}));
+    find_check(d, "CB_Use_PRM_Man").click();
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 8),
              (QStringList{"50", "04", "00", "00", "00", "00", "00", ""}));
 
     // The hand-entered dialog opens with the bytes entered before.
     QString count;
     b.handlers["TFAddUsrPrm"] = [&](QDialog& dlg) {
-        auto& a = static_cast<gui::TFAddUsrPrm&>(dlg);
-        count = a.E_Num_Usr_Prm->text() + ":" + a.ASG_Add_Usr_Prm->cell(2, 1);
+        QDialog& a = dlg;
+        count =
+            find_edit(a, "E_Num_Usr_Prm").text() + ":" + find_grid(a, "ASG_Add_Usr_Prm").cell(2, 1);
         return int(QDialog::Rejected);
     };
-    d.LbButton6->click();
+    find_button(d, "LbButton6").click();
     QCOMPARE(count, QStringLiteral("3:A0"));
-    QCOMPARE(d.GSDFile->Len_Usr_PRM_Manually, 3);
+    QCOMPARE(d.session().Len_Usr_PRM_Manually, 3);
 }
 
 void SlaveDialogTest::add_user_parameter_dialog() {
     NetworkBench b;
     auto& a = *b.w.add_usr_prm;
     a.prepare({});
-    a.E_Num_Usr_Prm->setText(QStringLiteral("240"));
-    QCOMPARE(a.E_Num_Usr_Prm->text(), QStringLiteral("237"));
-    QCOMPARE(a.ASG_Add_Usr_Prm->row_count(), 1 + 15);
-    QCOMPARE(a.ASG_Add_Usr_Prm->cell(0, 15), QStringLiteral("E0"));
-    a.E_Num_Usr_Prm->setText(QStringLiteral("17"));
-    QCOMPARE(a.ASG_Add_Usr_Prm->row_count(), 1 + 2);
+    find_edit(a, "E_Num_Usr_Prm").setText(QStringLiteral("240"));
+    QCOMPARE(find_edit(a, "E_Num_Usr_Prm").text(), QStringLiteral("237"));
+    QCOMPARE(find_grid(a, "ASG_Add_Usr_Prm").row_count(), 1 + 15);
+    QCOMPARE(find_grid(a, "ASG_Add_Usr_Prm").cell(0, 15), QStringLiteral("E0"));
+    find_edit(a, "E_Num_Usr_Prm").setText(QStringLiteral("17"));
+    QCOMPARE(find_grid(a, "ASG_Add_Usr_Prm").row_count(), 1 + 2);
     for (int k = 0; k < 16; ++k)
-        a.ASG_Add_Usr_Prm->set_cell(k + 1, 1, QStringLiteral("11"));
+        find_grid(a, "ASG_Add_Usr_Prm").set_cell(k + 1, 1, QStringLiteral("11"));
     // Byte 17 (row 2) is empty: text 358, the dialog stays open.
-    QCOMPARE(click_ok(a, a.Btn_OK), int(QDialog::Rejected));
+    QCOMPARE(click_ok(a, &find_button(a, "Btn_OK")), int(QDialog::Rejected));
     QVERIFY(b.shown() == std::vector<int>{358});
-    a.ASG_Add_Usr_Prm->set_cell(1, 2, QStringLiteral("100"));
-    QCOMPARE(click_ok(a, a.Btn_OK), int(QDialog::Rejected));
-    a.ASG_Add_Usr_Prm->set_cell(1, 2, QStringLiteral("7"));
-    QCOMPARE(click_ok(a, a.Btn_OK), int(QDialog::Accepted));
-    QCOMPARE(a.len_User_PRM, 17);
-    QCOMPARE(int(a.User_PRM.back()), 7);
-    a.E_Num_Usr_Prm->setText(QStringLiteral("nonsense"));
-    QCOMPARE(a.ASG_Add_Usr_Prm->row_count(), 2);
-    QCOMPARE(click_ok(a, a.Btn_OK), int(QDialog::Accepted));
-    QCOMPARE(a.len_User_PRM, 0);
+    find_grid(a, "ASG_Add_Usr_Prm").set_cell(1, 2, QStringLiteral("100"));
+    QCOMPARE(click_ok(a, &find_button(a, "Btn_OK")), int(QDialog::Rejected));
+    find_grid(a, "ASG_Add_Usr_Prm").set_cell(1, 2, QStringLiteral("7"));
+    QCOMPARE(click_ok(a, &find_button(a, "Btn_OK")), int(QDialog::Accepted));
+    QCOMPARE(a.result()->size(), std::size_t(17));
+    QCOMPARE(int(a.result()->back()), 7);
+    find_edit(a, "E_Num_Usr_Prm").setText(QStringLiteral("nonsense"));
+    QCOMPARE(find_grid(a, "ASG_Add_Usr_Prm").row_count(), 2);
+    QCOMPARE(click_ok(a, &find_button(a, "Btn_OK")), int(QDialog::Accepted));
+    QCOMPARE(a.result()->size(), std::size_t(0));
 }
 
 void SlaveDialogTest::capabilities_and_sync_freeze() {
     NetworkBench b;
     QVERIFY(b.open_new("params.gsd"));
     auto& d = *b.w.dev;
-    d.AdvPageControl1->setCurrentIndex(3);
+    find_tabs(d, "AdvPageControl1").setCurrentIndex(3);
     const QColor green(0, 255, 0), red(255, 0, 0);
     auto colour = [&](const char* name) {
         return d.findChild<gui::Marker*>(QString::fromLatin1(name))->color();
@@ -514,18 +522,18 @@ void SlaveDialogTest::capabilities_and_sync_freeze() {
     QCOMPARE(colour("S_Baud_19K2"), red);
     QCOMPARE(colour("S_Baud_12M"), green);
     // Sync is not supported: its box is cleared and disabled; Freeze stays available.
-    QVERIFY(!d.CB_En_Sync->isEnabled());
-    QVERIFY(!d.CB_En_Sync->isChecked());
-    QVERIFY(d.CB_En_Freeze->isEnabled());
-    QVERIFY(d.E_ID_Modbus->isHidden());
-    QCOMPARE(d.CB_En_Modbus_TO->text(), ui::text(325));
+    QVERIFY(!find_check(d, "CB_En_Sync").isEnabled());
+    QVERIFY(!find_check(d, "CB_En_Sync").isChecked());
+    QVERIFY(find_check(d, "CB_En_Freeze").isEnabled());
+    QVERIFY(find_edit(d, "E_ID_Modbus").isHidden());
+    QCOMPARE(find_check(d, "CB_En_Modbus_TO").text(), ui::text(325));
 }
 
 void SlaveDialogTest::modify_rebuilds_the_stored_modules() {
     NetworkBench b;
     auto& d = *b.w.dev;
-    d.File_GSD = b.install("params.gsd");
-    d.New_Dev = 0;
+    network::Device stored;
+    stored.ID = 9;
     network::TModulo mod_p, gone, manual, raw;
     mod_p.Riferimanto = 1;
     gone.Riferimanto = 7;
@@ -534,36 +542,56 @@ void SlaveDialogTest::modify_rebuilds_the_stored_modules() {
     manual.Len_Conf_Mod = 1;
     manual.Data_Conf_Mod[0] = 0x21;
     raw.Riferimanto = 2;
-    d.List_Mod_Sel = {mod_p, gone, manual, raw};
-    d.Lista_Prm_Data_Mod.assign(4, {});
-    d.Lista_Prm_Data_Mod[0].Len_User_Prm_Data = 3;
-    d.Lista_Prm_Data_Mod[0].User_Prm_Data[0] = 0x00;
-    d.Lista_Prm_Data_Mod[0].User_Prm_Data[1] = 0x10;
-    d.Lista_Prm_Data_Mod[3].Len_User_Prm_Data = 5; // length differs: GSD defaults AA BB
-    d.Array_Prm_Data_Modify = {0x58, 0x08};
-    d.App_Use_Usr_PRM_Manually = true;
-    d.App_Len_Usr_PRM_Manually = 2;
-    d.App_Data_Usr_PRM_Manually[0] = 0xDE;
-    d.App_Data_Usr_PRM_Manually[1] = 0xAD;
-    d.E_ID->setText(QStringLiteral("9"));
-    QVERIFY(d.FormShow());
+    stored.Mod_Sel = {mod_p, gone, manual, raw};
+    stored.Prm_Data_Module.assign(4, {});
+    stored.Prm_Data_Module[0].Len_User_Prm_Data = 3;
+    stored.Prm_Data_Module[0].User_Prm_Data[0] = 0x00;
+    stored.Prm_Data_Module[0].User_Prm_Data[1] = 0x10;
+    stored.Prm_Data_Module[3].Len_User_Prm_Data = 5; // length differs: GSD defaults AA BB
+    stored.Prm_Data_Modify = {0x58, 0x08};
+    stored.Use_Usr_PRM_Manually = true;
+    stored.Len_Usr_PRM_Manually = 2;
+    stored.Data_Usr_PRM_Manually[0] = 0xDE;
+    stored.Data_Usr_PRM_Manually[1] = 0xAD;
+    QVERIFY(b.open_stored(stored, "params.gsd"));
     QVERIFY(b.prompter.messages.empty()); // the dropped module goes without a word
-    QCOMPARE(d.E_ID->text(), QStringLiteral("9"));
-    QCOMPARE(column(d.ASG_Sel, 1), (QStringList{"Mod P", "Hand", "Mod Raw"}));
-    QCOMPARE(column(d.ASG_Sel, 0), (QStringList{"1", "2", "3"}));
-    QVERIFY(d.L_Prm_Data1->text().endsWith(QStringLiteral("0x00, 0x10, 0x00, 0xAA, 0xBB")));
-    QVERIFY(d.CB_Use_PRM_Man->isChecked());
-    QCOMPARE(d.L_PRM_Man1->text(), ui::text(264) + "0xDE, 0xAD");
-    QCOMPARE(raw_bytes(d.ACG_User_RAW, 3), (QStringList{"DE", "AD", ""}));
-    QCOMPARE(d.ACG_User_Prm->cell(3, 3), QStringLiteral("8"));
-    QCOMPARE(d.AdvPageControl1->currentIndex(), 0);
+    QCOMPARE(find_edit(d, "E_ID").text(), QStringLiteral("9"));
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1), (QStringList{"Mod P", "Hand", "Mod Raw"}));
+    QCOMPARE(column(&find_grid(d, "ASG_Sel"), 0), (QStringList{"1", "2", "3"}));
+    QVERIFY(find_label(d, "L_Prm_Data1")
+                .text()
+                .endsWith(QStringLiteral("0x00, 0x10, 0x00, 0xAA, 0xBB")));
+    QVERIFY(find_check(d, "CB_Use_PRM_Man").isChecked());
+    QCOMPARE(find_label(d, "L_PRM_Man1").text(), ui::text(264) + "0xDE, 0xAD");
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_User_RAW"), 3), (QStringList{"DE", "AD", ""}));
+    QCOMPARE(find_grid(d, "ACG_User_Prm").cell(3, 3), QStringLiteral("8"));
+    QCOMPARE(find_tabs(d, "AdvPageControl1").currentIndex(), 0);
+
+    // OK gives back the session as shown; Cancel gives nothing.
+    QCOMPARE(click_ok(d, &find_button(d, "Btn_OK")), int(QDialog::Accepted));
+    QVERIFY(d.result());
+    QCOMPARE(d.result()->address, 9);
+    QCOMPARE(d.result()->Selected_Modules.size(), std::size_t(3));
+    QVERIFY(b.open_stored(stored, "params.gsd"));
+    QVERIFY(!d.result());
+    find_button(d, "Btn_Cancel").click();
+    QVERIFY(!d.result());
 }
 
 void SlaveDialogTest::missing_gsd_copy_does_not_open() {
+    // Modify of a slave whose GSD copy is gone reports the file and opens no dialog.
     NetworkBench b;
-    b.w.dev->File_GSD = b.gsd_dir() / "gone.gsd";
-    b.w.dev->New_Dev = 0;
-    QCOMPARE(ui::show_window(*b.w.dev), int(QDialog::Rejected));
+    network::Device d;
+    d.ID = 4;
+    d.Model_N = "Gone";
+    d.Nome_GDS = "gone.gsd";
+    network::Network n;
+    n.Devices = {d};
+    QCOMPARE(QString::fromStdString(network::Salva_XML(n, b.project)), QString());
+    QVERIFY(b.w.network->FormShow());
+    auto& tw = find_tree(*b.w.network, "TW");
+    tw.setCurrentItem(tw.topLevelItem(0)->child(0));
+    find_button(*b.w.network, "LbButton2").click();
     QVERIFY(b.prompter.dialogs.isEmpty());
     QCOMPARE(b.prompter.messages.size(), std::size_t(1));
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);

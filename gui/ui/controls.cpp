@@ -1,0 +1,77 @@
+#include "gui/ui/controls.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "gui/ui/widgets.h"
+
+namespace cartavo::ui {
+
+QLabel* named_label(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+void set_bold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+QLabel* bold_label(QWidget* parent, const char* name) {
+    QLabel* l = named_label(parent, name);
+    set_bold(l);
+    return l;
+}
+
+QLineEdit* named_edit(QWidget* parent, const char* name, const QString& text) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QCheckBox* named_check(QWidget* parent, const char* name) {
+    auto* c = new QCheckBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+QPushButton* named_button(QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+namespace {
+
+QPushButton* dialog_button(QWidget* parent, const char* name, IconKind kind) {
+    QPushButton* b = named_button(parent, name);
+    b->setIcon(icon(kind));
+    b->setMinimumWidth(100);
+    return b;
+}
+
+} // namespace
+
+QPushButton* ok_button(QWidget* parent) {
+    return dialog_button(parent, "Btn_OK", IconKind::Ok);
+}
+
+QPushButton* cancel_button(QWidget* parent) {
+    return dialog_button(parent, "Btn_Cancel", IconKind::Cancel);
+}
+
+QHBoxLayout* button_row(QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+} // namespace cartavo::ui

@@ -1,0 +1,33 @@
+#pragma once
+// Making the plain controls every dialog builds: each carries its object name (the name the
+// window's description gives it, by which tests and the screenshots find it).
+//
+//   auto* title = ui::bold_label(page, "Label4");
+//   auto* ok = ui::ok_button(this);  auto* cancel = ui::cancel_button(this);
+//   outer->addLayout(ui::button_row(ok, cancel));
+#include <QString>
+
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace cartavo::ui {
+
+QLabel* named_label(QWidget* parent, const char* name, const QString& text = {});
+// A label in the bold face of its font.
+QLabel* bold_label(QWidget* parent, const char* name);
+void set_bold(QWidget* w);
+QLineEdit* named_edit(QWidget* parent, const char* name, const QString& text = {});
+QCheckBox* named_check(QWidget* parent, const char* name);
+// A push button that does not become the default button when it has the focus.
+QPushButton* named_button(QWidget* parent, const char* name);
+// "Btn_OK" and "Btn_Cancel" with their icons, at least 100 pixels wide.
+QPushButton* ok_button(QWidget* parent);
+QPushButton* cancel_button(QWidget* parent);
+// OK and Cancel at the right end of a row.
+QHBoxLayout* button_row(QPushButton* ok, QPushButton* cancel);
+
+} // namespace cartavo::ui
