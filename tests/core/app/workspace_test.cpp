@@ -120,7 +120,7 @@ TEST(Workspace, FirstStartCopiesTheTemplateOnce) {
     EXPECT_TRUE(fs::is_directory(given.dir));
     EXPECT_TRUE(fs::is_empty(given.dir));
 
-    for (const auto& entry : fs::recursive_directory_iterator(root))
+    for (const auto& entry : fs::recursive_directory_iterator(root.path()))
         fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
 }
 
