@@ -8,7 +8,6 @@
 #include "core/app/settings.h"
 #include "core/base/files.h"
 #include "cli/commands.h"
-#include "core/os/program_path.h"
 #include "core/text/language.h"
 #include "core/text/text_table.h"
 
@@ -18,7 +17,12 @@ int cmd_language_template(const LanguageTemplateOptions& args) {
     const std::optional<std::string>& workspace = args.workspace;
     const std::optional<std::string>& language = args.language;
     app::AppValues v;
-    app::set_workspace(v, workspace ? fs::path(*workspace) : os::program_dir());
+    // A folder given is only read; the default one is set up like the configurator's.
+    std::optional<fs::path> dir =
+        workspace ? std::optional<fs::path>(*workspace) : open_workspace("language-template", {});
+    if (!dir)
+        return 1;
+    app::set_workspace(v, *dir);
     std::string name;
     if (language) {
         name = *language;

@@ -12,7 +12,6 @@
 #include "core/base/files.h"
 #include "core/device/update_job.h"
 #include "core/device/update_tool.h"
-#include "core/os/program_path.h"
 
 #include "cli/commands.h"
 
@@ -47,10 +46,19 @@ int cmd_update_job(const UpdateJobOptions& args) {
         std::cerr << "cartavo-cli update-job: " << project << ": no such project folder\n";
         return 1;
     }
-    fs::path exe_dir = workspace.empty() ? os::program_dir() : fs::path(workspace);
-    if (!fs::is_directory(exe_dir, ec)) {
-        std::cerr << "cartavo-cli update-job: " << path_utf8(exe_dir) << ": no such workspace\n";
-        return 1;
+    fs::path exe_dir;
+    if (workspace.empty()) {
+        auto resolved = open_workspace("update-job", std::nullopt);
+        if (!resolved)
+            return 1;
+        exe_dir = *resolved;
+    } else {
+        exe_dir = workspace;
+        if (!fs::is_directory(exe_dir, ec)) {
+            std::cerr << "cartavo-cli update-job: " << path_utf8(exe_dir)
+                      << ": no such workspace\n";
+            return 1;
+        }
     }
     exe_dir = fs::absolute(exe_dir, ec);
 
@@ -80,6 +88,11 @@ int cmd_update_job(const UpdateJobOptions& args) {
     if (!run)
         return 0;
     fs::path tool = device::update_tool_path(exe_dir);
+    if (!device::update_tool_installed(tool)) {
+        std::cerr << "cartavo-cli update-job: " << device::update_tool_missing_message(tool)
+                  << "\n";
+        return 1;
+    }
     std::cout << "starting " << path_utf8(tool) << std::endl;
     os::ProcessRun r = device::Start_Program(tool, {}, false);
     switch (r.end) {

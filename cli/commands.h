@@ -3,6 +3,7 @@
 // below (usage errors never reach a command); each command lives in its own cmd_<name>.cpp,
 // writes its output to stdout and its errors to stderr (with --json also as JSON on stdout) and
 // returns the exit status.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,12 @@ struct UpdateJobOptions {
 struct PingOptions {
     std::string host;
 };
+
+// The workspace: the folder given, else CARTAVO_WORKSPACE, the program's folder (portable
+// layout) or $XDG_DATA_HOME/cartavo, made from the installed template the first time (said on
+// stderr). nullopt when none can be set up (the reason is on stderr).
+std::optional<std::filesystem::path>
+open_workspace(const char* command, const std::optional<std::filesystem::path>& given);
 
 int cmd_language_template(const LanguageTemplateOptions& args);
 int cmd_gsd(const GsdOptions& args);

@@ -211,8 +211,9 @@ void define_commands(CLI::App& app, Parsed& p) {
         ->type_name("A.B.C.D")
         ->option_text("A.B.C.D");
     job->add_option("--workspace", p.update_job.workspace,
-                    "folder of MASTER and the update tool (default: the program's folder); the "
-                    "job is written there")
+                    "folder of MASTER and the update tool; the job is written there (default: "
+                    "CARTAVO_WORKSPACE, else the program's folder when it holds LANGUAGE or the "
+                    "settings file, else $XDG_DATA_HOME/cartavo)")
         ->type_name("DIR");
     job->add_flag("--no-firmware", p.no_firmware, "do not write the firmware images");
     job->add_flag("--no-project", p.no_project, "do not write the project's bank files");
@@ -236,8 +237,8 @@ void define_commands(CLI::App& app, Parsed& p) {
 
     CLI::App* lang = command(*find_command("language-template"));
     lang->add_option("--workspace", p.language_template.workspace,
-                     "workspace whose LANGUAGE folder and settings file are read (default: the "
-                     "program's folder)")
+                     "workspace whose LANGUAGE folder and settings file are read (default: as "
+                     "for update-job)")
         ->type_name("DIR");
     lang->add_option("--language", p.language_template.language,
                      "language (default: the one of the settings file)")

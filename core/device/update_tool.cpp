@@ -1,5 +1,8 @@
 #include "core/device/update_tool.h"
 
+#include <system_error>
+
+#include "core/base/files.h"
 #include "core/text/text_args.h"
 
 namespace cartavo::device {
@@ -10,6 +13,15 @@ fs::path update_tool_path(const fs::path& exe_dir) {
 #else
     return exe_dir / "Ethernet_Update";
 #endif
+}
+
+bool update_tool_installed(const fs::path& tool) {
+    std::error_code ec;
+    return fs::is_regular_file(tool, ec);
+}
+
+std::string update_tool_missing_message(const fs::path& tool) {
+    return "update tool not installed (expected at " + path_utf8(tool) + ")";
 }
 
 os::ProcessRun Start_Program(const fs::path& NomeSW, const std::vector<std::string>& Parameter,

@@ -21,6 +21,13 @@ inline constexpr std::chrono::milliseconds kToolPollInterval{10};
 // "Ethernet_Update" beside the program file ("Ethernet_Update.exe" on Windows).
 fs::path update_tool_path(const fs::path& exe_dir);
 
+// Whether the update tool is there to be started. A package ships no tool: the engineer puts the
+// maker's tool into the workspace.
+bool update_tool_installed(const fs::path& tool);
+
+// "update tool not installed (expected at PATH)".
+std::string update_tool_missing_message(const fs::path& tool);
+
 // Starts NomeSW with Parameter (its arguments) in a normal window (tipo false) or a hidden one
 // (tipo true), then waits for its end, polling every 10 ms for at most limit; between_polls runs
 // between two polls so a window can stay alive. Shows nothing; the result tells the caller what

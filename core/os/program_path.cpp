@@ -4,6 +4,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace cartavo::os {
@@ -21,6 +23,18 @@ std::filesystem::path program_dir() {
     if (ec)
         return std::filesystem::current_path();
     return exe.parent_path();
+#endif
+}
+
+bool is_writable_dir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return false;
+#if defined(_WIN32)
+    const auto attributes = GetFileAttributesW(dir.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+#else
+    return access(dir.c_str(), W_OK | X_OK) == 0;
 #endif
 }
 

@@ -367,6 +367,11 @@ const TextDefault kEnglishDefaults[] = {
     // 3400-3499: the comparison of two configurations.
 
     // 3500-3599: command line, workspace and installation.
+    {3550, "The workspace was set up in "},
+    {3551, "update tool not installed"},
+    {3552, "expected at "},
+    {3553, "Its files were copied from "},
+    {3554, "No workspace template was found at "},
 
     // 3600-3699: the GSD library and catalogue.
 };

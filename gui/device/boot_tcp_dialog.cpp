@@ -329,6 +329,14 @@ void TFBootTCP::LbButton4Click() {
         ui::error(ui::qs(e.what()));
         return;
     }
+    // A package ships no update tool: the job is written, the engineer hears where the tool
+    // belongs.
+    if (const std::filesystem::path tool = update_tool_file(app::values());
+        !device::update_tool_installed(tool)) {
+        ui::error(ui::text(3551) + QStringLiteral(" (") + ui::text(3552) + ui::qpath(tool) +
+                  QStringLiteral(")"));
+        return;
+    }
     running_ = true;
     update_option_states();
     add_report_line(ui::qs(text::tr_args(3214, {path_utf8(update_tool_file(app::values()))})));

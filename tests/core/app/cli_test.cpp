@@ -135,6 +135,10 @@ TEST(Cli, CommandLinesExitStatusAndFirstLines) {
          "cartavo-cli update-job: --ip: 1 required A.B.C.D missing"},
         {"update-job {missing} --ip=127.0.0.1 --workspace={ws}", 1, "",
          "cartavo-cli update-job: {missing}: no such project folder"},
+        // A workspace without the update tool: the job is written, the tool is not tried.
+        {"update-job {project} --ip=127.0.0.1 --workspace={ws} --no-firmware --no-project --run", 1,
+         "{ws}/Ethernet_Update.xml",
+         "cartavo-cli update-job: update tool not installed (expected at {ws}/Ethernet_Update)"},
         // ping: 2 for usage as for an error (0 and 1 are found / not found).
         {"ping", 2, "", "cartavo-cli ping: HOST is required"},
         {"ping 127.0.0.1 127.0.0.2", 2, "",

@@ -202,6 +202,7 @@ void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the
     button(dlg, "Btn_Update")->click();
     QCOMPARE(p.prompter.messages.size(), std::size_t(1));
     QVERIFY(p.prompter.last_text().contains(QStringLiteral("Ethernet_Update")));
+    QVERIFY(p.prompter.last_text().startsWith(QStringLiteral("update tool not installed (")));
 }
 
 void DeviceDialogsTest::dot_moves_between_the_first_three_octets() {
