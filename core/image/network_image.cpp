@@ -448,7 +448,7 @@ std::optional<fs::path> GsdCache::resolve(const fs::path& gsd_dir, const std::st
     if (fs::is_regular_file(exact, ec))
         return exact;
     if (fs::is_directory(exact, ec)) {
-        *error = "GSD file " + xml::quoted(name) + ": " + path_utf8(exact) +
+        *error = "GSD file " + network::quoted(name) + ": " + path_utf8(exact) +
                  " is a directory, not a file";
         return std::nullopt;
     }
@@ -475,7 +475,7 @@ std::optional<fs::path> GsdCache::resolve(const fs::path& gsd_dir, const std::st
     if (matches.empty())
         return std::nullopt;
     if (fs::is_directory(matches.front(), ec)) {
-        *error = "GSD file " + xml::quoted(name) + ": " + path_utf8(matches.front()) +
+        *error = "GSD file " + network::quoted(name) + ": " + path_utf8(matches.front()) +
                  " is a directory, not a file";
         return std::nullopt;
     }

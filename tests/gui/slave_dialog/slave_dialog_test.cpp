@@ -602,24 +602,23 @@ void SlaveDialogTest::a_module_name_a_project_file_cannot_store_is_refused() {
     NetworkBench b;
     QVERIFY(b.open_new("max_module.gsd"));
     auto& d = *b.w.dev;
-    const auto before = d.GSDFile->Selected_Modules.size();
+    const int before = find_grid(d, "ASG_Sel").row_count();
     b.prompter.clear();
     bool refused_and_stayed = false;
     b.handlers["TFAddModule"] = [&](QDialog& dlg) {
-        auto& a = static_cast<gui::TFAddModule&>(dlg);
-        a.E_Desc_Mod->setText(QStringLiteral("Hand") + QChar(0x1B));
-        a.ASG_Add_Mod->set_cell(1, 1, QStringLiteral("40"));
-        a.ASG_Add_Mod->set_cell(2, 1, QStringLiteral("83"));
-        a.Btn_OK->click();
-        refused_and_stayed = a.result() == 0;
+        find_edit(dlg, "E_Desc_Mod").setText(QStringLiteral("Hand") + QChar(0x1B));
+        find_grid(dlg, "ASG_Add_Mod").set_cell(1, 1, QStringLiteral("40"));
+        find_grid(dlg, "ASG_Add_Mod").set_cell(2, 1, QStringLiteral("83"));
+        find_button(dlg, "Btn_OK").click();
+        refused_and_stayed = !static_cast<gui::TFAddModule&>(dlg).result().has_value();
         return int(QDialog::Rejected);
     };
-    d.SpeedButton5->click();
+    find_button(d, "SpeedButton5").click();
     QVERIFY(refused_and_stayed);
     QCOMPARE(b.prompter.messages.size(), std::size_t(1));
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
     QCOMPARE(b.prompter.messages[0].text, ui::text(network::kTextModuleNameCharacter));
-    QCOMPARE(d.GSDFile->Selected_Modules.size(), before);
+    QCOMPARE(find_grid(d, "ASG_Sel").row_count(), before);
 }
 
 QTEST_MAIN(SlaveDialogTest)
