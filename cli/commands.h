@@ -49,6 +49,11 @@ struct UpdateJobOptions {
     bool run = false;
 };
 
+struct CheckOptions {
+    std::vector<std::string> paths; // GSD files, folders of GSD files, project folders
+    bool json = false;
+};
+
 struct PingOptions {
     std::string host;
 };
@@ -65,5 +70,6 @@ int cmd_compile(const CompileOptions& args);
 int cmd_gsdml(const GsdmlOptions& args);
 int cmd_update_job(const UpdateJobOptions& args);
 int cmd_ping(const PingOptions& args);
+int cmd_check(const CheckOptions& args);
 
 } // namespace cartavo::cli

@@ -63,6 +63,11 @@ const CommandInfo kCommands[] = {
     {"language-template", "language-template [--workspace DIR] [--language NAME]",
      "print the text table as a language file", "printed",
      "the language file cannot be read, or the output could not be written", "usage error", false},
+    {"check", "check PATH... [--json]",
+     "check GSD files, folders of GSD files and project folders",
+     "no finding is an error (warnings and notes allowed)",
+     "at least one error, such as a file that cannot be read or is not a GSD file",
+     "usage error: no PATH, an unknown option", true},
 };
 
 // Help lines end before this column.
@@ -155,6 +160,7 @@ struct Parsed {
     GsdmlOptions gsdml;
     UpdateJobOptions update_job;
     PingOptions ping;
+    CheckOptions check;
     bool no_firmware = false, no_project = false, no_read_firmware = false, no_read_project = false;
     std::map<std::string, std::function<int()>> run;
 };
@@ -244,6 +250,18 @@ void define_commands(CLI::App& app, Parsed& p) {
                      "language (default: the one of the settings file)")
         ->type_name("NAME");
     p.run["language-template"] = [&p] { return cmd_language_template(p.language_template); };
+
+    CLI::App* check = command(*find_command("check"));
+    check
+        ->add_option("PATH", p.check.paths,
+                     "GSD files; folders, searched below for *.gs? files; project folders (with "
+                     "pargen.xml or Net_Profi.xml): their files and their GSD copies")
+        ->required()
+        ->option_text(" ");
+    check->add_flag("--json", p.check.json,
+                    "print a JSON list of findings {\"file\", \"line\", \"column\", "
+                    "\"severity\", \"code\", \"message\"}");
+    p.run["check"] = [&p] { return cmd_check(p.check); };
 }
 
 // A usage error: the reason and where to look on stderr, exit status 2; when the command line
