@@ -80,8 +80,8 @@ struct Parts {
 };
 
 bool name_char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '.' || c == '#';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '#';
 }
 
 Parts split(sv line) {
@@ -165,17 +165,38 @@ struct KeySeen {
 // The device keys whose repetition with another value is reported, and which are read as
 // numbers. Vendor_Name and Model_Name are texts.
 constexpr sv kNumberKeys[] = {
-    "GSD_REVISION",   "IDENT_NUMBER",      "PROTOCOL_IDENT",        "STATION_TYPE",
-    "MAX_MODULE",     "MAX_INPUT_LEN",     "MAX_OUTPUT_LEN",        "MAX_DATA_LEN",
-    "MIN_SLAVE_INTERVALL", "USER_PRM_DATA_LEN", "MAX_USER_PRM_DATA_LEN", "MODULAR_STATION",
-    "FREEZE_MODE_SUPP", "SYNC_MODE_SUPP",  "AUTO_BAUD_SUPP",        "SET_SLAVE_ADD_SUPP",
-    "FAIL_SAFE",      "9.6_SUPP",          "19.2_SUPP",             "31.25_SUPP",
-    "45.45_SUPP",     "93.75_SUPP",        "187.5_SUPP",            "500_SUPP",
-    "1.5M_SUPP",      "3M_SUPP",           "6M_SUPP",               "12M_SUPP",
+    "GSD_REVISION",
+    "IDENT_NUMBER",
+    "PROTOCOL_IDENT",
+    "STATION_TYPE",
+    "MAX_MODULE",
+    "MAX_INPUT_LEN",
+    "MAX_OUTPUT_LEN",
+    "MAX_DATA_LEN",
+    "MIN_SLAVE_INTERVALL",
+    "USER_PRM_DATA_LEN",
+    "MAX_USER_PRM_DATA_LEN",
+    "MODULAR_STATION",
+    "FREEZE_MODE_SUPP",
+    "SYNC_MODE_SUPP",
+    "AUTO_BAUD_SUPP",
+    "SET_SLAVE_ADD_SUPP",
+    "FAIL_SAFE",
+    "9.6_SUPP",
+    "19.2_SUPP",
+    "31.25_SUPP",
+    "45.45_SUPP",
+    "93.75_SUPP",
+    "187.5_SUPP",
+    "500_SUPP",
+    "1.5M_SUPP",
+    "3M_SUPP",
+    "6M_SUPP",
+    "12M_SUPP",
 };
-constexpr sv kRateKeys[] = {"9.6_SUPP", "19.2_SUPP", "31.25_SUPP", "45.45_SUPP",
-                            "93.75_SUPP", "187.5_SUPP", "500_SUPP", "1.5M_SUPP",
-                            "3M_SUPP", "6M_SUPP", "12M_SUPP"};
+constexpr sv kRateKeys[] = {"9.6_SUPP",   "19.2_SUPP",  "31.25_SUPP", "45.45_SUPP",
+                            "93.75_SUPP", "187.5_SUPP", "500_SUPP",   "1.5M_SUPP",
+                            "3M_SUPP",    "6M_SUPP",    "12M_SUPP"};
 
 bool is_number_key(sv key) {
     return std::find(std::begin(kNumberKeys), std::end(kNumberKeys), key) != std::end(kNumberKeys);
@@ -245,8 +266,7 @@ private:
     }
 
     // A number value: the number, or a warning (an error for the ident number) and nothing.
-    std::optional<std::int64_t> number(sv text, sv key, int line,
-                                       Severity s = Severity::warning) {
+    std::optional<std::int64_t> number(sv text, sv key, int line, Severity s = Severity::warning) {
         if (auto v = parse_int64(trim(text)))
             return v;
         add(s, "gsd.not-a-number", line, text::tr_args(3121, {quote(text), key_name(key)}), 3121);
@@ -289,7 +309,8 @@ private:
         r.line = l.line;
         if (p.paren_closed)
             r.byte = number(p.paren, p.key, l.line).value_or(0);
-        r.block = static_cast<std::int32_t>(number(cut_comment(p.value), p.key, l.line).value_or(0));
+        r.block =
+            static_cast<std::int32_t>(number(cut_comment(p.value), p.key, l.line).value_or(0));
         return r;
     }
 
@@ -388,7 +409,8 @@ private:
         auto q1 = text.find('"');
         if (q1 != npos) {
             auto q2 = text.find('"', q1 + 1);
-            m.name = std::string(q2 == npos ? text.substr(q1 + 1) : text.substr(q1 + 1, q2 - q1 - 1));
+            m.name =
+                std::string(q2 == npos ? text.substr(q1 + 1) : text.substr(q1 + 1, q2 - q1 - 1));
             if (q2 != npos)
                 m.config = bytes(trim(text.substr(q2 + 1)), "MODULE", l.line);
         }
@@ -437,10 +459,10 @@ private:
                 sv bits = p.paren;
                 auto dash = bits.find('-');
                 d.start_bit = static_cast<int>(parse_int(trim(bits.substr(0, dash))).value_or(0));
-                d.stop_bit = d.type == gsd::kTypeBit || dash == npos
-                                 ? d.start_bit
-                                 : static_cast<int>(
-                                       parse_int(trim(bits.substr(dash + 1))).value_or(-1));
+                d.stop_bit =
+                    d.type == gsd::kTypeBit || dash == npos
+                        ? d.start_bit
+                        : static_cast<int>(parse_int(trim(bits.substr(dash + 1))).value_or(-1));
             }
             value_set(l, p.after, d);
         }
@@ -524,8 +546,8 @@ private:
                     text::tr_args(3109, {num(r.byte), num(r.block), num(size)}), 3109);
             else if (length && end > *length)
                 add(Severity::error, "gsd.past-length", r.line,
-                    text::tr_args(3108, {num(r.byte), num(r.block), num(size), num(*length),
-                                         length_key}),
+                    text::tr_args(3108,
+                                  {num(r.byte), num(r.block), num(size), num(*length), length_key}),
                     3108);
         }
     }
@@ -536,8 +558,8 @@ private:
                 add(Severity::warning, "gsd.undefined-text", d.text_ref_line,
                     text::tr_args(3107, {num(d.text_ref)}), 3107);
             if (d.type == gsd::kTypeBit || d.type == gsd::kTypeBitArea) {
-                const bool fits = d.start_bit >= 0 && d.start_bit <= 7 && d.stop_bit >= d.start_bit &&
-                                  d.stop_bit <= 7;
+                const bool fits = d.start_bit >= 0 && d.start_bit <= 7 &&
+                                  d.stop_bit >= d.start_bit && d.stop_bit <= 7;
                 if (!fits) {
                     std::string bits = d.type == gsd::kTypeBit
                                            ? num(d.start_bit)
@@ -587,8 +609,9 @@ private:
                 }
                 if (i > count)
                     add(Severity::error, "gsd.config-length", m.line,
-                        text::tr_args(3114, {name, hex_byte(m.config[static_cast<std::size_t>(last)]),
-                                             num(last + 1), num(i - count)}),
+                        text::tr_args(3114,
+                                      {name, hex_byte(m.config[static_cast<std::size_t>(last)]),
+                                       num(last + 1), num(i - count)}),
                         3114);
             }
             const auto io = gsd::Count_Io_Bytes(m.config.data(), count, count);
@@ -613,12 +636,9 @@ private:
             const char* taken;
         };
         const Mandatory mandatory[] = {
-            {"GSD_REVISION", Severity::warning, "0"},
-            {"VENDOR_NAME", Severity::warning, "\"\""},
-            {"MODEL_NAME", Severity::warning, "\"\""},
-            {"IDENT_NUMBER", Severity::error, "0x0000"},
-            {"PROTOCOL_IDENT", Severity::warning, "0"},
-            {"STATION_TYPE", Severity::warning, "0"},
+            {"GSD_REVISION", Severity::warning, "0"},   {"VENDOR_NAME", Severity::warning, "\"\""},
+            {"MODEL_NAME", Severity::warning, "\"\""},  {"IDENT_NUMBER", Severity::error, "0x0000"},
+            {"PROTOCOL_IDENT", Severity::warning, "0"}, {"STATION_TYPE", Severity::warning, "0"},
         };
         for (const Mandatory& m : mandatory)
             if (!seen_.count(std::string(m.key)))
@@ -666,7 +686,8 @@ Finding not_gsd(const std::string& file, int line, int number, std::string messa
 int line_at(sv bytes, std::size_t at) {
     int line = 1;
     for (std::size_t i = 0; i < at && i < bytes.size(); ++i)
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
             ++line;
     return line;
 }

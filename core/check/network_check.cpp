@@ -102,8 +102,8 @@ private:
         const Device& d = model_.Devices[i];
         if (d.Model_N.empty())
             return text::tr_args(3156, {num(static_cast<std::int64_t>(i) + 1), num(d.ID)});
-        return text::tr_args(3157, {num(static_cast<std::int64_t>(i) + 1), num(d.ID),
-                                    network::quoted(d.Model_N)});
+        return text::tr_args(
+            3157, {num(static_cast<std::int64_t>(i) + 1), num(d.ID), network::quoted(d.Model_N)});
     }
 
     void read_pargen() {
@@ -116,11 +116,14 @@ private:
         if (!read.value())
             return;
         const comm::PargenFile& pargen = **read;
+        // The master's address as the compile takes it (the low 8 bits of Profi_ID), also when
+        // another element stops the compile.
+        if (auto id = pargen.number(comm::PargenElement::Profi_ID))
+            master_ = *id & 0xFF;
         auto blocks = comm::compile_par_gen_blocks(*read);
         if (!blocks) {
             findings_.push_back(blocks.error());
         } else {
-            master_ = blocks->Master_Address;
             for (const Finding& w : blocks->warnings)
                 findings_.push_back(w);
         }
@@ -167,7 +170,8 @@ private:
             return;
         const std::string name = network::quoted(d.Nome_GDS);
         std::string error;
-        const gsd::TGSD_File* g = cache_.get(network::gsd_file_dir(project_dir_), d.Nome_GDS, &error);
+        const gsd::TGSD_File* g =
+            cache_.get(network::gsd_file_dir(project_dir_), d.Nome_GDS, &error);
         if (g == nullptr) {
             if (error.empty())
                 add(Severity::error, "network.gsd-missing", line(), 3143, {who, name});
