@@ -1,5 +1,6 @@
 #include "core/check/network_check.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/base/files.h"
@@ -13,6 +14,7 @@
 #include "core/network/net_profi_file.h"
 #include "core/network/profi_opt_file.h"
 #include "core/text/text_args.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::check {
 namespace {
@@ -166,9 +168,11 @@ private:
     }
 
     void gsd_rules(const Device& d, const std::string& who) {
-        if (d.Nome_GDS.empty())
-            return;
         const std::string name = network::quoted(d.Nome_GDS);
+        if (d.Nome_GDS.empty()) {
+            add(Severity::error, "network.gsd-missing", line(), 3143, {who, name});
+            return;
+        }
         std::string error;
         const gsd::TGSD_File* g =
             cache_.get(network::gsd_file_dir(project_dir_), d.Nome_GDS, &error);
@@ -275,6 +279,47 @@ private:
 Findings check_network(const network::Network& model, const fs::path& project_dir,
                        const NetworkSource* source) {
     return NetworkChecker(model, project_dir, source).run();
+}
+
+Findings check_slave_address(int address, const std::vector<int>& used_addresses,
+                             int master_address) {
+    Findings out;
+    auto add = [&](Severity s, const char* code, int number, std::string message) {
+        Finding f;
+        f.severity = s;
+        f.code = code;
+        f.message = std::move(message);
+        f.text_number = number;
+        out.push_back(std::move(f));
+    };
+    if (std::find(used_addresses.begin(), used_addresses.end(), address) != used_addresses.end())
+        add(Severity::error, "network.duplicate-address", 333, text::tr(333));
+    else if (address == master_address)
+        add(Severity::warning, "network.master-address", 3177, text::tr_args(3177, {num(address)}));
+    return out;
+}
+
+std::string finding_lines(const Findings& findings, std::size_t limit) {
+    std::string out;
+    std::size_t shown = 0;
+    for (const Severity s : {Severity::error, Severity::warning, Severity::note}) {
+        for (const Finding& f : findings) {
+            if (f.severity != s)
+                continue;
+            if (shown == limit) {
+                out +=
+                    text::tr_args(3180, {num(static_cast<std::int64_t>(findings.size() - shown))});
+                return out;
+            }
+            const std::string where =
+                f.line > 0 ? text::tr_args(3174, {num(f.line), f.message}) : f.message;
+            out += text::tr_args(s == Severity::error ? 3172 : 3173, {where}) + "\n";
+            ++shown;
+        }
+    }
+    if (!out.empty())
+        out.pop_back();
+    return out;
 }
 
 bool is_project_folder(const fs::path& folder) {

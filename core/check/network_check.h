@@ -43,6 +43,15 @@ Findings check_network(const network::Network& model, const fs::path& project_di
 // reading of the network (its refusal becomes an error finding).
 Findings check_project(const fs::path& project_dir);
 
+// The slave dialog's address rule beside network::check_slave: an address another slave of the
+// network holds is refused (error, text 333), the master's own address is a warning (text 3177).
+Findings check_slave_address(int address, const std::vector<int>& used_addresses,
+                             int master_address);
+
+// Findings as the lines of a message box, errors first: "Error: line 14: message" (texts 3172,
+// 3173, 3174); after `limit` lines one more says how many are left out (text 3180).
+std::string finding_lines(const Findings& findings, std::size_t limit = 20);
+
 // True when the folder is a project folder: it holds pargen.xml or Net_Profi.xml.
 bool is_project_folder(const fs::path& folder);
 

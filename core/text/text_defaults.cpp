@@ -397,6 +397,17 @@ const TextDefault kEnglishDefaults[] = {
     {3155, "%1: address %2 lies outside 0..126"},
     {3156, "Device %1 (address %2)"},
     {3157, "Device %1 (address %2, model %3)"},
+    {3170, "The GSD file %1 cannot be added: %2"},
+    {3171, "The GSD file %1 has warnings; add anyway?"},
+    {3172, "Error: %1"},
+    {3173, "Warning: %1"},
+    {3174, "line %1: %2"},
+    {3175, "The network has errors; it is not saved:"},
+    {3176, "The network has warnings:"},
+    {3177, "Warning!! The address %1 is the master's own address (Profi_ID of pargen.xml)."},
+    {3178, "The configuration has errors; Update Device stops before the compile:"},
+    {3179, "The configuration has warnings; compile anyway?"},
+    {3180, "... and %1 more"},
 
     // 3200-3299: the windows: typing, undo, find, keyboard.
     {3200, "Compile: the bank files are written in %1"},
