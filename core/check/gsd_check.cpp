@@ -530,8 +530,11 @@ private:
     }
 
     // The references of the device (length_key names its declared length) or of a module.
+    // `length` cuts the bytes sent (an error past it); `declared` is a length the file states
+    // that the program does not use (a warning past it).
     void check_refs(const std::vector<Ref>& refs, std::optional<std::int64_t> length,
-                    const std::string& length_key) {
+                    const std::string& length_key,
+                    std::optional<std::int64_t> declared = std::nullopt) {
         for (const Ref& r : refs) {
             const Definition* d = definition(r.block);
             if (d == nullptr) {
@@ -549,6 +552,10 @@ private:
                     text::tr_args(3108,
                                   {num(r.byte), num(r.block), num(size), num(*length), length_key}),
                     3108);
+            else if (declared && end > *declared)
+                add(Severity::warning, "gsd.past-declared-length", r.line,
+                    text::tr_args(3127, {num(r.byte), num(r.block), num(size), num(*declared)}),
+                    3127);
         }
     }
 
@@ -593,7 +600,7 @@ private:
             const std::string name = quote(m.name);
             const int count = static_cast<int>(m.config.size());
             if (count == 0) {
-                add(Severity::error, "gsd.no-config", m.line, text::tr_args(3113, {name}), 3113);
+                add(Severity::warning, "gsd.no-config", m.line, text::tr_args(3113, {name}), 3113);
             } else {
                 int i = 0;
                 int last = 0;
@@ -649,15 +656,12 @@ private:
         if (!rate)
             add(Severity::error, "gsd.no-bit-rate", 0, text::tr(3105), 3105);
 
-        // The device's parameters end at the smaller of the two lengths the file declares.
-        std::optional<std::int64_t> device_len = value("USER_PRM_DATA_LEN");
-        std::string device_key = "User_Prm_Data_Len";
-        if (auto max_len = value("MAX_USER_PRM_DATA_LEN");
-            max_len && *max_len != 0 && (!device_len || *max_len < *device_len)) {
-            device_len = max_len;
-            device_key = "Max_User_Prm_Data_Len";
-        }
-        check_refs(device_refs_, device_len, device_key);
+        // The reader cuts the device's parameter bytes at Max_User_Prm_Data_Len; it does not use
+        // User_Prm_Data_Len.
+        std::optional<std::int64_t> max_len = value("MAX_USER_PRM_DATA_LEN");
+        if (max_len && *max_len == 0)
+            max_len.reset();
+        check_refs(device_refs_, max_len, "Max_User_Prm_Data_Len", value("USER_PRM_DATA_LEN"));
         check_definitions();
         check_modules();
     }

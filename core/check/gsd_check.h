@@ -6,10 +6,10 @@
 // what the file seems to say, or that the file breaks a rule a working device can live with.
 //
 // Codes: gsd.not-gsd, gsd.utf8, gsd.missing-key, gsd.no-bit-rate, gsd.undefined-block,
-// gsd.undefined-text, gsd.past-length, gsd.past-244, gsd.default-range, gsd.default-values,
-// gsd.bits, gsd.no-config, gsd.config-length, gsd.max-module, gsd.module-too-big,
-// gsd.unclosed-quote, gsd.unclosed-paren, gsd.not-a-number, gsd.not-a-byte, gsd.range,
-// gsd.repeated-key, gsd.module-not-closed, gsd.unreadable (the file cannot be read).
+// gsd.undefined-text, gsd.past-length, gsd.past-declared-length, gsd.past-244, gsd.default-range,
+// gsd.default-values, gsd.bits, gsd.no-config, gsd.config-length, gsd.max-module,
+// gsd.module-too-big, gsd.unclosed-quote, gsd.unclosed-paren, gsd.not-a-number, gsd.not-a-byte,
+// gsd.range, gsd.repeated-key, gsd.module-not-closed, gsd.unreadable (the file cannot be read).
 #include <filesystem>
 #include <string>
 #include <string_view>

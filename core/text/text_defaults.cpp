@@ -370,6 +370,7 @@ const TextDefault kEnglishDefaults[] = {
     {3124, "\"%1\" is given again with another value (%2; line %3 gives %4); the reader keeps the last one"},
     {3125, "module %1 has no \"EndModule\" before the next \"Module\" line (line %2); the reader drops it"},
     {3126, "module %1 has no \"EndModule\" before the end of the file; the reader drops it"},
+    {3127, "the parameter at byte %1 (block %2, %3 bytes) reaches past \"User_Prm_Data_Len\" = %4; the program sends it all the same"},
     {3130, "%1: address %2 is already used by %3"},
     {3131, "%1: address %2 is the master's own address (\"Profi_ID\" of pargen.xml)"},
     {3132, "the network has %1 slaves; a PROFIBUS master polls at most 126"},
