@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/encoding.h"
@@ -517,11 +518,13 @@ private:
         }
     }
 
-    const Definition* definition(std::int32_t number) const {
-        for (const Definition& d : definitions_)
-            if (d.number == number)
-                return &d;
-        return nullptr;
+    // The first definition of a number, as the reader takes it.
+    const Definition* definition(std::int32_t number) {
+        if (index_.empty())
+            for (const Definition& d : definitions_)
+                index_.try_emplace(d.number, &d);
+        auto it = index_.find(number);
+        return it == index_.end() ? nullptr : it->second;
     }
 
     std::optional<std::int64_t> value(sv key) const {
@@ -673,6 +676,7 @@ private:
     std::optional<ModuleInfo> module_;
     std::vector<ModuleInfo> modules_;
     std::vector<Definition> definitions_;
+    std::unordered_map<std::int32_t, const Definition*> index_; // made after the last line
     std::set<std::int32_t> text_numbers_;
     std::vector<Ref> device_refs_;
     std::map<std::string, KeySeen> seen_;
