@@ -110,25 +110,19 @@ private:
 
     void read_pargen() {
         pargen_file_ = path_utf8(project_dir_ / "pargen.xml");
+        // A pargen.xml that cannot be read, or that the compile refuses, is the project's
+        // finding (check_project), not the network's: the network window still saves.
         auto read = comm::read_pargen_file(project_dir_ / "pargen.xml");
-        if (!read) {
-            findings_.push_back(read.error());
-            return;
-        }
-        if (!read.value())
+        if (!read || !read.value())
             return;
         const comm::PargenFile& pargen = **read;
         // The master's address as the compile takes it (the low 8 bits of Profi_ID), also when
         // another element stops the compile.
         if (auto id = pargen.number(comm::PargenElement::Profi_ID))
             master_ = *id & 0xFF;
-        auto blocks = comm::compile_par_gen_blocks(*read);
-        if (!blocks) {
-            findings_.push_back(blocks.error());
-        } else {
+        if (auto blocks = comm::compile_par_gen_blocks(*read))
             for (const Finding& w : blocks->warnings)
                 findings_.push_back(w);
-        }
         if (auto baud = pargen.number(comm::PargenElement::Profi_Baud)) {
             const int place = pargen[comm::PargenElement::Profi_Baud]->place.line;
             if (*baud < 0 || *baud >= comm::kBaudEntryCount) {
@@ -330,6 +324,11 @@ bool is_project_folder(const fs::path& folder) {
 
 Findings check_project(const fs::path& project_dir) {
     Findings out;
+    if (auto pargen = comm::read_pargen_file(project_dir / "pargen.xml"); !pargen) {
+        out.push_back(pargen.error());
+    } else if (auto blocks = comm::compile_par_gen_blocks(*pargen); !blocks) {
+        out.push_back(blocks.error());
+    }
     auto net = network::read_net_profi_file(network::net_profi_file(project_dir));
     auto opt = network::read_profi_opt_file(network::profi_opt_file(project_dir));
     if (!net)

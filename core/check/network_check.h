@@ -38,9 +38,10 @@ Findings check_network(const network::Network& model, const fs::path& project_di
                        const NetworkSource* source = nullptr);
 
 // The whole project folder as saved: pargen.xml, Net_Profi.xml and Profi_Opt.xml through their
-// readers (a file that cannot be read is an error), check_network on what they hold, every GSD
-// copy of GSD_File through check_gsd_file and, when all that finds no error, the compile's own
-// reading of the network (its refusal becomes an error finding).
+// readers (a file that cannot be read, or a pargen.xml the compile refuses, is an error),
+// check_network on what they hold, every GSD copy of GSD_File through check_gsd_file and, when all
+// that finds no error, the compile's own reading of the network (its refusal becomes an error
+// finding).
 Findings check_project(const fs::path& project_dir);
 
 // The slave dialog's address rule beside network::check_slave: an address another slave of the

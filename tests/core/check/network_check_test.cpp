@@ -231,6 +231,9 @@ TEST(NetworkCheck, ProjectFilesThatCannotBeReadAndBrokenGsdCopies) {
     const std::string text = all_text(found);
     EXPECT_NE(text.find("Profi_Opt.xml:1"), std::string::npos) << text;
     EXPECT_NE(text.find("Broken.gsd:0: error: not a GSD file"), std::string::npos) << text;
+    // A pargen.xml the compile refuses is the project's error, not the network's.
+    test::write_text(p.path() / "pargen.xml", "<Par_Gen><Profi_ID>2</Profi_ID></Par_Gen>");
+    EXPECT_NE(all_text(check_project(p.path())).find("pargen.xml:1"), std::string::npos);
     // The model of a window is checked the same way, without lines.
     network::Network n;
     n.Devices = {slave(5), slave(5)};
