@@ -35,7 +35,9 @@ const std::set<std::string_view> kSameInItalian = {
     "OK",         " PROFIBUS ", " PROFINET ", "Baudrate", "GATEWAY",   "Ping",
     "Firmware",   " - ID : ",   "x",          "Slot",     "Byte",      "Fail Safe",
     "No",         "Bit",        "BitArea",    "Signed8",  "Unsigned8", "Signed16",
-    "Unsigned16", "Signed32",   "Unsigned32", " / ",      "?",
+    "Unsigned16", "Signed32",   "Unsigned32", " / ",      "?",         "Sync",
+    "Freeze",     "Gateway",    "SHA-256",    "File",     "no",        "Slave %1",
+    "byte %1",    "byte %1, bit %2",
 };
 
 TEST(ItalianFile, TranslatesEveryShownTextAndKeepsTheBlanksAtTheEnds) {
