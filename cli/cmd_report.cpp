@@ -22,7 +22,8 @@ namespace {
 constexpr const char* kWho = "cartavo-cli report";
 
 int usage_error(const std::string& what) {
-    std::cerr << kWho << ": " << what << "\nTry 'cartavo-cli report --help' for more information.\n";
+    std::cerr << kWho << ": " << what
+              << "\nTry 'cartavo-cli report --help' for more information.\n";
     return kExitUsage;
 }
 
@@ -31,8 +32,8 @@ int usage_error(const std::string& what) {
 bool load_texts(const ReportOptions& args) {
     if (!args.workspace && !args.language)
         return true;
-    std::optional<fs::path> dir = args.workspace ? std::optional<fs::path>(*args.workspace)
-                                                 : open_workspace("report", {});
+    std::optional<fs::path> dir =
+        args.workspace ? std::optional<fs::path>(*args.workspace) : open_workspace("report", {});
     if (!dir)
         return false;
     app::AppValues v;
@@ -47,7 +48,8 @@ bool load_texts(const ReportOptions& args) {
         name = settings.settings.Language;
     }
     const std::string wanted = name;
-    text::LoadLanguageResult loaded = text::Load_Language(v.Language_Dir, name, text::current_table());
+    text::LoadLanguageResult loaded =
+        text::Load_Language(v.Language_Dir, name, text::current_table());
     if (!loaded.error.empty()) {
         std::cerr << kWho << ": " << loaded.error << "\n";
         return false;
@@ -75,15 +77,16 @@ int cmd_report(const ReportOptions& args) {
     if (!fs::is_directory(dir, ec)) {
         std::cerr << kWho << ": " << args.project << ": no such project folder\n";
         if (json_errors)
-            print_json_error(Finding::error(args.project, "project.missing", "no such project folder"));
+            print_json_error(
+                Finding::error(args.project, "project.missing", "no such project folder"));
         return kExitFailed;
     }
     if (!load_texts(args))
         return kExitFailed;
 
     auto sources = report::read_sources(dir);
-    Result<report::Report> made =
-        sources ? report::build_report(*sources, {{}, date}) : Result<report::Report>(sources.error());
+    Result<report::Report> made = sources ? report::build_report(*sources, {{}, date})
+                                          : Result<report::Report>(sources.error());
     if (!made) {
         std::cerr << kWho << ": " << format_finding(made.error()) << "\n";
         if (json_errors)

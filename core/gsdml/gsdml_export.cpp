@@ -164,8 +164,7 @@ std::vector<IoModule> io_modules(const ExportInput& input) {
     for (const Slave& slave : input.slaves)
         modules.push_back({slave.address, ++position, slave.inputs, slave.outputs, false});
     if (input.diagnostic)
-        modules.push_back(
-            {kDiagnosticSlot, ++position, diagnostic_input_length(input), 0, true});
+        modules.push_back({kDiagnosticSlot, ++position, diagnostic_input_length(input), 0, true});
     return modules;
 }
 
@@ -304,8 +303,7 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
 
         pugi::xml_node sub = add(add(module, "VirtualSubmoduleList"), "VirtualSubmoduleItem",
                                  {{"ID", "IDM_" + a}, {"SubmoduleIdentNumber", n}});
-        pugi::xml_node io_data =
-            add(sub, "IOData", {{"IOPS_Length", "1"}, {"IOCS_Length", "1"}});
+        pugi::xml_node io_data = add(sub, "IOData", {{"IOPS_Length", "1"}, {"IOCS_Length", "1"}});
         if (slave.input_length > 0)
             add(add(io_data, "Input"), "DataItem",
                 {{"DataType", "OctetString"},
@@ -356,8 +354,7 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
         add(info, "OrderNumber", {{"Value", s(kModuleOrderNumber)}});
         pugi::xml_node sub = add(add(module, "VirtualSubmoduleList"), "VirtualSubmoduleItem",
                                  {{"ID", "IDM_D"}, {"SubmoduleIdentNumber", "0x0000007F"}});
-        pugi::xml_node io_data =
-            add(sub, "IOData", {{"IOPS_Length", "1"}, {"IOCS_Length", "1"}});
+        pugi::xml_node io_data = add(sub, "IOData", {{"IOPS_Length", "1"}, {"IOCS_Length", "1"}});
         add(add(io_data, "Input"), "DataItem",
             {{"DataType", "OctetString"},
              {"TextId", "IDT_Input_1"},

@@ -372,8 +372,8 @@ void read_device(const network::NetProfiFile& file, const network::SlaveElement&
             const auto len_config = std::clamp<std::int32_t>(mod.Len_Config, 0, gsd::kConfigSize);
             rec.ConfMod.insert(rec.ConfMod.end(), mod.Config.begin(),
                                mod.Config.begin() + len_config);
-            summary.modules.push_back({sm.reference, false, mod.Mod_Name,
-                                       static_cast<std::size_t>(len_config), 0});
+            summary.modules.push_back(
+                {sm.reference, false, mod.Mod_Name, static_cast<std::size_t>(len_config), 0});
             if (manual_prm)
                 continue;
             // The stored bytes replace the leading bytes of the GSD's module parameters; the

@@ -141,10 +141,9 @@ std::vector<BankFile> bank_files(const fs::path& project_dir, const image::BankI
                 const bool has_record = compiled != &images.bank2_mk64;
                 if (has_record && bytes->size() >= comm::kParGenBlockSize)
                     f.checksum = read_u32(*bytes, comm::kBlockChecksumOffset);
-                f.current = std::equal(bytes->begin(), bytes->end(), compiled->begin(),
-                                       compiled->end(), [](char a, std::uint8_t b) {
-                                           return static_cast<unsigned char>(a) == b;
-                                       });
+                f.current = std::equal(
+                    bytes->begin(), bytes->end(), compiled->begin(), compiled->end(),
+                    [](char a, std::uint8_t b) { return static_cast<unsigned char>(a) == b; });
             }
         }
         out.push_back(std::move(f));

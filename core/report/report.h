@@ -65,8 +65,8 @@ struct Module {
     std::vector<std::uint8_t> config; // configuration (identifier) bytes
     int input_bytes = 0;
     int output_bytes = 0;
-    int input_offset = 0;  // byte offset of its inputs in the slave's input data item
-    int output_offset = 0; // byte offset of its outputs in the slave's output data item
+    int input_offset = 0;          // byte offset of its inputs in the slave's input data item
+    int output_offset = 0;         // byte offset of its outputs in the slave's output data item
     std::vector<std::uint8_t> prm; // its parameter bytes as sent
     std::vector<Parameter> parameters;
 };
@@ -170,7 +170,7 @@ struct Report {
     MasterOptions master;
     std::vector<Slave> slaves; // address order
     Diagnostic diagnostic;
-    std::vector<BankFile> bank_files; // bank.bin, bank1_MK64.bin, bank2_MK64.bin
+    std::vector<BankFile> bank_files;  // bank.bin, bank1_MK64.bin, bank2_MK64.bin
     std::vector<std::string> warnings; // the compile's
     // The check's findings, when a check has been run on the configuration.
     std::optional<Findings> findings;

@@ -22,11 +22,11 @@ enum class Kind { title, heading, subheading, fields, table, note, warning };
 
 struct Block {
     Kind kind = Kind::note;
-    std::string text;                                   // title, headings, note, warning
+    std::string text; // title, headings, note, warning
     std::vector<std::pair<std::string, std::string>> fields;
-    std::vector<std::string> header;                    // table
-    std::vector<std::vector<std::string>> rows;         // table
-    bool new_page = false;                              // HTML: a page break before it
+    std::vector<std::string> header;            // table
+    std::vector<std::vector<std::string>> rows; // table
+    bool new_page = false;                      // HTML: a page break before it
 };
 
 using Blocks = std::vector<Block>;
@@ -119,8 +119,8 @@ void io_overview_blocks(const Report& r, Blocks& out) {
         t.rows.push_back({num(s.io.slot), num(s.address), s.model, num(s.io.input_length),
                           num(s.io.output_length), s.io.mismatch() ? io_mismatch_text(s.io) : ""});
     if (r.diagnostic.enabled)
-        t.rows.push_back({num(r.diagnostic.slot), "", tr(3352), num(r.diagnostic.input_length),
-                          "0", ""});
+        t.rows.push_back(
+            {num(r.diagnostic.slot), "", tr(3352), num(r.diagnostic.input_length), "0", ""});
     out.push_back(std::move(t));
     if (r.slaves.empty())
         out.push_back(note(tr(3386)));
@@ -195,7 +195,8 @@ void slave_blocks(const Slave& s, Blocks& out) {
         return;
     }
     out.push_back(subheading(tr(3340)));
-    out.push_back(note(tr(3365) + ": " + (s.device_prm.empty() ? tr(3364) : hex_bytes(s.device_prm))));
+    out.push_back(
+        note(tr(3365) + ": " + (s.device_prm.empty() ? tr(3364) : hex_bytes(s.device_prm))));
     if (!s.parameters.empty())
         parameter_block(s.parameters, out);
     for (const Module& mod : s.modules) {
@@ -218,8 +219,8 @@ void closing_blocks(const Report& r, Blocks& out) {
             b.rows.push_back({"bin/" + f.name, tr(3359), "", ""});
             continue;
         }
-        b.rows.push_back({"bin/" + f.name, num(f.size),
-                          f.checksum ? hex(*f.checksum, 8) : "", tr(f.current ? 3361 : 3362)});
+        b.rows.push_back({"bin/" + f.name, num(f.size), f.checksum ? hex(*f.checksum, 8) : "",
+                          tr(f.current ? 3361 : 3362)});
     }
     out.push_back(std::move(b));
 
@@ -234,8 +235,8 @@ void closing_blocks(const Report& r, Blocks& out) {
         if (r.findings->empty())
             out.push_back(note(tr(3364)));
         for (const Finding& f : *r.findings)
-            out.push_back(note(format_finding(f),
-                               f.severity == Severity::note ? Kind::note : Kind::warning));
+            out.push_back(
+                note(format_finding(f), f.severity == Severity::note ? Kind::note : Kind::warning));
     }
 }
 
@@ -263,9 +264,8 @@ Blocks blocks(const Report& r) {
 
 // Characters, not bytes, so that columns line up with accented letters.
 std::size_t width(std::string_view s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string pad(const std::string& s, std::size_t w) {
@@ -310,10 +310,18 @@ std::string esc(std::string_view s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
         default:
             // A control character of a hand-edited file is shown, not passed on.
             if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
@@ -397,8 +405,8 @@ std::string render_html(const Report& report) {
             out += "<h1>" + esc(b.text) + "</h1>\n";
             break;
         case Kind::heading:
-            out += std::string(b.new_page ? "<h2 class=\"page\">" : "<h2>") + esc(b.text) +
-                   "</h2>\n";
+            out +=
+                std::string(b.new_page ? "<h2 class=\"page\">" : "<h2>") + esc(b.text) + "</h2>\n";
             break;
         case Kind::subheading:
             out += "<h3>" + esc(b.text) + "</h3>\n";
@@ -527,10 +535,10 @@ std::string render_json(const Report& r) {
                           {"name_of_station", c.name_of_station},
                           {"diagnostic", c.diagnostic},
                           {"extended_diagnostic", c.extended_diagnostic}};
-    j["master"] = {{"wd_fact1", r.master.wd_fact1},
-                   {"wd_fact2", r.master.wd_fact2},
-                   {"watchdog_ms", r.master.watchdog_ms ? Json(*r.master.watchdog_ms)
-                                                        : Json(nullptr)}};
+    j["master"] = {
+        {"wd_fact1", r.master.wd_fact1},
+        {"wd_fact2", r.master.wd_fact2},
+        {"watchdog_ms", r.master.watchdog_ms ? Json(*r.master.watchdog_ms) : Json(nullptr)}};
     Json slaves = Json::array();
     for (const Slave& s : r.slaves)
         slaves.push_back(slave_json(s));
@@ -574,9 +582,12 @@ std::string render_json(const Report& r) {
 
 std::string render(const Report& report, Format format) {
     switch (format) {
-    case Format::text: return render_text(report);
-    case Format::html: return render_html(report);
-    case Format::json: return render_json(report);
+    case Format::text:
+        return render_text(report);
+    case Format::html:
+        return render_html(report);
+    case Format::json:
+        return render_json(report);
     }
     return {};
 }
