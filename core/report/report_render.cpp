@@ -412,13 +412,13 @@ std::string render_html(const Report& report) {
             out += "<h3>" + esc(b.text) + "</h3>\n";
             break;
         case Kind::fields:
-            out += "<table class=\"fields\">\n";
+            out += "<table class=\"fields\" cellpadding=\"2\" cellspacing=\"0\">\n";
             for (const auto& [key, value] : b.fields)
                 out += "<tr><th>" + esc(key) + "</th><td>" + esc(value) + "</td></tr>\n";
             out += "</table>\n";
             break;
         case Kind::table:
-            out += "<table>\n<tr>";
+            out += "<table cellpadding=\"3\" cellspacing=\"0\">\n<tr>";
             for (const std::string& h : b.header)
                 out += "<th>" + esc(h) + "</th>";
             out += "</tr>\n";
