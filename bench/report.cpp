@@ -2,6 +2,7 @@
 // every parameter described): reading the project, the compile's checks, the I/O map and the
 // text, in this process; and the whole "cartavo-cli report" process, start to end.
 #include <cstdlib>
+#include <sys/resource.h>
 #include <filesystem>
 #include <string>
 
@@ -36,9 +37,20 @@ void report_text(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
-// The program as a script runs it: start, report as text to a file, end.
+double children_cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// The program as a script runs it: start, report as text to a file, end. child_cpu_ms is the
+// processor time of the shell and the program per run (the machine may be shared).
 void report_process(benchmark::State& state) {
     const fs::path dir = bench::make_project(static_cast<int>(state.range(0)));
+    const double cpu_before = children_cpu_ms();
     const std::string command = std::string("'") + CARTAVO_CLI_PATH + "' report '" + dir.string() +
                                 "' --date 20250131 > /dev/null";
     for (auto _ : state) {
@@ -47,6 +59,8 @@ void report_process(benchmark::State& state) {
             break;
         }
     }
+    state.counters["child_cpu_ms"] =
+        (children_cpu_ms() - cpu_before) / static_cast<double>(state.iterations());
     fs::remove_all(dir);
 }
 
