@@ -49,6 +49,15 @@ struct UpdateJobOptions {
     bool run = false;
 };
 
+struct ReportOptions {
+    std::string project;
+    std::string format = "text"; // text, html or json
+    std::optional<std::string> out;
+    std::optional<std::string> date;
+    std::optional<std::string> workspace;
+    std::optional<std::string> language;
+};
+
 struct PingOptions {
     std::string host;
 };
@@ -65,5 +74,6 @@ int cmd_compile(const CompileOptions& args);
 int cmd_gsdml(const GsdmlOptions& args);
 int cmd_update_job(const UpdateJobOptions& args);
 int cmd_ping(const PingOptions& args);
+int cmd_report(const ReportOptions& args);
 
 } // namespace cartavo::cli

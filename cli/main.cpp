@@ -60,6 +60,13 @@ const CommandInfo kCommands[] = {
     {"ping", "ping HOST", "send one ICMP echo request to the device", "\"Device Found!\"",
      "\"Device Not Found!\"",
      "usage error, or an error (the name does not resolve, the system refuses ICMP)", false},
+    {"report",
+     "report PROJECT_DIR [--format text|html|json] [--out FILE] [--date YYYYMMDD] "
+     "[--workspace DIR] [--language NAME]",
+     "print the configuration report with the I/O map", "written",
+     "no such project folder, an error in the project (the compile's), the language file "
+     "cannot be read, or the output could not be written",
+     "usage error, a bad --format or --date", false},
     {"language-template", "language-template [--workspace DIR] [--language NAME]",
      "print the text table as a language file", "printed",
      "the language file cannot be read, or the output could not be written", "usage error", false},
@@ -155,6 +162,7 @@ struct Parsed {
     GsdmlOptions gsdml;
     UpdateJobOptions update_job;
     PingOptions ping;
+    ReportOptions report;
     bool no_firmware = false, no_project = false, no_read_firmware = false, no_read_project = false;
     std::map<std::string, std::function<int()>> run;
 };
@@ -234,6 +242,27 @@ void define_commands(CLI::App& app, Parsed& p) {
         ->required()
         ->option_text(" ");
     p.run["ping"] = [&p] { return cmd_ping(p.ping); };
+
+    // report
+    CLI::App* report = command(*find_command("report"));
+    project_arg(report, p.report.project);
+    report->add_option("--format", p.report.format, "text (the default), html or json")
+        ->type_name("FORMAT");
+    report->add_option("--out", p.report.out, "file the report is written to (default: stdout)")
+        ->type_name("FILE");
+    report->add_option("--date", p.report.date, "date the report carries (default: today)")
+        ->type_name("YYYYMMDD");
+    report
+        ->add_option("--workspace", p.report.workspace,
+                     "workspace whose LANGUAGE folder and settings file give the captions' "
+                     "language (default: as for update-job, and only with --language)")
+        ->type_name("DIR");
+    report
+        ->add_option("--language", p.report.language,
+                     "language of the captions (default: English without --workspace, else the "
+                     "one of the settings file)")
+        ->type_name("NAME");
+    p.run["report"] = [&p] { return cmd_report(p.report); };
 
     CLI::App* lang = command(*find_command("language-template"));
     lang->add_option("--workspace", p.language_template.workspace,

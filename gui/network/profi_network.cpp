@@ -13,6 +13,7 @@
 #include "core/network/slave_session.h"
 #include "gui/network/profi_dev.h"
 #include "gui/network/small_dialogs.h"
+#include "gui/report/report_preview.h"
 #include "gui/ui/controls.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
@@ -107,6 +108,10 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     auto* right = new QVBoxLayout;
     right->addWidget(master);
     right->addWidget(slaves);
+    Btn_Report = action_button(this, "Btn_Report");
+    connect(Btn_Report, &QPushButton::clicked, this,
+            [this] { show_report(app::values().Project_Dir, &Net, this); });
+    right->addWidget(Btn_Report);
     right->addStretch();
     auto* right_box = new QWidget(this);
     right_box->setLayout(right);
@@ -141,6 +146,7 @@ void TFPROFI_Network::Set_Lang() {
     LbButton3->setText(ui::text(171));
     Btn_OK->setText(ui::text(172));
     Btn_Cancel->setText(ui::text(173));
+    Btn_Report->setText(ui::text(3376));
     if (NODE_ORIG)
         rebuild_tree();
 }

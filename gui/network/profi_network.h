@@ -59,6 +59,7 @@ public:
     QPushButton* LbButton5;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
+    QPushButton* Btn_Report; // the report of the network as edited
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;

@@ -32,10 +32,14 @@ bool ends_blank(std::string_view s) {
 // English texts that an Italian engineer reads unchanged: protocol and product names, GSD data
 // types, units and signs.
 const std::set<std::string_view> kSameInItalian = {
-    "OK",         " PROFIBUS ", " PROFINET ", "Baudrate", "GATEWAY",   "Ping",
-    "Firmware",   " - ID : ",   "x",          "Slot",     "Byte",      "Fail Safe",
-    "No",         "Bit",        "BitArea",    "Signed8",  "Unsigned8", "Signed16",
-    "Unsigned16", "Signed32",   "Unsigned32", " / ",      "?",
+    "OK",         " PROFIBUS ", " PROFINET ", "Baudrate",
+    "GATEWAY",    "Ping",       "Firmware",   " - ID : ",
+    "x",          "Slot",       "Byte",       "Fail Safe",
+    "No",         "Bit",        "BitArea",    "Signed8",
+    "Unsigned8",  "Signed16",   "Unsigned16", "Signed32",
+    "Unsigned32", " / ",        "?",          "Sync",
+    "Freeze",     "Gateway",    "SHA-256",    "File",
+    "no",         "Slave %1",   "byte %1",    "byte %1, bit %2",
 };
 
 TEST(ItalianFile, TranslatesEveryShownTextAndKeepsTheBlanksAtTheEnds) {
