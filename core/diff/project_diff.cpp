@@ -583,7 +583,7 @@ std::string shown_value(const std::string& v) {
     return v.empty() ? text::tr(3422) : v;
 }
 
-std::string label(const Change& c) {
+std::string label_of(const Change& c) {
     const Where& w = c.where;
     const std::string slot = std::to_string(w.slot);
     switch (w.item) {
@@ -610,20 +610,29 @@ std::string label(const Change& c) {
 
 } // namespace
 
+std::string where_text(const Change& c) {
+    return label_of(c);
+}
+
+std::string old_text(const Change& c) {
+    return c.kind == Kind::moved ? text::tr_args(3413, {c.old_value}) : shown_value(c.old_value);
+}
+
+std::string new_text(const Change& c) {
+    return c.kind == Kind::moved ? text::tr_args(3413, {c.new_value}) : shown_value(c.new_value);
+}
+
 std::string change_text(const Change& c) {
-    const std::string where = label(c);
     switch (c.kind) {
     case Kind::added:
-        return text::tr_args(3409, {where, shown_value(c.new_value)});
+        return text::tr_args(3409, {where_text(c), new_text(c)});
     case Kind::removed:
-        return text::tr_args(3409, {where, shown_value(c.old_value)});
+        return text::tr_args(3409, {where_text(c), old_text(c)});
     case Kind::moved:
-        return text::tr_args(
-            3408, {where, text::tr_args(3413, {c.old_value}), text::tr_args(3413, {c.new_value})});
     case Kind::changed:
         break;
     }
-    return text::tr_args(3408, {where, shown_value(c.old_value), shown_value(c.new_value)});
+    return text::tr_args(3408, {where_text(c), old_text(c), new_text(c)});
 }
 
 std::vector<ChangeGroup> group_changes(const ProjectDiff& diff) {

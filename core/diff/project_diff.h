@@ -94,6 +94,13 @@ Result<ProjectDiff> compare_projects(const fs::path& a, const fs::path& b);
 // "added", "removed", "changed", "moved" in the current language.
 std::string kind_text(Kind k);
 
+// The parts of that line, for a table: where ("Profi_Baud", "slot 2", "module \"8 DI\"",
+// "parameter \"Stop mode\""), and the two sides' values ("none" for a side that has nothing,
+// "slot n" for the places of a moved module).
+std::string where_text(const Change& c);
+std::string old_text(const Change& c);
+std::string new_text(const Change& c);
+
 // One line without the kind: "Profi_Baud: 1.5M → 115.2K", "slot 2 \"8 DI\": ...",
 // "parameter \"Stop mode\": Quick stop (2) → Ramp to stop (1)".
 std::string change_text(const Change& c);
