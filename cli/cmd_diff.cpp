@@ -31,8 +31,11 @@ nlohmann::ordered_json where_json(const diff::Where& w) {
         j["address"] = w.address;
     if (w.slot > 0)
         j["slot"] = w.slot;
-    if (!w.module.empty())
+    if (w.item == diff::Item::module || w.item == diff::Item::module_parameter ||
+        w.item == diff::Item::module_parameter_bytes) {
         j["module"] = w.module;
+        j["reference"] = w.reference;
+    }
     if (!w.parameter.empty())
         j["parameter"] = w.parameter;
     if (w.offset >= 0)

@@ -284,7 +284,8 @@ std::vector<std::uint8_t> low_bytes(const std::vector<std::int32_t>& values) {
 // name and configuration bytes), its name as shown and its parameters.
 struct ModuleView {
     std::string key;
-    std::string name;
+    std::string name; // empty for a catalogue module its GSD file does not have
+    std::int32_t reference = 0;
     int slot = 0;
     ParamSide params;
 };
@@ -295,6 +296,7 @@ std::vector<ModuleView> module_views(const Device& d, const gsd::TGSD_File* g) {
         const network::TModulo& m = d.Mod_Sel[i];
         ModuleView v;
         v.slot = static_cast<int>(i) + 1;
+        v.reference = m.Riferimanto;
         const gsd::TModule* cat = nullptr;
         if (network::is_manual_module(m.Riferimanto)) {
             const auto len = static_cast<std::size_t>(std::clamp(m.Len_Conf_Mod, 0, 21));
@@ -302,15 +304,13 @@ std::vector<ModuleView> module_views(const Device& d, const gsd::TGSD_File* g) {
                                                  m.Data_Conf_Mod.begin() +
                                                      static_cast<std::ptrdiff_t>(len));
             v.key = "hand\n" + m.Desc_Mod + "\n" + hex_bytes(conf);
-            v.name = quote(m.Desc_Mod);
+            v.name = m.Desc_Mod;
         } else {
             v.key = "ref\n" + std::to_string(m.Riferimanto);
             const int index = g ? g->Get_Index_from_RefNum(m.Riferimanto) : -1;
             if (index >= 0) {
                 cat = &g->Modules_List[static_cast<std::size_t>(index)];
-                v.name = quote(cat->Mod_Name);
-            } else {
-                v.name = text::tr_args(3423, {std::to_string(m.Riferimanto)});
+                v.name = cat->Mod_Name;
             }
         }
         if (i < d.Prm_Data_Module.size()) {
@@ -370,12 +370,14 @@ void compare_modules(int address, const std::vector<ModuleView>& a,
             Where w = slave_where(address, Item::module);
             w.slot = a[i].slot;
             w.module = a[i].name;
+            w.reference = a[i].reference;
             found.push_back({Kind::removed, w, a[i].name, ""});
         }
     for (std::size_t j = 0; j < m; ++j) {
         Where w = slave_where(address, Item::module);
         w.slot = b[j].slot;
         w.module = b[j].name;
+        w.reference = b[j].reference;
         if (match_b[j] < 0) {
             found.push_back({Kind::added, w, "", b[j].name});
             continue;
@@ -583,6 +585,13 @@ std::string shown_value(const std::string& v) {
     return v.empty() ? text::tr(3422) : v;
 }
 
+// A module by its name, or by its reference when its GSD file has no such module.
+std::string module_text(const Where& w, const std::string& name) {
+    return name.empty() && !network::is_manual_module(w.reference)
+               ? text::tr_args(3423, {std::to_string(w.reference)})
+               : quote(name);
+}
+
 std::string label_of(const Change& c) {
     const Where& w = c.where;
     const std::string slot = std::to_string(w.slot);
@@ -594,16 +603,16 @@ std::string label_of(const Change& c) {
     case Item::slave:
         return text::tr_args(3410, {std::to_string(w.address)});
     case Item::module:
-        return c.kind == Kind::moved ? text::tr_args(3412, {w.module})
+        return c.kind == Kind::moved ? text::tr_args(3412, {module_text(w, w.module)})
                                      : text::tr_args(3413, {slot});
     case Item::parameter:
         return text::tr_args(3414, {quote(w.parameter)});
     case Item::module_parameter:
-        return text::tr_args(3415, {slot, w.module, quote(w.parameter)});
+        return text::tr_args(3415, {slot, module_text(w, w.module), quote(w.parameter)});
     case Item::parameter_bytes:
         return text::tr(3416);
     case Item::module_parameter_bytes:
-        return text::tr_args(3417, {slot, w.module});
+        return text::tr_args(3417, {slot, module_text(w, w.module)});
     }
     return w.field;
 }
@@ -614,12 +623,24 @@ std::string where_text(const Change& c) {
     return label_of(c);
 }
 
+namespace {
+
+std::string side_text(const Change& c, const std::string& value, bool present) {
+    if (c.kind == Kind::moved)
+        return text::tr_args(3413, {value});
+    if (c.where.item == Item::module && present)
+        return module_text(c.where, value);
+    return shown_value(value);
+}
+
+} // namespace
+
 std::string old_text(const Change& c) {
-    return c.kind == Kind::moved ? text::tr_args(3413, {c.old_value}) : shown_value(c.old_value);
+    return side_text(c, c.old_value, c.kind == Kind::removed);
 }
 
 std::string new_text(const Change& c) {
-    return c.kind == Kind::moved ? text::tr_args(3413, {c.new_value}) : shown_value(c.new_value);
+    return side_text(c, c.new_value, c.kind == Kind::added);
 }
 
 std::string change_text(const Change& c) {

@@ -8,6 +8,7 @@
 // finishing an interrupted save, as every use of a project does first).
 //
 // Project A is the old side, project B the new one: a slave only in B is "added".
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -46,12 +47,13 @@ std::string_view item_name(Item i);
 struct Where {
     Part part = Part::settings;
     Item item = Item::none;
-    std::string field;     // element name (Profi_Baud, WD_Fact1, Enable_Sync ...) or bank file
-    int address = -1;      // slave address (Part::slave)
-    int slot = 0;          // module slot, 1-based (0: none)
-    std::string module;    // module name as shown ("8 DI", or "reference 3" without its GSD)
-    std::string parameter; // parameter name from the GSD file
-    long offset = -1;      // bank files: the first byte that differs (-1: none)
+    std::string field;          // element name (Profi_Baud, WD_Fact1, Enable_Sync ...) or bank file
+    int address = -1;           // slave address (Part::slave)
+    int slot = 0;               // module slot, 1-based (0: none)
+    std::string module;         // module name (empty when its GSD file has no such module)
+    std::int32_t reference = 0; // module reference (Manual_Module_Ref and above: hand-entered)
+    std::string parameter;      // parameter name from the GSD file
+    long offset = -1;           // bank files: the first byte that differs (-1: none)
 
     bool operator==(const Where&) const = default;
 };
@@ -59,8 +61,11 @@ struct Where {
 struct Change {
     Kind kind = Kind::changed;
     Where where;
-    std::string old_value; // as shown (empty for added)
-    std::string new_value; // as shown (empty for removed)
+    // The values of both sides: settings and fields as shown, a module's name (added, removed),
+    // a moved module's slot numbers, parameters with their value texts; empty for the side that
+    // has nothing.
+    std::string old_value;
+    std::string new_value;
 
     bool operator==(const Change&) const = default;
 };

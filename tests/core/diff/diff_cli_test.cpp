@@ -38,6 +38,11 @@ TEST(DiffCli, SameCopyThenARemovedSlaveAndAnotherBitRate) {
     network::Network n;
     ASSERT_EQ(network::Carica_XML(b, n), "");
     std::erase_if(n.Devices, [](const auto& d) { return d.ID == 8; });
+    for (auto& d : n.Devices)
+        if (d.ID == 12) {
+            std::swap(d.Mod_Sel[0], d.Mod_Sel[1]);
+            std::swap(d.Prm_Data_Module[0], d.Prm_Data_Module[1]);
+        }
     ASSERT_EQ(network::Salva_XML(n, b), "");
     auto s = comm::load_pargen(b / "pargen.xml", {}).settings;
     s.Profi_Baud = 5;
@@ -63,6 +68,16 @@ TEST(DiffCli, SameCopyThenARemovedSlaveAndAnotherBitRate) {
     EXPECT_EQ(removed["kind"], "removed");
     EXPECT_EQ(removed["where"]["address"], 8);
     EXPECT_EQ(removed["new"], "");
+    const auto& moved = j["changes"][2];
+    EXPECT_EQ(moved["kind"], "moved");
+    EXPECT_EQ(moved["where"], nlohmann::json({{"part", "slave"},
+                                              {"item", "module"},
+                                              {"address", 12},
+                                              {"slot", 2},
+                                              {"module", "8 DI"},
+                                              {"reference", 1}}));
+    EXPECT_EQ(moved["old"], "1");
+    EXPECT_EQ(moved["new"], "2");
 }
 
 TEST(DiffCli, TroubleIsStatusTwo) {
