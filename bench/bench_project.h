@@ -1,7 +1,7 @@
 #pragma once
-// The largest network the model allows, written as a project folder for the benchmarks: 126
-// slaves at every address but the master's (1), each with its GSD's maximum of modules and
-// parameter bytes, on a chosen number of GSD files.
+// The largest network the model allows, for the benchmarks: 126 slaves at every address but the
+// master's (1), each with its GSD's maximum of modules and parameter bytes, on a given number of
+// GSD files, written as a project folder below the system's temporary folder.
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -56,10 +56,9 @@ inline void write(const fs::path& p, const std::string& text) {
 }
 
 // The project: 126 slaves at every address but the master's (1), on `gsd_files` GSD files.
-inline fs::path make_project(int gsd_files) {
+inline fs::path make_project(int gsd_files, const std::string& prefix = "cartavo-bench") {
     std::random_device rd;
-    const fs::path dir =
-        fs::temp_directory_path() / ("cartavo-bench-compile-" + std::to_string(rd()));
+    const fs::path dir = fs::temp_directory_path() / (prefix + "-" + std::to_string(rd()));
     fs::create_directories(dir / "GSD_File");
     for (int g = 0; g < gsd_files; ++g)
         write(dir / "GSD_File" / ("BENCH" + std::to_string(g) + ".gsd"), big_gsd(g));

@@ -62,6 +62,12 @@ struct PingOptions {
     std::string host;
 };
 
+struct DiffOptions {
+    std::string project_a; // the old side
+    std::string project_b; // the new side
+    bool json = false;
+};
+
 // The workspace: the folder given, else CARTAVO_WORKSPACE, the program's folder (portable
 // layout) or $XDG_DATA_HOME/cartavo, made from the installed template the first time (said on
 // stderr). nullopt when none can be set up (the reason is on stderr).
@@ -75,5 +81,7 @@ int cmd_gsdml(const GsdmlOptions& args);
 int cmd_update_job(const UpdateJobOptions& args);
 int cmd_ping(const PingOptions& args);
 int cmd_report(const ReportOptions& args);
+// diff keeps the meaning of diff(1): 0 the same, 1 different, 2 trouble (see cmd_diff.cpp).
+int cmd_diff(const DiffOptions& args);
 
 } // namespace cartavo::cli

@@ -70,6 +70,10 @@ const CommandInfo kCommands[] = {
     {"language-template", "language-template [--workspace DIR] [--language NAME]",
      "print the text table as a language file", "printed",
      "the language file cannot be read, or the output could not be written", "usage error", false},
+    {"diff", "diff PROJECT_A PROJECT_B [--json]",
+     "compare two configurations by meaning (A old, B new)", "the configurations are the same",
+     "they differ (each difference is printed)", "usage error, or a project that cannot be read",
+     true},
 };
 
 // Help lines end before this column.
@@ -163,6 +167,7 @@ struct Parsed {
     UpdateJobOptions update_job;
     PingOptions ping;
     ReportOptions report;
+    DiffOptions diff;
     bool no_firmware = false, no_project = false, no_read_firmware = false, no_read_project = false;
     std::map<std::string, std::function<int()>> run;
 };
@@ -273,6 +278,16 @@ void define_commands(CLI::App& app, Parsed& p) {
                      "language (default: the one of the settings file)")
         ->type_name("NAME");
     p.run["language-template"] = [&p] { return cmd_language_template(p.language_template); };
+
+    CLI::App* diff = command(*find_command("diff"));
+    diff->add_option("PROJECT_A", p.diff.project_a, "the project folder compared from (old)")
+        ->required()
+        ->option_text(" ");
+    diff->add_option("PROJECT_B", p.diff.project_b, "the project folder compared with (new)")
+        ->required()
+        ->option_text(" ");
+    json_flag(diff, p.diff.json);
+    p.run["diff"] = [&p] { return cmd_diff(p.diff); };
 }
 
 // A usage error: the reason and where to look on stderr, exit status 2; when the command line
@@ -351,7 +366,8 @@ int run(int argc, char** argv) {
         std::cerr << kProgram << " " << command->name << ": " << e.what() << "\n";
         if (json)
             print_json_error(Finding::error("", "cli.failed", e.what()));
-        return std::string_view(command->name) == "ping" ? kExitUsage : kExitFailed;
+        const std::string_view name = command->name;
+        return name == "ping" || name == "diff" ? kExitUsage : kExitFailed;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "core/app/startup.h"
 #include "gui/app/update_device.h"
 #include "gui/device/boot_tcp_dialog.h"
+#include "gui/diff/compare_window.h"
 #include "gui/gsdml/profinet_export.h"
 #include "gui/report/report_preview.h"
 #include "core/project/project.h"
@@ -163,6 +164,7 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
     Btn_PROFINET_XML = step_button(this, "Btn_PROFINET_XML", kLeftX, 3);
     LbButton2 = step_button(this, "LbButton2", kLeftX, 4);
     Btn_Report = step_button(this, "Btn_Report", kRightX, 3);
+    Btn_Compare = step_button(this, "Btn_Compare", kRightX, 4);
 
     auto* picture = new GatewayPicture(this);
     picture->setGeometry(kRightX + kButtonW + 10, kRowTop - 8,
@@ -186,6 +188,14 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
             [this] { btn_str_lng1aClick("TFProfinetFileName"); });
     connect(LbButton2, &QPushButton::clicked, this, &TFCartavoreFirmWare::CreateBinaClick);
     connect(Btn_Report, &QPushButton::clicked, this, &TFCartavoreFirmWare::ReportClick);
+    connect(Btn_Compare, &QPushButton::clicked, this, [this] {
+        if (!project_valid()) {
+            ui::error(ui::text(21));
+            return;
+        }
+        TFCompare compare(this);
+        ui::show_window(compare);
+    });
     connect(Btn_Info, &QPushButton::clicked, this, &TFCartavoreFirmWare::show_about);
     connect(Btn_Opz, &QPushButton::clicked, this, &TFCartavoreFirmWare::show_options);
     connect(btn_Exit, &QPushButton::clicked, this, &QWidget::close);
@@ -250,6 +260,7 @@ void TFCartavoreFirmWare::Set_Lang() {
     Btn_PROFINET_XML->setText(ui::text(16));
     LbButton2->setText(ui::text(17));
     Btn_Report->setText(ui::text(3376));
+    Btn_Compare->setText(ui::text(3449));
     Btn_Info->set_hint(ui::text(18));
     Btn_Opz->set_hint(ui::text(19));
     btn_Exit->set_hint(ui::text(20));

@@ -85,6 +85,7 @@ private:
     QPushButton* btn_Network;
     QPushButton* Btn_PROFINET_XML;
     QPushButton* LbButton2;
+    QPushButton* Btn_Compare; // Compare Configurations (TFCompare), made when opened
     ui::IconButton* Btn_Info;
     ui::IconButton* Btn_Opz;
     ui::IconButton* btn_Exit;
