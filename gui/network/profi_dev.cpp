@@ -79,7 +79,7 @@ TFProfi_Dev::TFProfi_Dev(QWidget* parent) : QDialog(parent) {
     ok_->setDefault(true);
 
     Set_Lang();
-    resize(1120, 680);
+    resize(1180, 680);
 }
 
 TFProfi_Dev::~TFProfi_Dev() = default;

@@ -167,8 +167,9 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
         moves->addWidget(b);
     moves->addStretch();
     lists->addLayout(moves, 1, 3);
-    lists->setColumnStretch(0, 1);
-    lists->setColumnStretch(2, 1);
+    // The selected modules have three columns more than the catalogue: they get more width.
+    lists->setColumnStretch(0, 9);
+    lists->setColumnStretch(2, 11);
     layout->addLayout(lists, 1);
     auto* conf = new QHBoxLayout;
     conf->addWidget(config_title_);
