@@ -1,5 +1,7 @@
 #include "gui/network/profi_network.h"
 
+#include <functional>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
