@@ -361,6 +361,8 @@ const TextDefault kEnglishDefaults[] = {
     {3213, "The update tool could not be started: %1"},
     {3214, "Update tool started: %1"},
     {3215, "Use the default settings instead? When OK saves them, the damaged file is kept beside them as %1."},
+    {3216, "Undo"},
+    {3217, "Redo"},
 
     // 3300-3399: the configuration report.
     {3300, "Configuration report"},
