@@ -49,6 +49,15 @@ struct UpdateJobOptions {
     bool run = false;
 };
 
+struct ReportOptions {
+    std::string project;
+    std::string format = "text"; // text, html or json
+    std::optional<std::string> out;
+    std::optional<std::string> date;
+    std::optional<std::string> workspace;
+    std::optional<std::string> language;
+};
+
 struct CheckOptions {
     std::vector<std::string> paths; // GSD files, folders of GSD files, project folders
     bool json = false;
@@ -56,6 +65,12 @@ struct CheckOptions {
 
 struct PingOptions {
     std::string host;
+};
+
+struct DiffOptions {
+    std::string project_a; // the old side
+    std::string project_b; // the new side
+    bool json = false;
 };
 
 // The workspace: the folder given, else CARTAVO_WORKSPACE, the program's folder (portable
@@ -70,6 +85,9 @@ int cmd_compile(const CompileOptions& args);
 int cmd_gsdml(const GsdmlOptions& args);
 int cmd_update_job(const UpdateJobOptions& args);
 int cmd_ping(const PingOptions& args);
+int cmd_report(const ReportOptions& args);
+// diff keeps the meaning of diff(1): 0 the same, 1 different, 2 trouble (see cmd_diff.cpp).
+int cmd_diff(const DiffOptions& args);
 int cmd_check(const CheckOptions& args);
 
 } // namespace cartavo::cli

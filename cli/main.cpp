@@ -60,9 +60,20 @@ const CommandInfo kCommands[] = {
     {"ping", "ping HOST", "send one ICMP echo request to the device", "\"Device Found!\"",
      "\"Device Not Found!\"",
      "usage error, or an error (the name does not resolve, the system refuses ICMP)", false},
+    {"report",
+     "report PROJECT_DIR [--format text|html|json] [--out FILE] [--date YYYYMMDD] "
+     "[--workspace DIR] [--language NAME]",
+     "print the configuration report with the I/O map", "written",
+     "no such project folder, an error in the project (the compile's), the language file "
+     "cannot be read, or the output could not be written",
+     "usage error, a bad --format or --date", false},
     {"language-template", "language-template [--workspace DIR] [--language NAME]",
      "print the text table as a language file", "printed",
      "the language file cannot be read, or the output could not be written", "usage error", false},
+    {"diff", "diff PROJECT_A PROJECT_B [--json]",
+     "compare two configurations by meaning (A old, B new)", "the configurations are the same",
+     "they differ (each difference is printed)", "usage error, or a project that cannot be read",
+     true},
     {"check", "check PATH... [--json]", "check GSD files, folders of GSD files and project folders",
      "no finding is an error (warnings and notes allowed)",
      "at least one error, such as a file that cannot be read or is not a GSD file",
@@ -159,6 +170,8 @@ struct Parsed {
     GsdmlOptions gsdml;
     UpdateJobOptions update_job;
     PingOptions ping;
+    ReportOptions report;
+    DiffOptions diff;
     CheckOptions check;
     bool no_firmware = false, no_project = false, no_read_firmware = false, no_read_project = false;
     std::map<std::string, std::function<int()>> run;
@@ -240,6 +253,27 @@ void define_commands(CLI::App& app, Parsed& p) {
         ->option_text(" ");
     p.run["ping"] = [&p] { return cmd_ping(p.ping); };
 
+    // report
+    CLI::App* report = command(*find_command("report"));
+    project_arg(report, p.report.project);
+    report->add_option("--format", p.report.format, "text (the default), html or json")
+        ->type_name("FORMAT");
+    report->add_option("--out", p.report.out, "file the report is written to (default: stdout)")
+        ->type_name("FILE");
+    report->add_option("--date", p.report.date, "date the report carries (default: today)")
+        ->type_name("YYYYMMDD");
+    report
+        ->add_option("--workspace", p.report.workspace,
+                     "workspace whose LANGUAGE folder and settings file give the captions' "
+                     "language (default: as for update-job, and only with --language)")
+        ->type_name("DIR");
+    report
+        ->add_option("--language", p.report.language,
+                     "language of the captions (default: English without --workspace, else the "
+                     "one of the settings file)")
+        ->type_name("NAME");
+    p.run["report"] = [&p] { return cmd_report(p.report); };
+
     CLI::App* lang = command(*find_command("language-template"));
     lang->add_option("--workspace", p.language_template.workspace,
                      "workspace whose LANGUAGE folder and settings file are read (default: as "
@@ -250,6 +284,15 @@ void define_commands(CLI::App& app, Parsed& p) {
         ->type_name("NAME");
     p.run["language-template"] = [&p] { return cmd_language_template(p.language_template); };
 
+    CLI::App* diff = command(*find_command("diff"));
+    diff->add_option("PROJECT_A", p.diff.project_a, "the project folder compared from (old)")
+        ->required()
+        ->option_text(" ");
+    diff->add_option("PROJECT_B", p.diff.project_b, "the project folder compared with (new)")
+        ->required()
+        ->option_text(" ");
+    json_flag(diff, p.diff.json);
+    p.run["diff"] = [&p] { return cmd_diff(p.diff); };
     CLI::App* check = command(*find_command("check"));
     check
         ->add_option("PATH", p.check.paths,
@@ -339,7 +382,8 @@ int run(int argc, char** argv) {
         std::cerr << kProgram << " " << command->name << ": " << e.what() << "\n";
         if (json)
             print_json_error(Finding::error("", "cli.failed", e.what()));
-        return std::string_view(command->name) == "ping" ? kExitUsage : kExitFailed;
+        const std::string_view name = command->name;
+        return name == "ping" || name == "diff" ? kExitUsage : kExitFailed;
     }
 }
 

@@ -21,7 +21,7 @@ _cartavo_cli() {
     fi
     COMPREPLY=()
 
-    local commands="gsd compile gsdml update-job ping language-template check help"
+    local commands="gsd compile gsdml update-job ping report language-template diff check help"
     local command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
@@ -39,10 +39,11 @@ _cartavo_cli() {
 
     local options
     case $command in
-    gsd | compile | check) options="--json --help" ;;
+    gsd | compile | diff | check) options="--json --help" ;;
     gsdml) options="--out --user --date --help" ;;
     update-job) options="--ip --workspace --no-firmware --no-project --no-read-firmware --no-read-project --run --help" ;;
     ping) options="--help" ;;
+    report) options="--format --out --date --workspace --language --help" ;;
     language-template) options="--workspace --language --help" ;;
     help)
         [[ $COMP_CWORD -eq 2 ]] && _cartavo_cli_words -W "$commands" -- "$cur"
@@ -52,6 +53,17 @@ _cartavo_cli() {
     esac
 
     # The value of an option.
+    case $command:$prev in
+    report:--out)
+        compopt -o filenames 2>/dev/null
+        _cartavo_cli_words -f -- "$cur"
+        return
+        ;;
+    report:--format)
+        _cartavo_cli_words -W "text html json" -- "$cur"
+        return
+        ;;
+    esac
     case $prev in
     --out | --workspace)
         compopt -o filenames 2>/dev/null
@@ -72,7 +84,7 @@ _cartavo_cli() {
         _cartavo_cli_words -d -- "$cur"
         _cartavo_cli_words -f -X '!*.[gG][sS]?' -- "$cur"
         ;;
-    compile | gsdml | update-job)
+    compile | gsdml | update-job | report | diff)
         compopt -o filenames 2>/dev/null
         _cartavo_cli_words -d -- "$cur"
         ;;

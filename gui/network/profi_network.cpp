@@ -1,10 +1,14 @@
 #include "gui/network/profi_network.h"
 
+#include <functional>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMimeData>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "core/app/app_values.h"
@@ -15,6 +19,7 @@
 #include "core/network/slave_session.h"
 #include "gui/network/profi_dev.h"
 #include "gui/network/small_dialogs.h"
+#include "gui/report/report_preview.h"
 #include "gui/ui/controls.h"
 #include "gui/ui/prompter.h"
 #include "core/text/text_args.h"
@@ -42,6 +47,19 @@ std::shared_ptr<const gsd::TGSD_File> load_slave_gsd(const fs::path& file) {
     }
     return gsd;
 }
+
+// One edit of the network as the undo stack keeps it: what redo and undo do to the model.
+class NetworkEdit : public QUndoCommand {
+public:
+    NetworkEdit(const QString& text, std::function<void()> redo, std::function<void()> undo)
+        : QUndoCommand(text), redo_(std::move(redo)), undo_(std::move(undo)) {}
+    void redo() override { redo_(); }
+    void undo() override { undo_(); }
+
+private:
+    std::function<void()> redo_;
+    std::function<void()> undo_;
+};
 
 // Local files among dropped URLs.
 QStringList dropped_files(const QMimeData* mime) {
@@ -110,6 +128,10 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     auto* right = new QVBoxLayout;
     right->addWidget(master);
     right->addWidget(slaves);
+    Btn_Report = action_button(this, "Btn_Report");
+    connect(Btn_Report, &QPushButton::clicked, this,
+            [this] { show_report(app::values().Project_Dir, &Net, this); });
+    right->addWidget(Btn_Report);
     right->addStretch();
     auto* right_box = new QWidget(this);
     right_box->setLayout(right);
@@ -119,6 +141,34 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     auto* buttons = ui::button_row(Btn_OK, Btn_Cancel);
     buttons->setContentsMargins(14, 0, 14, 0);
     outer->addLayout(buttons);
+
+    // Enter anywhere but on the tree presses OK; on the tree it opens the selected slave.
+    Btn_OK->setDefault(true);
+    ui::on_enter(TW, [this] { LbButton2Click(); });
+
+    undo_ = new QUndoStack(this);
+    undo_action_ = new QAction(this);
+    undo_action_->setObjectName(QStringLiteral("Act_Undo"));
+    undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_action_ = new QAction(this);
+    redo_action_->setObjectName(QStringLiteral("Act_Redo"));
+    redo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    for (QAction* a : {undo_action_, redo_action_}) {
+        a->setEnabled(false);
+        addAction(a); // the shortcuts work wherever the focus is in the window
+    }
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("Popup_Network"));
+    popup_->addAction(undo_action_);
+    popup_->addAction(redo_action_);
+    TW->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TW, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popup_->popup(TW->viewport()->mapToGlobal(p)); });
+    connect(undo_action_, &QAction::triggered, undo_, &QUndoStack::undo);
+    connect(redo_action_, &QAction::triggered, undo_, &QUndoStack::redo);
+    connect(undo_, &QUndoStack::canUndoChanged, undo_action_, &QAction::setEnabled);
+    connect(undo_, &QUndoStack::canRedoChanged, redo_action_, &QAction::setEnabled);
+    connect(undo_, &QUndoStack::indexChanged, this, [this] { update_undo_texts(); });
 
     connect(TW, &QTreeWidget::itemDoubleClicked, this, [this] { LbButton2Click(); });
     connect(LbButton1, &QPushButton::clicked, this, &TFPROFI_Network::LbButton1Click);
@@ -130,6 +180,11 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
 
     Set_Lang();
     resize(685, 500 + 0);
+}
+
+// The undo stack goes first: emptying it signals this window, which must still be whole.
+TFPROFI_Network::~TFPROFI_Network() {
+    delete undo_;
 }
 
 void TFPROFI_Network::Set_Lang() {
@@ -144,8 +199,19 @@ void TFPROFI_Network::Set_Lang() {
     LbButton3->setText(ui::text(171));
     Btn_OK->setText(ui::text(172));
     Btn_Cancel->setText(ui::text(173));
+    Btn_Report->setText(ui::text(3376));
+    update_undo_texts();
     if (NODE_ORIG)
         rebuild_tree();
+}
+
+void TFPROFI_Network::update_undo_texts() {
+    // "Undo" or "Redo" followed by the caption of the button that made the edit.
+    const auto caption = [](int text, const QString& edit) {
+        return edit.isEmpty() ? ui::text(text) : ui::text(text) + QStringLiteral(": ") + edit;
+    };
+    undo_action_->setText(caption(3216, undo_->undoText()));
+    redo_action_->setText(caption(3217, undo_->redoText()));
 }
 
 void TFPROFI_Network::set_read_only(bool ro) {
@@ -169,6 +235,7 @@ bool TFPROFI_Network::FormShow() {
         ui::error(ui::qs(error));
     }
     set_read_only(load_failed_);
+    undo_->clear();
     rebuild_tree();
     return true;
 }
@@ -204,6 +271,22 @@ void TFPROFI_Network::rebuild_tree() {
     TW->expandAll();
     TW->setUpdatesEnabled(true);
     SELECT_NODE = nullptr;
+}
+
+void TFPROFI_Network::show_network(int index) {
+    rebuild_tree();
+    if (index >= 0 && index < NODE_ORIG->childCount())
+        TW->setCurrentItem(NODE_ORIG->child(index));
+}
+
+bool TFPROFI_Network::changed() const {
+    return !undo_->isClean();
+}
+
+void TFPROFI_Network::reject() {
+    if (changed() && !ui::confirm(ui::text(971)))
+        return;
+    QDialog::reject();
 }
 
 int TFPROFI_Network::selected_slave() const {
@@ -245,16 +328,29 @@ void TFPROFI_Network::Add_Slave_File(const QString& path) {
     const auto gsd = load_slave_gsd(plan.destination);
     if (!gsd)
         return;
-    const auto accepted = FProfi_Dev->edit(slave_input(network::new_session(*gsd), gsd, -1));
+    SlaveDialogInput input = slave_input(network::new_session(*gsd), gsd, -1);
+    input.session.address = network::proposed_address(input.used_addresses, input.master_address);
+    const auto accepted = FProfi_Dev->edit(std::move(input));
     if (!accepted)
         return; // the copied GSD file stays in the project's GSD folder
 
     network::Device d;
     d.Nome_GDS = path_utf8(plan.destination.filename());
     network::fill_device(d, *accepted, *gsd);
-    Net.Devices.push_back(std::move(d));
-    add_slave_node(Net.Devices.back());
-    TW->expandAll();
+    const auto at = static_cast<std::ptrdiff_t>(Net.Devices.size());
+    undo_->push(new NetworkEdit(
+        ui::text(169).trimmed(),
+        [this, d] {
+            Net.Devices.push_back(d);
+            add_slave_node(Net.Devices.back());
+            TW->expandAll();
+        },
+        [this, at] {
+            // The slave added last is the last one again when its adding is undone.
+            Net.Devices.erase(Net.Devices.begin() + at);
+            SELECT_NODE = nullptr;
+            delete NODE_ORIG->takeChild(static_cast<int>(at));
+        }));
 }
 
 void TFPROFI_Network::LbButton2Click() {
@@ -275,10 +371,20 @@ void TFPROFI_Network::LbButton2Click() {
     if (!accepted)
         return;
 
-    network::Device& record = Net.Devices[static_cast<std::size_t>(IND_NODO)];
-    network::fill_device(record, *accepted, *gsd); // Nome_GDS stays
-    set_slave_node(SELECT_NODE, record);
-    TW->expandAll();
+    const network::Device before = Net.Devices[static_cast<std::size_t>(IND_NODO)];
+    network::Device after = before;
+    network::fill_device(after, *accepted, *gsd); // Nome_GDS stays
+    if (after == before)
+        return;
+    const auto at = static_cast<std::size_t>(IND_NODO);
+    const auto put = [this, at](const network::Device& record) {
+        Net.Devices[at] = record;
+        SELECT_NODE = NODE_ORIG->child(static_cast<int>(at));
+        set_slave_node(SELECT_NODE, record);
+        TW->expandAll();
+    };
+    undo_->push(new NetworkEdit(
+        ui::text(170), [put, after] { put(after); }, [put, before] { put(before); }));
 }
 
 SlaveDialogInput TFPROFI_Network::slave_input(network::SlaveSession session,
@@ -299,18 +405,33 @@ void TFPROFI_Network::LbButton3Click() {
     if (index < 0)
         return;
     IND_NODO = index;
-    Net.Devices.erase(Net.Devices.begin() + index);
-    rebuild_tree();
+    const network::Device removed = Net.Devices[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    undo_->push(new NetworkEdit(
+        ui::text(171),
+        [this, at] {
+            Net.Devices.erase(Net.Devices.begin() + at);
+            show_network(-1);
+        },
+        [this, removed, at] {
+            Net.Devices.insert(Net.Devices.begin() + at, removed);
+            show_network(static_cast<int>(at));
+        }));
 }
 
 void TFPROFI_Network::LbButton5Click() {
     if (load_failed_ || !FMasterOptions)
         return;
     const auto factors = FMasterOptions->edit(Net.WD_Fact1, Net.WD_Fact2);
-    if (!factors)
+    const std::pair<std::string, std::string> before{Net.WD_Fact1, Net.WD_Fact2};
+    if (!factors || *factors == before)
         return;
-    Net.WD_Fact1 = factors->first;
-    Net.WD_Fact2 = factors->second;
+    const auto put = [this](const std::pair<std::string, std::string>& f) {
+        Net.WD_Fact1 = f.first;
+        Net.WD_Fact2 = f.second;
+    };
+    undo_->push(new NetworkEdit(
+        ui::text(167), [put, after = *factors] { put(after); }, [put, before] { put(before); }));
 }
 
 bool TFPROFI_Network::check_IDs() {

@@ -2,7 +2,9 @@
 // Step 3: the PROFIBUS network window (TFPROFI_Network). Shows the master and its slaves as a
 // tree, adds a slave from a GSD file (by the Add button or by dropping the file on the window),
 // opens the slave dialog to change one, removes one, opens the master options, and on OK checks
-// the network and saves Net_Profi.xml and Profi_Opt.xml. Cancel writes nothing.
+// the network and saves Net_Profi.xml and Profi_Opt.xml. Cancel writes nothing (after asking,
+// when something changed). Add, modify, remove and the master options can be undone and redone
+// until the window closes (Ctrl+Z, Ctrl+Y, the tree's context menu).
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +18,10 @@
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
 
+class QAction;
+class QMenu;
+class QUndoStack;
+
 namespace cartavo::gui {
 
 class TFProfi_Dev;
@@ -26,6 +32,7 @@ class TFPROFI_Network : public QDialog, public ui::Window {
     Q_OBJECT
 public:
     explicit TFPROFI_Network(QWidget* parent = nullptr);
+    ~TFPROFI_Network() override;
     void Set_Lang() override;
     // Loads the network of the current project and builds the tree. When the files cannot be
     // loaded the error is shown and the window opens read-only: empty, with only Cancel, so
@@ -57,6 +64,11 @@ public:
     // are listed with the question whether to add it anyway.
     bool accept_gsd_file(const QString& path);
     void Btn_OKClick();
+    // Escape, Cancel and the window's close: when the network changed since it was loaded,
+    // asks text 971 first and stays open on No.
+    void reject() override;
+    // Something was added, modified or removed, or the master options changed, and not undone.
+    bool changed() const;
 
     QTreeWidget* TW;
     QPushButton* LbButton1;
@@ -65,6 +77,7 @@ public:
     QPushButton* LbButton5;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
+    QPushButton* Btn_Report; // the report of the network as edited
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -72,6 +85,9 @@ protected:
 
 private:
     void rebuild_tree();
+    // Rebuilds the tree after an edit or its undoing and selects slave `index` (-1: none).
+    void show_network(int index);
+    void update_undo_texts();
     QTreeWidgetItem* add_slave_node(const network::Device& d);
     void set_slave_node(QTreeWidgetItem* node, const network::Device& d);
     // Index in Net.Devices of the selected slave node, or -1 (root, detail line, nothing).
@@ -87,6 +103,10 @@ private:
     QLabel* Label3;
     QLabel* Label1;
     QLabel* Label2;
+    QUndoStack* undo_;
+    QAction* undo_action_; // Act_Undo
+    QAction* redo_action_; // Act_Redo
+    QMenu* popup_;         // Popup_Network, the tree's context menu
 };
 
 } // namespace cartavo::gui
