@@ -905,8 +905,13 @@ void NetworkWindowTest::new_slave_proposed_at_the_lowest_free_address() {
 
 void NetworkWindowTest::enter_opens_the_selected_slave_else_presses_ok() {
     NetworkBench b;
-    b.install("limits.gsd");
-    save(b.project, {device(3, "A", "limits.gsd")});
+    const auto g = NetworkBench::decode(b.install("limits.gsd"));
+    QVERIFY(g);
+    // A slave that agrees with its GSD copy, so that the network check lets OK save.
+    network::Device a = device(3, g->Model_Name.c_str(), "limits.gsd");
+    a.Vendor_N = g->Vendor_Name;
+    a.Index_N = g->Ident_Number;
+    save(b.project, {a});
     fs::remove(b.project / "Profi_Opt.xml"); // written again only by OK
     auto& n = *b.w.network;
     QVERIFY(n.FormShow());
