@@ -58,6 +58,11 @@ struct ReportOptions {
     std::optional<std::string> language;
 };
 
+struct CheckOptions {
+    std::vector<std::string> paths; // GSD files, folders of GSD files, project folders
+    bool json = false;
+};
+
 struct PingOptions {
     std::string host;
 };
@@ -83,5 +88,6 @@ int cmd_ping(const PingOptions& args);
 int cmd_report(const ReportOptions& args);
 // diff keeps the meaning of diff(1): 0 the same, 1 different, 2 trouble (see cmd_diff.cpp).
 int cmd_diff(const DiffOptions& args);
+int cmd_check(const CheckOptions& args);
 
 } // namespace cartavo::cli

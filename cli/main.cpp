@@ -74,6 +74,10 @@ const CommandInfo kCommands[] = {
      "compare two configurations by meaning (A old, B new)", "the configurations are the same",
      "they differ (each difference is printed)", "usage error, or a project that cannot be read",
      true},
+    {"check", "check PATH... [--json]", "check GSD files, folders of GSD files and project folders",
+     "no finding is an error (warnings and notes allowed)",
+     "at least one error, such as a file that cannot be read or is not a GSD file",
+     "usage error: no PATH, an unknown option", true},
 };
 
 // Help lines end before this column.
@@ -168,6 +172,7 @@ struct Parsed {
     PingOptions ping;
     ReportOptions report;
     DiffOptions diff;
+    CheckOptions check;
     bool no_firmware = false, no_project = false, no_read_firmware = false, no_read_project = false;
     std::map<std::string, std::function<int()>> run;
 };
@@ -288,6 +293,17 @@ void define_commands(CLI::App& app, Parsed& p) {
         ->option_text(" ");
     json_flag(diff, p.diff.json);
     p.run["diff"] = [&p] { return cmd_diff(p.diff); };
+    CLI::App* check = command(*find_command("check"));
+    check
+        ->add_option("PATH", p.check.paths,
+                     "GSD files; folders, searched below for *.gs? files; project folders (with "
+                     "pargen.xml or Net_Profi.xml): their files and their GSD copies")
+        ->required()
+        ->option_text(" ");
+    check->add_flag("--json", p.check.json,
+                    "print a JSON list of findings {\"file\", \"line\", \"column\", "
+                    "\"severity\", \"code\", \"message\"}");
+    p.run["check"] = [&p] { return cmd_check(p.check); };
 }
 
 // A usage error: the reason and where to look on stderr, exit status 2; when the command line

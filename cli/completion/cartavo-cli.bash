@@ -21,7 +21,7 @@ _cartavo_cli() {
     fi
     COMPREPLY=()
 
-    local commands="gsd compile gsdml update-job ping report language-template diff help"
+    local commands="gsd compile gsdml update-job ping report language-template diff check help"
     local command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
@@ -39,7 +39,7 @@ _cartavo_cli() {
 
     local options
     case $command in
-    gsd | compile | diff) options="--json --help" ;;
+    gsd | compile | diff | check) options="--json --help" ;;
     gsdml) options="--out --user --date --help" ;;
     update-job) options="--ip --workspace --no-firmware --no-project --no-read-firmware --no-read-project --run --help" ;;
     ping) options="--help" ;;
@@ -78,8 +78,8 @@ _cartavo_cli() {
         return
     fi
     case $command in
-    gsd)
-        # GSD files (*.gs? in any case) and folders to search.
+    gsd | check)
+        # GSD files (*.gs? in any case) and folders to search (for check also project folders).
         compopt -o filenames 2>/dev/null
         _cartavo_cli_words -d -- "$cur"
         _cartavo_cli_words -f -X '!*.[gG][sS]?' -- "$cur"

@@ -337,6 +337,8 @@ void TFCartavoreFirmWare::CreateBinaClick() {
         ui::error(ui::text(21));
         return;
     }
+    if (!check_before_compile(app::values()))
+        return;
     CompileOutcome outcome;
     {
         struct WaitCursor {

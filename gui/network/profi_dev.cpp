@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/check/network_check.h"
 #include "gui/network/slave_capability_page.h"
 #include "gui/network/slave_module_page.h"
 #include "gui/network/slave_options_page.h"
@@ -183,6 +184,17 @@ void TFProfi_Dev::ok_clicked() {
     }
     if (!check.accepted)
         return;
+    // The address against the network's other slaves and the master's own address.
+    for (const Finding& f : check::check_slave_address(
+             check.accepted->address, input_.used_addresses, input_.master_address)) {
+        if (f.severity == Severity::error) {
+            ui::error(ui::text(333));
+            pages_->setCurrentIndex(kModules);
+            address_->setFocus();
+            return;
+        }
+        ui::warning(ui::qs(f.message));
+    }
     result_ = *check.accepted;
     accept();
 }

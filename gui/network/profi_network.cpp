@@ -13,6 +13,8 @@
 
 #include "core/app/app_values.h"
 #include "core/base/files.h"
+#include "core/check/gsd_check.h"
+#include "core/check/network_check.h"
 #include "core/network/slave_modules.h"
 #include "core/network/slave_session.h"
 #include "gui/network/profi_dev.h"
@@ -20,6 +22,7 @@
 #include "gui/report/report_preview.h"
 #include "gui/ui/controls.h"
 #include "gui/ui/prompter.h"
+#include "core/text/text_args.h"
 #include "gui/ui/text.h"
 
 namespace cartavo::gui {
@@ -310,7 +313,7 @@ void TFPROFI_Network::LbButton1Click() {
 }
 
 void TFPROFI_Network::Add_Slave_File(const QString& path) {
-    if (load_failed_ || !FProfi_Dev)
+    if (load_failed_ || !FProfi_Dev || !accept_gsd_file(path))
         return;
     const fs::path gsd_dir = network::gsd_file_dir(app::values().Project_Dir);
     const fs::path chosen = ui::fspath(path);
@@ -439,8 +442,36 @@ bool TFPROFI_Network::check_IDs() {
     return false;
 }
 
+bool TFPROFI_Network::accept_gsd_file(const QString& path) {
+    const Findings findings = check::check_gsd_file(ui::fspath(path));
+    if (const Finding* error = check::first_error(findings)) {
+        const QString where =
+            error->line > 0
+                ? ui::qs(text::tr_args(3174, {std::to_string(error->line), error->message}))
+                : ui::qs(error->message);
+        ui::error(ui::text(3170).arg(path, where));
+        return false;
+    }
+    if (findings.empty())
+        return true;
+    return ui::confirm(ui::text(3171).arg(path) + "\n\n" + ui::qs(check::finding_lines(findings)));
+}
+
+bool TFPROFI_Network::check_network() {
+    const Findings findings = check::check_network(Net, app::values().Project_Dir);
+    if (findings.empty())
+        return true;
+    const QString lines = ui::qs(check::finding_lines(findings));
+    if (has_errors(findings)) {
+        ui::error(ui::text(3175) + "\n\n" + lines);
+        return false;
+    }
+    ui::warning(ui::text(3176) + "\n\n" + lines);
+    return true;
+}
+
 void TFPROFI_Network::Btn_OKClick() {
-    if (load_failed_ || !check_IDs())
+    if (load_failed_ || !check_IDs() || !check_network())
         return;
     if (const std::string err = network::Salva_XML(Net, app::values().Project_Dir); !err.empty()) {
         ui::error(ui::qs(err));

@@ -57,6 +57,12 @@ public:
     void LbButton3Click(); // remove the selected slave
     void LbButton5Click(); // master options
     bool check_IDs();
+    // The network check of the model at OK: errors are listed and stop the OK, warnings are
+    // listed.
+    bool check_network();
+    // The check of a GSD file chosen at Add, before it is copied: an error refuses it, warnings
+    // are listed with the question whether to add it anyway.
+    bool accept_gsd_file(const QString& path);
     void Btn_OKClick();
     // Escape, Cancel and the window's close: when the network changed since it was loaded,
     // asks text 971 first and stays open on No.

@@ -12,6 +12,7 @@
 #include "tests/gui/gui_test_support.h"
 #include "tests/gui/network_test_support.h"
 #include "core/image/bank_files.h"
+#include "gui/app/update_device.h"
 #include "core/network/slave_modules.h"
 #include "core/network/slave_session.h"
 
@@ -40,6 +41,9 @@ private slots:
     void new_slave_proposed_at_the_lowest_free_address();
     void enter_opens_the_selected_slave_else_presses_ok();
     void demo_workspace_flow_network_export_compile();
+    void add_checks_the_file_before_copying_it();
+    void ok_lists_the_network_findings();
+    void update_device_checks_before_the_compile();
 };
 
 namespace {
@@ -314,10 +318,24 @@ void NetworkWindowTest::ok_checks_addresses_then_broadcast_and_saves() {
     QVERIFY(b.shown() == std::vector<int>{877});
     QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
 
+    // Then the network check: the GSD copies these slaves name are missing.
     b.prompter.clear();
     net.Devices[0].Send_in_Broadcast = false;
     find_button(*b.w.network, "Btn_OK").click();
-    QVERIFY(b.prompter.messages.empty());
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3175)));
+    QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
+
+    b.prompter.clear();
+    b.install("params.gsd");
+    for (auto& d : net.Devices) {
+        d.Nome_GDS = "params.gsd";
+        d.Model_N = "\"Param Slave\"";
+        d.Vendor_N = "\"Param Vendor\"";
+        d.Index_N = 0x0B07;
+    }
+    find_button(*b.w.network, "Btn_OK").click();
+    QVERIFY2(b.prompter.messages.empty(), qPrintable(b.prompter.last_text()));
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
     network::Network again;
     QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
@@ -623,6 +641,116 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
              std::string(images->bank.begin(), images->bank.end()));
 }
 
+namespace {
+
+// pargen.xml with the master at `master` and the bit rate 9600 (list index 0).
+void write_pargen(const fs::path& project, int master) {
+    comm::PargenSettings s;
+    s.Profi_ID = std::to_string(master);
+    s.Profi_Baud = 0;
+    QCOMPARE(QString::fromStdString(comm::save_pargen(project / "pargen.xml", s)), QString());
+}
+
+} // namespace
+
+void NetworkWindowTest::add_checks_the_file_before_copying_it() {
+    NetworkBench b;
+    QVERIFY(b.w.network->FormShow());
+    // Not a GSD file: refused with a message naming the file and the finding; nothing copied,
+    // the slave dialog never opens.
+    const fs::path notes = b.project.parent_path() / "notes.gsd";
+    write_text(notes, "shopping list\n");
+    add(b, notes, slave_answer("4", {1}));
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3170).arg(ui::qpath(notes), "")));
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("#Profibus_DP")));
+    QVERIFY(!fs::exists(b.gsd_dir() / "notes.gsd"));
+    QVERIFY(b.prompter.dialogs.isEmpty());
+
+    // Warnings only: listed with the question; No adds nothing, Yes goes on.
+    const fs::path warned = b.project.parent_path() / "warned.gsd";
+    std::string text = read_text(fixture("params.gsd"));
+    text.erase(text.find("GSD_Revision = 1\n"), 17);
+    write_text(warned, text);
+    b.prompter.clear();
+    b.prompter.answers = {ui::Answer::No};
+    add(b, warned, slave_answer("4", {1}));
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Confirm);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3171).arg(ui::qpath(warned))));
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("GSD_Revision")));
+    QVERIFY(!fs::exists(b.gsd_dir() / "warned.gsd"));
+    b.prompter.clear();
+    add(b, warned, slave_answer("4", {1}));
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
+    QVERIFY(fs::exists(b.gsd_dir() / "warned.gsd"));
+}
+
+void NetworkWindowTest::ok_lists_the_network_findings() {
+    NetworkBench b;
+    write_pargen(b.project, 4);
+    QVERIFY(b.w.network->FormShow());
+    add(b, fixture("params.gsd"), slave_answer("5", {1}));
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
+    // A slave moved to the master's address (by hand, past the slave dialog): OK lists the
+    // error and writes nothing.
+    b.w.network->Net.Devices[0].ID = 4;
+    b.prompter.clear();
+    find_button(*b.w.network, "Btn_OK").click();
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3175)));
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("master")));
+    QVERIFY(!fs::exists(b.project / "Net_Profi.xml"));
+    QCOMPARE(b.w.network->result(), int(QDialog::Rejected));
+    // Address 126: a warning, listed, and the network is saved.
+    b.w.network->Net.Devices[0].ID = 126;
+    b.prompter.clear();
+    find_button(*b.w.network, "Btn_OK").click();
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Warning);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3176)));
+    QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
+    QVERIFY(fs::exists(b.project / "Net_Profi.xml"));
+}
+
+void NetworkWindowTest::update_device_checks_before_the_compile() {
+    NetworkBench b;
+    write_pargen(b.project, 4);
+    b.install("params.gsd");
+    QVERIFY(b.w.network->FormShow());
+    add(b, fixture("params.gsd"), slave_answer("5", {1}));
+    add(b, fixture("params.gsd"), slave_answer("6", {1}));
+    find_button(*b.w.network, "Btn_OK").click();
+    QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
+    QVERIFY(gui::check_before_compile(app::values()));
+
+    // Two slaves at one address, written by hand: Update Device stops before the compile.
+    network::Network n;
+    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, n)), QString());
+    n.Devices[1].ID = 5;
+    QCOMPARE(QString::fromStdString(network::Salva_XML(n, b.project)), QString());
+    b.prompter.clear();
+    QVERIFY(!gui::check_before_compile(app::values()));
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3178)));
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("network.duplicate-address")) ==
+            false);
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("address 5 is already used")));
+
+    // Warnings only: the question decides.
+    n.Devices[1].ID = 126;
+    QCOMPARE(QString::fromStdString(network::Salva_XML(n, b.project)), QString());
+    b.prompter.clear();
+    b.prompter.answers = {ui::Answer::No};
+    QVERIFY(!gui::check_before_compile(app::values()));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Confirm);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3179)));
+    QVERIFY(gui::check_before_compile(app::values()));
+}
+
 void NetworkWindowTest::escape_cancel_and_close_ask_only_after_a_change() {
     NetworkBench b;
     save(b.project, {device(3, "A", "a.gsd"), device(4, "B", "b.gsd")});
@@ -777,8 +905,13 @@ void NetworkWindowTest::new_slave_proposed_at_the_lowest_free_address() {
 
 void NetworkWindowTest::enter_opens_the_selected_slave_else_presses_ok() {
     NetworkBench b;
-    b.install("limits.gsd");
-    save(b.project, {device(3, "A", "limits.gsd")});
+    const auto g = NetworkBench::decode(b.install("limits.gsd"));
+    QVERIFY(g);
+    // A slave that agrees with its GSD copy, so that the network check lets OK save.
+    network::Device a = device(3, g->Model_Name.c_str(), "limits.gsd");
+    a.Vendor_N = g->Vendor_Name;
+    a.Index_N = g->Ident_Number;
+    save(b.project, {a});
     fs::remove(b.project / "Profi_Opt.xml"); // written again only by OK
     auto& n = *b.w.network;
     QVERIFY(n.FormShow());

@@ -34,6 +34,7 @@ private slots:
     void modify_rebuilds_the_stored_modules();
     void missing_gsd_copy_does_not_open();
     void a_module_name_a_project_file_cannot_store_is_refused();
+    void address_of_another_slave_is_refused_the_masters_warned();
     void module_names_whole_in_resizable_columns();
     void module_parameter_bytes_scroll_and_the_grids_stay();
     void escape_and_cancel_ask_only_after_a_change();
@@ -644,6 +645,28 @@ void SlaveDialogTest::a_module_name_a_project_file_cannot_store_is_refused() {
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
     QCOMPARE(b.prompter.messages[0].text, ui::text(network::kTextModuleNameCharacter));
     QCOMPARE(find_grid(d, "ASG_Sel").row_count(), before);
+}
+
+void SlaveDialogTest::address_of_another_slave_is_refused_the_masters_warned() {
+    NetworkBench b;
+    const auto g = NetworkBench::decode(b.install("limits.gsd"));
+    QVERIFY(g);
+    auto& d = *b.w.dev;
+    d.open({network::new_session(*g), g, {5, 7}, 9});
+    insert(d, 1);
+    find_edit(d, "E_ID").setText(QStringLiteral("7"));
+    QCOMPARE(click_ok(d, &find_button(d, "Btn_OK")), int(QDialog::Rejected));
+    QVERIFY(b.shown() == std::vector<int>{333});
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+
+    b.prompter.clear();
+    find_edit(d, "E_ID").setText(QStringLiteral("9"));
+    QCOMPARE(click_ok(d, &find_button(d, "Btn_OK")), int(QDialog::Accepted));
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Warning);
+    QCOMPARE(b.prompter.messages[0].text, ui::text(3177).replace("%1", "9"));
+    QVERIFY(d.result().has_value());
+    QCOMPARE(d.result()->address, 9);
 }
 
 void SlaveDialogTest::module_names_whole_in_resizable_columns() {
