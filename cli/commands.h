@@ -53,6 +53,17 @@ struct PingOptions {
     std::string host;
 };
 
+struct LibraryOptions {
+    std::optional<std::filesystem::path> workspace;
+    std::string search; // empty: every file
+    bool json = false;
+};
+
+struct LibraryImportOptions {
+    std::optional<std::filesystem::path> workspace;
+    std::vector<std::string> paths; // files, folders and zip archives, at least one
+};
+
 // The workspace: the folder given, else CARTAVO_WORKSPACE, the program's folder (portable
 // layout) or $XDG_DATA_HOME/cartavo, made from the installed template the first time (said on
 // stderr). nullopt when none can be set up (the reason is on stderr).
@@ -65,5 +76,7 @@ int cmd_compile(const CompileOptions& args);
 int cmd_gsdml(const GsdmlOptions& args);
 int cmd_update_job(const UpdateJobOptions& args);
 int cmd_ping(const PingOptions& args);
+int cmd_library(const LibraryOptions& args);
+int cmd_library_import(const LibraryImportOptions& args);
 
 } // namespace cartavo::cli
