@@ -209,12 +209,13 @@ LibraryIndex index_library(const fs::path& folder, const fs::path& cache_file) {
         FolderNames names;
         for (const auto& path : found.files) {
             std::string relative = path_utf8(path.lexically_relative(folder).generic_string());
-            std::error_code stat_ec;
-            const std::uintmax_t size = fs::file_size(path, stat_ec);
-            const auto time = fs::last_write_time(path, stat_ec);
-            const std::int64_t mtime = stat_ec ? 0 : time.time_since_epoch().count();
+            std::error_code size_ec, time_ec;
+            const std::uintmax_t size = fs::file_size(path, size_ec);
+            const auto time = fs::last_write_time(path, time_ec);
+            const bool known = !size_ec && !time_ec;
+            const std::int64_t mtime = known ? time.time_since_epoch().count() : 0;
             const auto hit = cached.find(relative);
-            if (!stat_ec && hit != cached.end() && hit->second.size == size &&
+            if (known && hit != cached.end() && hit->second.size == size &&
                 hit->second.mtime == mtime) {
                 index.entries.push_back(std::move(hit->second));
                 ++index.files_reused;
