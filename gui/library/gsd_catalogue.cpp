@@ -81,6 +81,7 @@ TFGsdCatalogue::TFGsdCatalogue(QWidget* parent) : QDialog(parent) {
     TV_Devices->setColumnCount(3);
     TV_Devices->setUniformRowHeights(true);
     TV_Devices->header()->setStretchLastSection(true);
+    TV_Devices->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
 
     auto* details = new QWidget(this);
     auto* form = new QFormLayout(details);
