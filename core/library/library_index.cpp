@@ -159,7 +159,9 @@ std::string cache_text(const std::vector<LibraryEntry>& entries) {
         if (e.problem != Problem::unreadable)
             list.push_back(entry_json(e));
     j["entries"] = std::move(list);
-    return j.dump(1, '\t') + "\n";
+    // A file name that is not UTF-8 is stored with U+FFFD in its place: that file is then read
+    // anew each time instead of stopping the index.
+    return j.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
 }
 
 std::optional<std::vector<LibraryEntry>> parse_cache(std::string_view text) {

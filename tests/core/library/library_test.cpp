@@ -356,6 +356,14 @@ TEST_F(Samples, CacheRereadsOnlyChangedFiles) {
         EXPECT_EQ(rebuilt.findings[0].code, "library.cache-rebuilt");
         EXPECT_EQ(rebuilt.entries, changed.entries) << text;
     }
+
+    // A file name that is not UTF-8 neither stops the index nor the cache; that file alone is
+    // read anew each time.
+    test::write_text(lib / "bad\xff.gsd", "Vendor_Name = \"V\"\nIdent_Number = 1\n");
+    EXPECT_EQ(index_library(lib, cache).files_read, 1u);
+    const LibraryIndex odd = index_library(lib, cache);
+    EXPECT_EQ(odd.files_read, 1u);
+    EXPECT_EQ(odd.entries.size(), 12u);
 }
 
 // Adds one entry to an open archive.
