@@ -73,6 +73,17 @@ struct DiffOptions {
     bool json = false;
 };
 
+struct LibraryOptions {
+    std::optional<std::filesystem::path> workspace;
+    std::string search; // empty: every file
+    bool json = false;
+};
+
+struct LibraryImportOptions {
+    std::optional<std::filesystem::path> workspace;
+    std::vector<std::string> paths; // files, folders and zip archives, at least one
+};
+
 // The workspace: the folder given, else CARTAVO_WORKSPACE, the program's folder (portable
 // layout) or $XDG_DATA_HOME/cartavo, made from the installed template the first time (said on
 // stderr). nullopt when none can be set up (the reason is on stderr).
@@ -89,5 +100,7 @@ int cmd_report(const ReportOptions& args);
 // diff keeps the meaning of diff(1): 0 the same, 1 different, 2 trouble (see cmd_diff.cpp).
 int cmd_diff(const DiffOptions& args);
 int cmd_check(const CheckOptions& args);
+int cmd_library(const LibraryOptions& args);
+int cmd_library_import(const LibraryImportOptions& args);
 
 } // namespace cartavo::cli

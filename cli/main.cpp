@@ -78,7 +78,20 @@ const CommandInfo kCommands[] = {
      "no finding is an error (warnings and notes allowed)",
      "at least one error, such as a file that cannot be read or is not a GSD file",
      "usage error: no PATH, an unknown option", true},
+    {"library", "library [--workspace DIR] [--json] [SEARCH]",
+     "list the GSD library's files, or those SEARCH finds", "listed (files with a problem too)",
+     "no workspace, or the library folder cannot be read", "usage error", true},
 };
+
+// The command below "library"; its exit statuses are listed with its parent's.
+const CommandInfo kLibraryImport = {
+    "library import",
+    "library import [--workspace DIR] PATH...",
+    "copy GSD files, folders and zip archives into the GSD library",
+    "every file imported or skipped",
+    "no workspace, a file could not be read or written, or an archive entry was refused",
+    "usage error",
+    false};
 
 // Help lines end before this column.
 constexpr std::size_t kHelpWidth = 79;
@@ -118,7 +131,17 @@ const CommandInfo* find_command(std::string_view name) {
     for (const auto& c : kCommands)
         if (name == c.name)
             return &c;
+    if (name == kLibraryImport.name)
+        return &kLibraryImport;
     return nullptr;
+}
+
+// The command an app of CLI11 stands for: "library import" for the import below "library".
+std::string command_name(const CLI::App* app) {
+    const CLI::App* parent = app->get_parent();
+    if (parent != nullptr && parent->get_parent() != nullptr)
+        return parent->get_name() + " " + app->get_name();
+    return app->get_name();
 }
 
 // "  0  ...": the statuses of one command, wrapped under a hanging indent.
@@ -139,6 +162,7 @@ std::string program_footer() {
                       "  2  usage error: unknown command or option, a missing or bad value\n";
     for (const auto& c : kCommands)
         out += std::string("  ") + c.name + ":\n" + exit_lines(c, "    ");
+    out += std::string("  ") + kLibraryImport.name + ":\n" + exit_lines(kLibraryImport, "    ");
     return out;
 }
 
@@ -152,7 +176,7 @@ public:
     }
     std::string make_usage(const CLI::App* app, std::string) const override {
         const std::string program(kProgram);
-        if (const CommandInfo* c = find_command(app->get_name()))
+        if (const CommandInfo* c = find_command(command_name(app)))
             return "Usage: " + program + " " + c->name + " " +
                    wrap(std::string(c->usage).substr(std::strlen(c->name) + 1),
                         program.size() + std::strlen(c->name) + 9) +
@@ -173,6 +197,8 @@ struct Parsed {
     ReportOptions report;
     DiffOptions diff;
     CheckOptions check;
+    LibraryOptions library;
+    LibraryImportOptions library_import;
     bool no_firmware = false, no_project = false, no_read_firmware = false, no_read_project = false;
     std::map<std::string, std::function<int()>> run;
 };
@@ -304,6 +330,28 @@ void define_commands(CLI::App& app, Parsed& p) {
                     "print a JSON list of findings {\"file\", \"line\", \"column\", "
                     "\"severity\", \"code\", \"message\"}");
     p.run["check"] = [&p] { return cmd_check(p.check); };
+    // library [SEARCH], and library import PATH...
+    const char* workspace_text = "workspace whose GSD_LIBRARY folder is used; its index is kept in "
+                                 "SETTING/gsd_library.json (default: as for update-job)";
+    CLI::App* library = command(*find_command("library"));
+    library->add_option("--workspace", p.library.workspace, workspace_text)->type_name("DIR");
+    json_flag(library, p.library.json);
+    library
+        ->add_option("SEARCH", p.library.search,
+                     "part of the model, maker, order number or info text; an ident number as "
+                     "0x + hex, or digits read as decimal or hex")
+        ->option_text(" ");
+    CLI::App* import = library->add_subcommand("import", kLibraryImport.summary);
+    import->footer("Exit status:\n" + exit_lines(kLibraryImport, "  "));
+    import->add_option("--workspace", p.library_import.workspace, workspace_text)->type_name("DIR");
+    import
+        ->add_option("PATH", p.library_import.paths,
+                     "GSD files, folders (every GSD file below them) and .zip archives")
+        ->required()
+        ->option_text(" ");
+    p.run["library"] = [&p, import] {
+        return import->parsed() ? cmd_library_import(p.library_import) : cmd_library(p.library);
+    };
 }
 
 // A usage error: the reason and where to look on stderr, exit status 2; when the command line

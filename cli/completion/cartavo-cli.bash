@@ -21,7 +21,7 @@ _cartavo_cli() {
     fi
     COMPREPLY=()
 
-    local commands="gsd compile gsdml update-job ping report language-template diff check help"
+    local commands="gsd compile gsdml update-job ping report language-template diff check library help"
     local command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
@@ -45,6 +45,7 @@ _cartavo_cli() {
     ping) options="--help" ;;
     report) options="--format --out --date --workspace --language --help" ;;
     language-template) options="--workspace --language --help" ;;
+    library) options="--workspace --json --help" ;;
     help)
         [[ $COMP_CWORD -eq 2 ]] && _cartavo_cli_words -W "$commands" -- "$cur"
         return
@@ -87,6 +88,17 @@ _cartavo_cli() {
     compile | gsdml | update-job | report | diff)
         compopt -o filenames 2>/dev/null
         _cartavo_cli_words -d -- "$cur"
+        ;;
+    library)
+        # "import", then GSD files, folders and zip archives to import.
+        if [[ ${COMP_WORDS[*]:2:COMP_CWORD-2} == *import* ]]; then
+            compopt -o filenames 2>/dev/null
+            _cartavo_cli_words -d -- "$cur"
+            _cartavo_cli_words -f -X '!*.[gG][sS]?' -- "$cur"
+            _cartavo_cli_words -f -X '!*.[zZ][iI][pP]' -- "$cur"
+        else
+            _cartavo_cli_words -W "import" -- "$cur"
+        fi
         ;;
     ping) _cartavo_cli_words -A hostname -- "$cur" ;;
     esac

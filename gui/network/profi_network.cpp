@@ -17,6 +17,7 @@
 #include "core/check/network_check.h"
 #include "core/network/slave_modules.h"
 #include "core/network/slave_session.h"
+#include "gui/library/gsd_catalogue.h"
 #include "gui/network/profi_dev.h"
 #include "gui/network/small_dialogs.h"
 #include "gui/report/report_preview.h"
@@ -303,6 +304,14 @@ void TFPROFI_Network::LbButton1Click() {
     const fs::path gsd_dir = network::gsd_file_dir(app::values().Project_Dir);
     std::error_code ec;
     fs::create_directories(gsd_dir, ec);
+    if (FCatalogue) {
+        const CatalogueChoice chosen = FCatalogue->choose();
+        if (!chosen.other_file) {
+            if (!chosen.file.isEmpty())
+                Add_Slave_File(chosen.file);
+            return;
+        }
+    }
     // GSD files come as .gsd and as the language variants .gse, .gsg ... in either case.
     const QString path = ui::prompter().open_file(
         {QString(), QStringLiteral("GSD file (*.gsd *.GSD *.gs? *.GS?);;Any file (*)"),

@@ -26,6 +26,7 @@ namespace cartavo::gui {
 
 class TFProfi_Dev;
 class TFMasterOptions;
+class TFGsdCatalogue;
 struct SlaveDialogInput;
 
 class TFPROFI_Network : public QDialog, public ui::Window {
@@ -42,6 +43,8 @@ public:
     // The dialogs it opens (created after it in the program's order; set by the creator).
     TFProfi_Dev* FProfi_Dev = nullptr;
     TFMasterOptions* FMasterOptions = nullptr;
+    // Add asks the GSD catalogue first when there is one, the file dialog otherwise.
+    TFGsdCatalogue* FCatalogue = nullptr;
 
     // The network model while the window is open.
     network::Network Net;
@@ -50,7 +53,7 @@ public:
     int IND_NODO = -1;
     bool load_failed() const { return load_failed_; }
 
-    void LbButton1Click(); // add: asks for a GSD file
+    void LbButton1Click(); // add: the catalogue, or a GSD file
     // Adds a slave from the GSD file at path (copied into the project's GSD folder first).
     void Add_Slave_File(const QString& path);
     void LbButton2Click(); // modify the selected slave (also a double click on its node)

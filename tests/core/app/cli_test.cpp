@@ -400,7 +400,7 @@ TEST(Cli, ManPagesAndCompletionMatchTheHelp) {
     }
 
     const auto commands = commands_and_options();
-    ASSERT_EQ(commands.size(), 9u);
+    ASSERT_EQ(commands.size(), 10u);
     ASSERT_EQ(commands.at("update-job").size(), 7u); // -h,--help is the program's, checked below
     const std::string manual = test::read_text(source / "docs/man/cartavo-cli.1");
     const std::string completion = test::read_text(source / "cli/completion/cartavo-cli.bash");

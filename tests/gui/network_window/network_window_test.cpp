@@ -581,6 +581,11 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
         auto it = answer.find(d.objectName());
         return it == answer.end() ? int(QDialog::Rejected) : it->second(d);
     };
+    // Add opens the GSD catalogue first; its "Other file..." leads to the file dialog.
+    answer["TFGsdCatalogue"] = [](QDialog& d) {
+        find_button(d, "Btn_Other").click();
+        return d.result();
+    };
     answer["TFPROFI_Network"] = [&](QDialog& d) {
         auto& n = static_cast<gui::TFPROFI_Network&>(d);
         p.prompter.open_paths.push_back(ui::qpath(fixture("params.gsd")));
