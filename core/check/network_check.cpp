@@ -322,6 +322,23 @@ bool is_project_folder(const fs::path& folder) {
            fs::is_regular_file(network::net_profi_file(folder), ec);
 }
 
+Findings check_network_files(const std::optional<network::NetProfiFile>& net_profi,
+                             const std::optional<network::ProfiOptFile>& profi_opt,
+                             const fs::path& project_dir) {
+    network::Network model;
+    if (Status loaded = network::load_network(net_profi, profi_opt, model); !loaded)
+        return {loaded.error()};
+    NetworkSource source;
+    source.file = path_utf8(network::net_profi_file(project_dir));
+    if (net_profi) {
+        for (const network::SlaveElement& s : net_profi->slaves) {
+            source.lines.push_back(s.place.line);
+            source.element_names.push_back(s.element);
+        }
+    }
+    return check_network(model, project_dir, &source);
+}
+
 Findings check_project(const fs::path& project_dir) {
     Findings out;
     if (auto pargen = comm::read_pargen_file(project_dir / "pargen.xml"); !pargen) {
@@ -336,21 +353,8 @@ Findings check_project(const fs::path& project_dir) {
     if (!opt)
         out.push_back(opt.error());
     if (net && opt) {
-        network::Network model;
-        if (Status loaded = network::load_network(*net, *opt, model); !loaded) {
-            out.push_back(loaded.error());
-        } else {
-            NetworkSource source;
-            source.file = path_utf8(network::net_profi_file(project_dir));
-            if (*net) {
-                for (const network::SlaveElement& s : (*net)->slaves) {
-                    source.lines.push_back(s.place.line);
-                    source.element_names.push_back(s.element);
-                }
-            }
-            Findings found = check_network(model, project_dir, &source);
-            out.insert(out.end(), found.begin(), found.end());
-        }
+        Findings found = check_network_files(*net, *opt, project_dir);
+        out.insert(out.end(), found.begin(), found.end());
     }
     const fs::path gsd_dir = network::gsd_file_dir(project_dir);
     std::error_code ec;

@@ -37,6 +37,13 @@ struct NetworkSource {
 Findings check_network(const network::Network& model, const fs::path& project_dir,
                        const NetworkSource* source = nullptr);
 
+// check_network on the network the two files hold (as read by their readers; nullopt: the file
+// does not exist), with the findings placed on the lines of the slaves' elements; the loader's
+// finding when the files do not make a network.
+Findings check_network_files(const std::optional<network::NetProfiFile>& net_profi,
+                             const std::optional<network::ProfiOptFile>& profi_opt,
+                             const fs::path& project_dir);
+
 // The whole project folder as saved: pargen.xml, Net_Profi.xml and Profi_Opt.xml through their
 // readers (a file that cannot be read, or a pargen.xml the compile refuses, is an error),
 // check_network on what they hold, every GSD copy of GSD_File through check_gsd_file and, when all

@@ -13,6 +13,7 @@
 #include "core/image/bank_files.h"
 #include "core/image/network_image.h"
 #include "core/network/network_model.h"
+#include "core/report/report_render.h"
 #include "core/text/text_args.h"
 #include "core/text/text_table.h"
 
@@ -723,6 +724,31 @@ std::vector<std::string> diff_lines(const ProjectDiff& diff) {
                     : n == 1 ? text::tr(3430)
                              : text::tr_args(3426, {std::to_string(n)}));
     return lines;
+}
+
+std::string render_html(const ProjectDiff& diff, std::string_view old_name,
+                        std::string_view new_name) {
+    using report::html_escape;
+    const std::string title =
+        text::tr(3440) + " - " + std::string(old_name) + " → " + std::string(new_name);
+    std::string body = "<h1>" + html_escape(title) + "</h1>\n";
+    for (const ChangeGroup& g : group_changes(diff)) {
+        body += "<h2>" + html_escape(g.title) + "</h2>\n<table>\n<tr><th>" +
+                html_escape(text::tr(3445)) + "</th><th>" + html_escape(text::tr(3446)) +
+                "</th><th>" + html_escape(old_name) + "</th><th>" + html_escape(new_name) +
+                "</th></tr>\n";
+        for (std::size_t i : g.changes) {
+            const Change& c = diff.changes[i];
+            body += "<tr><td>" + html_escape(kind_text(c.kind)) + "</td><td>" +
+                    html_escape(where_text(c)) + "</td><td>" + html_escape(old_text(c)) +
+                    "</td><td>" + html_escape(new_text(c)) + "</td></tr>\n";
+        }
+        body += "</table>\n";
+    }
+    const std::vector<std::string> lines = diff_lines(diff);
+    body += "<p>" + html_escape(lines[lines.size() - 2]) + "</p>\n<p>" + html_escape(lines.back()) +
+            "</p>\n";
+    return report::html_page(title, body);
 }
 
 } // namespace cartavo::diff

@@ -127,4 +127,10 @@ std::string bank_text(const BankComparison& banks);
 // kind, then the bank line and the count ("No difference." when the same).
 std::vector<std::string> diff_lines(const ProjectDiff& diff);
 
+// The comparison as one printable HTML page in the report's style: a title naming both sides,
+// one table per group (change, where, the old side's value, the new side's), the bank files'
+// line and the count.
+std::string render_html(const ProjectDiff& diff, std::string_view old_name,
+                        std::string_view new_name);
+
 } // namespace cartavo::diff

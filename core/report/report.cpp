@@ -7,6 +7,7 @@
 #include <nettle/sha2.h>
 
 #include "core/base/files.h"
+#include "core/check/network_check.h"
 #include "core/comm/par_gen_block.h"
 #include "core/comm/pargen.h"
 #include "core/image/bank_files.h"
@@ -258,6 +259,8 @@ Result<Report> build_report(const Sources& sources, const Options& options) {
     r.communication = communication(sources.pargen);
     r.master = master_options(sources.profi_opt);
     r.warnings = images->summary.warnings;
+    r.findings =
+        check::check_network_files(sources.net_profi, sources.profi_opt, sources.project_dir);
 
     GsdDigests digests(gsd_dir);
     for (const image::SlaveSummary& summary : images->summary.slaves) {

@@ -172,7 +172,7 @@ struct Report {
     Diagnostic diagnostic;
     std::vector<BankFile> bank_files;  // bank.bin, bank1_MK64.bin, bank2_MK64.bin
     std::vector<std::string> warnings; // the compile's
-    // The check's findings, when a check has been run on the configuration.
+    // The network check's findings on the configuration (check::check_network_files).
     std::optional<Findings> findings;
 };
 

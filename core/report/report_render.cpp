@@ -396,9 +396,7 @@ std::string render_text(const Report& report) {
 }
 
 std::string render_html(const Report& report) {
-    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                      esc(tr(3300) + " - " + report.project_name) + "</title>\n<style>\n" +
-                      std::string(kStyle) + "</style>\n</head>\n<body>\n";
+    std::string out;
     for (const Block& b : blocks(report)) {
         switch (b.kind) {
         case Kind::title:
@@ -438,6 +436,18 @@ std::string render_html(const Report& report) {
             break;
         }
     }
+    return html_page(tr(3300) + " - " + report.project_name, out);
+}
+
+std::string html_escape(std::string_view s) {
+    return esc(s);
+}
+
+std::string html_page(std::string_view title, std::string_view body) {
+    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                      esc(title) + "</title>\n<style>\n" + std::string(kStyle) +
+                      "</style>\n</head>\n<body>\n";
+    out += body;
     return out + "</body>\n</html>\n";
 }
 

@@ -20,4 +20,9 @@ std::string render_html(const Report& report);
 std::string render_json(const Report& report); // indented by two blanks, ends with a line feed
 std::string render(const Report& report, Format format);
 
+// The pieces other printable documents share with the report's page: text escaped for HTML
+// (a control character shown as U+FFFD), and a whole page with the report's style around body.
+std::string html_escape(std::string_view s);
+std::string html_page(std::string_view title, std::string_view body);
+
 } // namespace cartavo::report

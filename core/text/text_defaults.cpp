@@ -560,6 +560,7 @@ const TextDefault kEnglishDefaults[] = {
     {3448, "Project files"},
     {3449, "Compare..."},
     {3450, "Choose a configuration to compare with."},
+    {3451, "Print..."},
 
     // 3500-3599: command line, workspace and installation.
     {3550, "The workspace was set up in "},
@@ -625,6 +626,8 @@ const TextDefault kEnglishDefaults[] = {
     {3653, "GSD files and zip archives (*.gsd *.GSD *.gs? *.GS? *.zip *.ZIP);;Any file (*)"},
     {3654, "Import into the GSD library"},
     {3655, "Cancel"},
+    {3656, "Check"},
+    {3657, "No finding"},
 };
 // clang-format on
 

@@ -10,6 +10,7 @@
 #include "core/diff/project_diff.h"
 #include "core/project/project.h"
 #include "core/text/text_args.h"
+#include "gui/report/report_preview.h"
 #include "gui/ui/controls.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
@@ -48,6 +49,8 @@ TFCompare::TFCompare(QWidget* parent) : QDialog(parent) {
     L_Result = ui::named_label(this, "L_Result");
     L_Result->setWordWrap(true);
     L_Result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Btn_Print = ui::named_button(this, "Btn_Print");
+    Btn_Print->setEnabled(false);
     Btn_Close = ui::named_button(this, "Btn_Close");
     Btn_Close->setMinimumWidth(100);
 
@@ -68,6 +71,7 @@ TFCompare::TFCompare(QWidget* parent) : QDialog(parent) {
     outer->addLayout(body, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 0, 16, 0);
+    buttons->addWidget(Btn_Print);
     buttons->addStretch();
     buttons->addWidget(Btn_Close);
     outer->addLayout(buttons);
@@ -75,6 +79,7 @@ TFCompare::TFCompare(QWidget* parent) : QDialog(parent) {
     connect(CB_Other, &QComboBox::activated, this, &TFCompare::CB_OtherChange);
     connect(Btn_Folder, &QPushButton::clicked, this, &TFCompare::Btn_FolderClick);
     connect(Btn_Compare, &QPushButton::clicked, this, &TFCompare::Btn_CompareClick);
+    connect(Btn_Print, &QPushButton::clicked, this, &TFCompare::Btn_PrintClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
     resize(860, 560);
     setMinimumSize(640, 400);
@@ -90,6 +95,7 @@ void TFCompare::Set_Lang() {
     CB_Other->setPlaceholderText(ui::text(3450));
     Btn_Folder->setText(ui::text(3443));
     Btn_Compare->setText(ui::text(3444));
+    Btn_Print->setText(ui::text(3451));
     Btn_Close->setText(ui::text(3209));
     TV_Diff->setHeaderLabels({ui::text(3445), ui::text(3446),
                               other_.empty() ? QString() : folder_name(other_),
@@ -146,6 +152,8 @@ void TFCompare::compare_with(const std::filesystem::path& other) {
     Btn_Compare->setEnabled(true);
     TV_Diff->clear();
     L_Result->clear();
+    last_.reset();
+    Btn_Print->setEnabled(false);
     Set_Lang();
     Result<diff::ProjectDiff> result = Finding{};
     {
@@ -178,6 +186,19 @@ void TFCompare::compare_with(const std::filesystem::path& other) {
         TV_Diff->resizeColumnToContents(col);
     const auto lines = diff::diff_lines(d);
     L_Result->setText(ui::qs(lines.back()) + QStringLiteral(" ") + ui::qs(lines[lines.size() - 2]));
+    last_ = std::move(*result);
+    Btn_Print->setEnabled(true);
+}
+
+void TFCompare::Btn_PrintClick() {
+    if (!last_)
+        return;
+    const std::string old_name = ui::utf8(folder_name(other_));
+    const std::string new_name = ui::utf8(folder_name(app::values().Project_Dir));
+    ReportPreview preview(diff::render_html(*last_, old_name, new_name), 3440,
+                          old_name + " → " + new_name, "Compare_" + old_name + "_" + new_name,
+                          app::values().Project_Dir, this);
+    ui::show_window(preview);
 }
 
 } // namespace cartavo::gui

@@ -4,6 +4,7 @@
 // other configuration is the old side, the current one the new side; the comparison itself is
 // diff::compare_projects.
 #include <filesystem>
+#include <optional>
 
 #include <QComboBox>
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "core/diff/project_diff.h"
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
 
@@ -30,6 +32,9 @@ public:
     void Btn_FolderClick();
     // Compare: again with the configuration chosen last.
     void Btn_CompareClick();
+    // Print...: the comparison shown as a printable page in the report's preview (Print, Save
+    // as PDF, Save HTML).
+    void Btn_PrintClick();
     // Compares the current configuration (new side) with the project folder other (old side)
     // and fills the list; a project that cannot be read is shown as an error box.
     void compare_with(const std::filesystem::path& other);
@@ -44,8 +49,10 @@ private:
     QLabel* L_Other;
     QPushButton* Btn_Folder;
     QPushButton* Btn_Compare;
+    QPushButton* Btn_Print;
     QPushButton* Btn_Close;
-    std::filesystem::path other_; // the folder compared last
+    std::filesystem::path other_;           // the folder compared last
+    std::optional<diff::ProjectDiff> last_; // what the list shows
 };
 
 } // namespace cartavo::gui

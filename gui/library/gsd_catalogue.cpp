@@ -13,6 +13,8 @@
 
 #include "core/app/app_values.h"
 #include "core/base/files.h"
+#include "core/check/gsd_check.h"
+#include "core/check/network_check.h"
 #include "core/gsd/gsd_file.h"
 #include "core/library/library_import.h"
 #include "gui/ui/controls.h"
@@ -30,8 +32,8 @@ using library::Problem;
 constexpr int kEntryRole = Qt::UserRole;
 
 // Text numbers of the details' captions, in the order of the rows.
-constexpr int kDetailTexts[] = {3637, 3638, 3639, 3640, 3641, 3642, 3643,
-                                3644, 3645, 3648, 3649, 3646, 3647, 3650};
+constexpr int kDetailTexts[] = {3637, 3638, 3639, 3640, 3641, 3642, 3643, 3644,
+                                3645, 3648, 3649, 3646, 3647, 3650, 3656};
 enum DetailRow {
     kMaker,
     kModel,
@@ -47,6 +49,7 @@ enum DetailRow {
     kFile,
     kSha,
     kProblem,
+    kCheck,
 };
 
 QString bit_rates(const gsd::TGSD_File& g) {
@@ -321,6 +324,10 @@ void TFGsdCatalogue::show_details() {
             values_[kBitRates]->setText(bit_rates(g));
             values_[kModules]->setText(QString::number(g.Modules_List.size()));
         }
+        // What Add will say of the file: the check's findings, errors first.
+        const Findings findings = check::check_gsd_file(folder_ / fs::path(e->file));
+        values_[kCheck]->setText(findings.empty() ? ui::text(3657)
+                                                  : ui::qs(check::finding_lines(findings, 8)));
     }
     if (!e->bitmap.empty()) {
         QPixmap picture(ui::qpath(folder_ / fs::path(e->bitmap)));

@@ -28,18 +28,22 @@ QPushButton* button(QWidget* parent, const char* name) {
     return b;
 }
 
-// The report's file name: "Report_<project>.<extension>".
-QString proposed_name(const std::string& project, const char* extension) {
-    return QStringLiteral("Report_") + ui::qs(project) + QLatin1Char('.') +
-           QString::fromLatin1(extension);
+QString proposed_name(const std::string& stem, const char* extension) {
+    return ui::qs(stem) + QLatin1Char('.') + QString::fromLatin1(extension);
 }
 
 } // namespace
 
 ReportPreview::ReportPreview(const report::Report& report, std::filesystem::path folder,
                              QWidget* parent)
-    : QDialog(parent), html_(report::render_html(report)), project_name_(report.project_name),
-      folder_(std::move(folder)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : ReportPreview(report::render_html(report), 3376, report.project_name,
+                    "Report_" + report.project_name, std::move(folder), parent) {}
+
+ReportPreview::ReportPreview(std::string html, int caption_text, std::string subject,
+                             std::string file_stem, std::filesystem::path folder, QWidget* parent)
+    : QDialog(parent), html_(std::move(html)), caption_text_(caption_text),
+      subject_(std::move(subject)), file_stem_(std::move(file_stem)), folder_(std::move(folder)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("TFReportPreview"));
     document_.setHtml(ui::qs(html_));
     printer_->setPageSize(QPageSize(QPageSize::A4));
@@ -75,7 +79,7 @@ ReportPreview::ReportPreview(const report::Report& report, std::filesystem::path
 ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::Set_Lang() {
-    setWindowTitle(ui::text(3376) + QStringLiteral(" - ") + ui::qs(project_name_));
+    setWindowTitle(ui::text(caption_text_) + QStringLiteral(" - ") + ui::qs(subject_));
     Btn_Print->setText(ui::text(3377));
     Btn_Save_PDF->setText(ui::text(3378));
     Btn_Save_HTML->setText(ui::text(3379));
@@ -99,7 +103,7 @@ QByteArray ReportPreview::pdf_bytes() {
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        writer.setTitle(ui::text(3300) + QStringLiteral(" - ") + ui::qs(project_name_));
+        writer.setTitle(windowTitle());
         writer.setCreator(QStringLiteral("Firmware Cartavo"));
         paint(writer);
     }
@@ -109,7 +113,7 @@ QByteArray ReportPreview::pdf_bytes() {
 void ReportPreview::save_pdf() {
     const QString path =
         ui::prompter().save_file({ui::text(3378), ui::text(3381), ui::qs(path_utf8(folder_)),
-                                  proposed_name(project_name_, "pdf")});
+                                  proposed_name(file_stem_, "pdf")});
     if (path.isEmpty())
         return;
     const QByteArray bytes = pdf_bytes();
@@ -123,7 +127,7 @@ void ReportPreview::save_pdf() {
 void ReportPreview::save_html() {
     const QString path =
         ui::prompter().save_file({ui::text(3379), ui::text(3382), ui::qs(path_utf8(folder_)),
-                                  proposed_name(project_name_, "html")});
+                                  proposed_name(file_stem_, "html")});
     if (path.isEmpty())
         return;
     const std::string e = write_file_atomic(std::filesystem::path(ui::utf8(path)), html_);

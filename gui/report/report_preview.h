@@ -27,6 +27,11 @@ public:
     // folder: where the save dialogs start (the project folder).
     ReportPreview(const report::Report& report, std::filesystem::path folder,
                   QWidget* parent = nullptr);
+    // Another printable page of the program in the same window: its HTML, the text number of the
+    // window's caption and what follows it ("Compare Configurations - A → B"), and the stem of
+    // the proposed file names ("Compare_A_B").
+    ReportPreview(std::string html, int caption_text, std::string subject, std::string file_stem,
+                  std::filesystem::path folder, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     void Set_Lang() override;
@@ -44,7 +49,9 @@ private:
     void paint(QPagedPaintDevice& device);
 
     std::string html_;
-    std::string project_name_;
+    int caption_text_ = 3376;
+    std::string subject_;   // the project's name, or the two sides compared
+    std::string file_stem_; // "Report_<project>"
     std::filesystem::path folder_;
     QTextDocument document_;
     QPrintPreviewWidget* preview_;

@@ -1,6 +1,7 @@
 // The configuration report: the demo project checked against values worked out by hand from its
 // files and GSD copies, the I/O offsets of interleaved modules, the network being edited, the
 // bank files, the JSON and HTML forms, and broken projects giving the compile's own errors.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,7 +222,8 @@ TEST(Report, DemoProjectFieldByField) {
     for (const BankFile& f : r.bank_files)
         EXPECT_FALSE(f.exists) << f.name;
     EXPECT_TRUE(r.warnings.empty());
-    EXPECT_FALSE(r.findings);
+    ASSERT_TRUE(r.findings);
+    EXPECT_TRUE(r.findings->empty());
 }
 
 TEST(Report, Sha256OfKnownText) {
@@ -253,6 +255,7 @@ TEST(Report, EditedNetworkWithInterleavedModulesAndWrongLengths) {
     slave.Prm_Data_Module.assign(4, network::Modulo_Prm_Data{});
     slave.Num_Inp = 5; // the modules give 4
     slave.Num_Out = 3;
+    model.Devices[1].ID = 126; // the address devices leave the factory with
 
     auto edited = sources_with_network(dir.path(), model);
     ASSERT_TRUE(edited) << format_finding(edited.error());
@@ -280,6 +283,10 @@ TEST(Report, EditedNetworkWithInterleavedModulesAndWrongLengths) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Not saved"), std::string::npos);
+    // The network check runs on the network as edited.
+    ASSERT_TRUE(r->findings);
+    EXPECT_TRUE(std::any_of(r->findings->begin(), r->findings->end(),
+                            [](const Finding& f) { return f.code == "network.address-126"; }));
     // Nothing was written.
     EXPECT_EQ(test::read_text(dir / "Net_Profi.xml"), test::read_text(kDemo / "Net_Profi.xml"));
 }
@@ -385,7 +392,7 @@ TEST(Report, JsonShapeAndSelfContainedHtml) {
     EXPECT_EQ(j["slaves"][1]["ident"], 2861);
     EXPECT_EQ(j["diagnostic"]["assumed_order"][2]["address"], 8);
     EXPECT_EQ(j["diagnostic"]["order_assumed"], true);
-    EXPECT_FALSE(j.contains("findings"));
+    EXPECT_TRUE(j["findings"].is_array());
 
     const std::string html = render_html(r);
     for (const Slave& s : r.slaves) {

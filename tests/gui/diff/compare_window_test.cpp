@@ -9,6 +9,7 @@
 #include "core/comm/pargen_file.h"
 #include "core/network/network_model.h"
 #include "gui/diff/compare_window.h"
+#include "gui/report/report_preview.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace cartavo;
@@ -39,6 +40,7 @@ private slots:
 private:
     // What the engineer does in the window, opened from the main window.
     void drive(gui::TFCompare& dlg, Program& p);
+    QString printed_; // the page Print... showed in the preview
 };
 
 void CompareWindowTest::compares_with_a_configuration_of_the_list_and_a_folder() {
@@ -59,13 +61,17 @@ void CompareWindowTest::compares_with_a_configuration_of_the_list_and_a_folder()
     });
     bool shown = false;
     p.prompter.on_dialog = [&](QDialog& d) {
+        if (auto* preview = dynamic_cast<gui::ReportPreview*>(&d)) {
+            printed_ = QString::fromStdString(preview->html());
+            return int(QDialog::Accepted);
+        }
         shown = true;
         drive(dynamic_cast<gui::TFCompare&>(d), p);
         return int(QDialog::Accepted);
     };
     p.main->findChild<QPushButton*>(QStringLiteral("Btn_Compare"))->click();
     QVERIFY(shown);
-    QCOMPARE(p.prompter.dialogs, QStringList({"FCompare"}));
+    QCOMPARE(p.prompter.dialogs, QStringList({"FCompare", "TFReportPreview"}));
 }
 
 void CompareWindowTest::drive(gui::TFCompare& dlg, Program& p) {
@@ -89,6 +95,15 @@ void CompareWindowTest::drive(gui::TFCompare& dlg, Program& p) {
     QCOMPARE(dlg.TV_Diff->topLevelItem(2)->text(0), QStringLiteral("Bank files"));
     QVERIFY(dlg.L_Result->text().startsWith(QStringLiteral("5 differences.")));
 
+    // Print...: the same differences as a page of the report's preview.
+    auto* print = dlg.findChild<QPushButton*>(QStringLiteral("Btn_Print"));
+    QVERIFY(print->isEnabled());
+    print->click();
+    QVERIFY(printed_.contains(QStringLiteral("<title>Compare Configurations - Before → Demo")));
+    QVERIFY(printed_.contains(
+        QStringLiteral("<td>changed</td><td>Profi_Baud</td><td>1.5M</td><td>115.2K</td>")));
+    QVERIFY(printed_.contains(QStringLiteral("5 differences.")));
+
     // Any project folder, through one of its files: here a copy of the current one.
     p.prompter.open_paths.push_back(ui::qpath(p.dir() / "Elsewhere" / "Net_Profi.xml"));
     dlg.findChild<QPushButton*>(QStringLiteral("Btn_Folder"))->click();
@@ -105,6 +120,7 @@ void CompareWindowTest::drive(gui::TFCompare& dlg, Program& p) {
     QCOMPARE(p.prompter.messages[0].box, ui::Box::Error);
     QVERIFY(p.prompter.last_text().contains(QStringLiteral("no such project folder")));
     QCOMPARE(dlg.TV_Diff->topLevelItemCount(), 0);
+    QVERIFY(!print->isEnabled());
 }
 
 QTEST_MAIN(CompareWindowTest)

@@ -125,6 +125,10 @@ void CatalogueTest::finds_by_order_number_and_ident_and_adds() {
             QCOMPARE(find_label(c, "L_Detail3").text(), QStringLiteral("Gateway@AS-I"));
             QCOMPARE(find_label(c, "L_Detail10").text(), QStringLiteral("24"));
             QVERIFY(find_label(c, "L_Detail9").text().contains(QStringLiteral("12 Mbps")));
+            // The check's verdict on a working device file: shown, and no error in it.
+            const QString checked = find_label(c, "L_Detail14").text();
+            QVERIFY(!checked.isEmpty());
+            QVERIFY(!checked.contains(QStringLiteral("Error")));
         }();
         c.Btn_Add->click();
         return c.result();
