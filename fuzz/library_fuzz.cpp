@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/base/sha256.h"
 #include "core/library/library_entry.h"
 #include "core/library/library_index.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LibraryEntry e;
     e.file = "fuzz.gsd";
     e.size = size;
-    e.sha256 = sha256_hex(bytes);
+    e.sha256 = cartavo::sha256_hex(bytes);
     read_catalogue_keys(bytes, e);
     if (e.problem == Problem::none && !e.ident)
         std::abort();

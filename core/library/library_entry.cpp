@@ -3,8 +3,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include <nettle/sha2.h>
-
 #include "core/base/encoding.h"
 #include "core/base/numbers.h"
 #include "core/gsd/gsd_file.h"
@@ -202,22 +200,6 @@ std::string ident_text(std::uint16_t ident) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(ident));
     return buf;
-}
-
-std::string sha256_hex(std::string_view bytes) {
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    sha256_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-    std::uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(2 * SHA256_DIGEST_SIZE);
-    for (std::uint8_t b : digest) {
-        out += kHex[b >> 4];
-        out += kHex[b & 0x0F];
-    }
-    return out;
 }
 
 } // namespace cartavo::library

@@ -71,7 +71,4 @@ std::string_view problem_code(Problem p);
 // "0x80FD".
 std::string ident_text(std::uint16_t ident);
 
-// The SHA-256 of the bytes as 64 lower-case hex digits.
-std::string sha256_hex(std::string_view bytes);
-
 } // namespace cartavo::library

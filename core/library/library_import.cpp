@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "core/base/files.h"
+#include "core/base/sha256.h"
 #include "core/gsd/gsd_file.h"
 #include "core/gsd/gsd_walker.h"
 #include "core/library/library_entry.h"

@@ -10,6 +10,7 @@
 
 #include "core/app/app_values.h"
 #include "core/base/files.h"
+#include "core/base/sha256.h"
 #include "core/base/numbers.h"
 #include "core/gsd/gsd_file.h"
 #include "core/gsd/gsd_walker.h"

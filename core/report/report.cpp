@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <map>
 
-#include <nettle/sha2.h>
-
 #include "core/base/files.h"
+#include "core/base/sha256.h"
 #include "core/check/network_check.h"
 #include "core/comm/par_gen_block.h"
 #include "core/comm/pargen.h"
@@ -159,21 +158,6 @@ std::string iso_date(const gsdml::Date& d) {
 }
 
 } // namespace
-
-std::string sha256_hex(std::string_view bytes) {
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    sha256_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-    std::uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&ctx, SHA256_DIGEST_SIZE, digest);
-    static const char* const kHex = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : digest) {
-        out += kHex[b >> 4];
-        out += kHex[b & 0x0F];
-    }
-    return out;
-}
 
 Result<Sources> read_sources(const fs::path& project_dir) {
     Sources s;

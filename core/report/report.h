@@ -180,7 +180,4 @@ struct Report {
 // the GSDML export's when its slave table cannot be read.
 Result<Report> build_report(const Sources& sources, const Options& options);
 
-// Lower-case hexadecimal SHA-256 of the bytes.
-std::string sha256_hex(std::string_view bytes);
-
 } // namespace cartavo::report

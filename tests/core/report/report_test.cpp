@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/files.h"
+#include "core/base/sha256.h"
 #include "core/image/bank_files.h"
 #include "core/network/network_model.h"
 #include "core/report/report.h"
@@ -224,12 +225,6 @@ TEST(Report, DemoProjectFieldByField) {
     EXPECT_TRUE(r.warnings.empty());
     ASSERT_TRUE(r.findings);
     EXPECT_TRUE(r.findings->empty());
-}
-
-TEST(Report, Sha256OfKnownText) {
-    EXPECT_EQ(sha256_hex("abc"),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
 // The network being edited: modules whose inputs and outputs interleave, lengths that no longer
