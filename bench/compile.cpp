@@ -79,8 +79,8 @@ const char* const kPargen =
 
 fs::path fresh_dir(const char* what) {
     std::random_device rd;
-    return fs::temp_directory_path() / ("cartavo-bench-" + std::string(what) + "-" +
-                                        std::to_string(rd()));
+    return fs::temp_directory_path() /
+           ("cartavo-bench-" + std::string(what) + "-" + std::to_string(rd()));
 }
 
 struct SampleProject {

@@ -258,9 +258,9 @@ std::string large_file(int kind) {
 }
 
 void BM_DecodeLargeFile(benchmark::State& state) {
-    static const char* const kNames[] = {"one key, one line",   "one key, continued",
-                                         "empty lines",         "one-character lines",
-                                         "one long module",     "comment lines"};
+    static const char* const kNames[] = {"one key, one line", "one key, continued",
+                                         "empty lines",       "one-character lines",
+                                         "one long module",   "comment lines"};
     const std::string text = large_file(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         cartavo::gsd::TGSD_File g;

@@ -20,11 +20,9 @@ namespace fs = std::filesystem;
 // The folder that holds the GSD file behind a golden file, or empty when it is not present.
 fs::path source_of(const std::string& name) {
     const fs::path golden = fs::path(CARTAVO_TEST_DATA_DIR) / "gsd_golden";
-    const fs::path candidates[] = {golden / name,
-                                   fs::path(CARTAVO_SOURCE_DIR) / "fuzz" / "corpus" / "gsd" / name,
-                                   test::gsd_samples_dir().empty()
-                                       ? fs::path()
-                                       : test::gsd_samples_dir() / name};
+    const fs::path candidates[] = {
+        golden / name, fs::path(CARTAVO_SOURCE_DIR) / "fuzz" / "corpus" / "gsd" / name,
+        test::gsd_samples_dir().empty() ? fs::path() : test::gsd_samples_dir() / name};
     for (const auto& c : candidates)
         if (!c.empty() && fs::is_regular_file(c))
             return c;
