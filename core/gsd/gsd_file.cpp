@@ -1,6 +1,7 @@
 #include "core/gsd/gsd_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -16,15 +17,85 @@ namespace {
 using sv = std::string_view;
 constexpr auto npos = sv::npos;
 
-// Case-insensitive "line begins with key"; keys are written in upper case.
-bool starts_with_key(sv line, sv upper_key) {
-    if (line.size() < upper_key.size())
+// The first byte of [p, end) equal to a or b, or end. Lines are short, so a call of memchr per
+// line costs more than the search: eight bytes are tested at a time in a machine word instead
+// (a byte equal to a or b becomes a zero byte after the exclusive or, and the lowest byte whose
+// subtraction borrows is the first zero byte).
+inline const char* find_either(const char* p, const char* end, char a, char b) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+        const std::uint64_t pa = kOnes * static_cast<unsigned char>(a);
+        const std::uint64_t pb = kOnes * static_cast<unsigned char>(b);
+        while (end - p >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, sizeof w);
+            const std::uint64_t xa = w ^ pa, xb = w ^ pb;
+            const std::uint64_t hit = ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
+            if (hit != 0)
+                return p + (std::countr_zero(hit) >> 3);
+            p += 8;
+        }
+    }
+    while (p != end && *p != a && *p != b)
+        ++p;
+    return p;
+}
+
+// Position of the first c in text, or npos.
+inline std::size_t find_char(sv text, char c) {
+    const char* end = text.data() + text.size();
+    const char* p = find_either(text.data(), end, c, c);
+    return p == end ? npos : static_cast<std::size_t>(p - text.data());
+}
+
+// A key as lines are matched against it: the line begins with the key, letters in either case.
+// Keys are written in upper case and have at most 24 characters. Besides its text, a key keeps
+// its bytes with letters in lower case, the bit that folds a letter's case (0x20) for each letter
+// and 0xFF for each byte of the key, eight bytes to a word in the order a little-endian load puts
+// them, so that a line is compared eight bytes at a time: (bytes | fold) ^ folded, masked by care.
+struct Key {
+    static constexpr std::size_t kWords = 3;
+    char text[8 * kWords]{};
+    std::size_t size = 0;
+    std::uint64_t folded[kWords]{};
+    std::uint64_t fold[kWords]{};
+    std::uint64_t care[kWords]{};
+
+    consteval Key(const char* key) {
+        for (; key[size] != 0; ++size) {
+            const char k = key[size];
+            const bool letter = k >= 'A' && k <= 'Z';
+            const auto byte =
+                static_cast<std::uint64_t>(static_cast<unsigned char>(k)) | (letter ? 0x20u : 0u);
+            const auto shift = 8 * (size % 8);
+            text[size] = k;
+            folded[size / 8] |= byte << shift;
+            fold[size / 8] |= std::uint64_t{letter ? 0x20u : 0u} << shift;
+            care[size / 8] |= std::uint64_t{0xFF} << shift;
+        }
+    }
+};
+
+// Case-insensitive "line begins with key".
+inline bool starts_with_key(sv line, const Key& key) {
+    if (line.size() < key.size)
         return false;
-    for (std::size_t i = 0; i < upper_key.size(); ++i) {
+    const std::size_t words = (key.size + 7) / 8;
+    if (std::endian::native == std::endian::little && line.size() >= 8 * words) {
+        for (std::size_t w = 0; w < words; ++w) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, line.data() + 8 * w, sizeof v);
+            if ((((v | key.fold[w]) ^ key.folded[w]) & key.care[w]) != 0)
+                return false;
+        }
+        return true;
+    }
+    for (std::size_t i = 0; i < key.size; ++i) {
         char c = line[i];
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper_key[i])
+        if (c != key.text[i])
             return false;
     }
     return true;
@@ -154,30 +225,61 @@ void masked_default_write(PrmArray& a, const TExt_User_Prm_Data_Ref& ref,
     }
 }
 
-// The file's bytes as UTF-8. Plain ASCII (the usual case) is its own UTF-8; a byte-order mark
-// selects UTF-8 or UTF-16; anything else is Windows-1252, where only the runs of bytes above 0x7F
-// need converting and the ASCII between them is copied as it is.
-std::string gsd_text_to_utf8(std::string bytes) {
-    const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-    auto first = std::find_if(bytes.begin(), bytes.end(), high);
-    if (first == bytes.end())
-        return bytes;
-    const sv all(bytes);
-    if (all.starts_with("\xEF\xBB\xBF") || all.starts_with("\xFF\xFE") ||
-        all.starts_with("\xFE\xFF"))
-        return decode_text_file(all).utf8;
+bool high_byte(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The first byte of [p, end) above 0x7F, or end; eight bytes at a time.
+const char* find_high(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, sizeof w);
+            if (const std::uint64_t high = w & 0x8080808080808080ull; high != 0)
+                return p + (std::countr_zero(high) >> 3);
+            p += 8;
+        }
+    }
+    while (p != end && !high_byte(*p))
+        ++p;
+    return p;
+}
+
+// `text` with each run of bytes above 0x7F replaced by convert(run); the ASCII between the runs
+// is copied as it is. Both encodings read here decode such a run on its own exactly as within
+// the whole text: every byte of a UTF-8 sequence is above 0x7F, and Windows-1252 maps bytes one
+// by one.
+template <class Convert> std::string convert_high_runs(sv text, Convert convert) {
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    auto from = bytes.begin();
-    while (from != bytes.end()) {
-        auto run = std::find_if(from, bytes.end(), high);
+    out.reserve(text.size() + text.size() / 8);
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (from != end) {
+        const char* run = find_high(from, end);
         out.append(from, run);
-        auto ascii = std::find_if_not(run, bytes.end(), high);
+        const char* ascii = std::find_if_not(run, end, high_byte);
         if (run != ascii)
-            out += windows1252_to_utf8(sv(&*run, static_cast<std::size_t>(ascii - run)));
+            out += convert(sv(run, static_cast<std::size_t>(ascii - run)));
         from = ascii;
     }
     return out;
+}
+
+// The file's bytes as UTF-8. Plain ASCII (the usual case) is its own UTF-8; a byte-order mark
+// selects UTF-8 or UTF-16; anything else is Windows-1252. Only the runs of bytes above 0x7F of a
+// UTF-8 or Windows-1252 file go through the decoder.
+std::string gsd_text_to_utf8(std::string bytes) {
+    if (find_high(bytes.data(), bytes.data() + bytes.size()) == bytes.data() + bytes.size())
+        return bytes;
+    static constexpr sv kUtf8Bom = "\xEF\xBB\xBF";
+    const sv all(bytes);
+    if (all.starts_with(kUtf8Bom))
+        return convert_high_runs(all.substr(kUtf8Bom.size()), [](sv run) {
+            return decode_text_file(std::string(kUtf8Bom) + std::string(run)).utf8;
+        });
+    if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF"))
+        return decode_text_file(all).utf8;
+    return convert_high_runs(all, [](sv run) { return windows1252_to_utf8(run); });
 }
 
 // Decode_Bytes scratch of one pass, with how far its calls wrote (each writes a prefix).
@@ -238,7 +340,7 @@ public:
             const sv t = trim(lines[i]);
             if (t.empty() && joining_ == 0)
                 continue; // an empty line is no key for any pass and ends no join
-            const auto semi = t.find(';');
+            const auto semi = find_char(t, ';');
             // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
             const sv cut1 = semi != npos && semi > 0 ? trim(t.substr(0, semi)) : t;
             const sv cut2 = semi != npos ? trim(t.substr(0, semi)) : t;
@@ -326,7 +428,7 @@ private:
     // --- pass 1: device keys -----------------------------------------------------------------
     void device_line(sv line) {
         struct Flag {
-            sv key;
+            Key key;
             bool TGSD_File::*field;
         };
         static constexpr Flag kDigitFlags[] = {
@@ -337,7 +439,7 @@ private:
             {"3M_SUPP", &TGSD_File::supp____3M},    {"6M_SUPP", &TGSD_File::supp____6M},
             {"12M_SUPP", &TGSD_File::supp___12M},
         };
-        auto flag = [&](sv key, bool TGSD_File::*field) {
+        auto flag = [&](const Key& key, bool TGSD_File::*field) {
             if (!starts_with_key(line, key))
                 return false;
             auto v = parse_int(value_of(line));
@@ -543,7 +645,7 @@ private:
             return;
         }
         struct TypeKey {
-            sv key;
+            Key key;
             DataType type;
         };
         static constexpr TypeKey kTypes[] = {
@@ -613,35 +715,21 @@ void TextLines::clear() {
     starts_.clear();
 }
 
-// Every line end is found with memchr: the next CR and the next LF are each looked for once and
-// kept until the line they end is passed, so a file is scanned about once whatever its line ends.
 void TextLines::assign(std::string text) {
     clear();
     text_ = std::move(text);
     const char* const base = text_.data();
-    const std::size_t n = text_.size();
-    starts_.reserve(n / 24 + 2);
-    auto find = [&](std::size_t from, char c) {
-        const void* p = std::memchr(base + from, c, n - from);
-        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : n;
-    };
-    std::size_t next_lf = find(0, '\n');
-    std::size_t next_cr = find(0, '\r');
-    std::size_t start = 0;
-    while (start < n) {
-        starts_.push_back(static_cast<std::uint32_t>(start));
-        if (next_lf < start)
-            next_lf = find(start, '\n');
-        if (next_cr < start)
-            next_cr = find(start, '\r');
-        const std::size_t end = std::min(next_lf, next_cr);
-        if (end == n) {
-            start = n;
+    const char* const end = base + text_.size();
+    starts_.reserve(text_.size() / 24 + 2);
+    const char* p = base;
+    while (p != end) {
+        starts_.push_back(static_cast<std::uint32_t>(p - base));
+        const char* stop = find_either(p, end, '\n', '\r');
+        if (stop == end)
             break;
-        }
-        start = end + (end == next_cr && end + 1 == next_lf ? 2 : 1);
+        p = stop + (*stop == '\r' && stop + 1 != end && stop[1] == '\n' ? 2 : 1);
     }
-    starts_.push_back(static_cast<std::uint32_t>(n));
+    starts_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
 std::string_view TextLines::trimmed(std::size_t i) const {
@@ -760,7 +848,9 @@ int TGSD_File::Decode_Bytes(std::string_view text, std::array<std::uint8_t, kCon
     int count = 0;
     std::size_t pos = 0;
     while (pos <= text.size() && count < kConfigSize) {
-        auto comma = text.find(',', pos);
+        auto comma = find_char(text.substr(pos), ',');
+        if (comma != npos)
+            comma += pos;
         sv item = trim(text.substr(pos, comma == npos ? npos : comma - pos));
         if (!item.empty()) {
             auto v = parse_int(item);
