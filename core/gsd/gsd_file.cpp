@@ -42,6 +42,35 @@ inline const char* find_either(const char* p, const char* end, char a, char b) {
     return p;
 }
 
+// 0x80 in every byte of w equal to the byte of `pattern` (all eight bytes alike), 0 elsewhere;
+// exact, as no carry crosses a byte: ((x & 0x7F..) + 0x7F..) | x has the high bit of every
+// byte of x that is not zero.
+inline std::uint64_t equal_bytes(std::uint64_t w, std::uint64_t pattern) {
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t x = w ^ pattern;
+    return ~(((x & kLows) + kLows) | x | kLows);
+}
+
+constexpr std::uint64_t kAllLf = 0x0A0A0A0A0A0A0A0Aull;
+constexpr std::uint64_t kAllCr = 0x0D0D0D0D0D0D0D0Dull;
+
+// The number of CR and LF bytes: at least the number of lines less one.
+std::size_t count_line_ends(sv text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, text.data() + i, sizeof w);
+            const std::uint64_t ends = equal_bytes(w, kAllLf) | equal_bytes(w, kAllCr);
+            count += static_cast<std::size_t>(((ends >> 7) * 0x0101010101010101ull) >> 56);
+        }
+    }
+    for (; i < text.size(); ++i)
+        count += text[i] == '\n' || text[i] == '\r';
+    return count;
+}
+
 // Position of the first c in text, or npos.
 inline std::size_t find_char(sv text, char c) {
     const char* end = text.data() + text.size();
@@ -337,9 +366,12 @@ public:
         const TextLines& lines = g_.File_GSD;
         const std::size_t n = lines.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const sv t = trim(lines[i]);
-            if (t.empty() && joining_ == 0)
+            const sv raw = lines[i];
+            if (raw.empty() && joining_ == 0)
                 continue; // an empty line is no key for any pass and ends no join
+            const sv t = trim(raw);
+            if (t.empty() && joining_ == 0)
+                continue;
             const auto semi = find_char(t, ';');
             // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
             const sv cut1 = semi != npos && semi > 0 ? trim(t.substr(0, semi)) : t;
@@ -718,18 +750,43 @@ void TextLines::clear() {
 void TextLines::assign(std::string text) {
     clear();
     text_ = std::move(text);
-    const char* const base = text_.data();
-    const char* const end = base + text_.size();
-    starts_.reserve(text_.size() / 24 + 2);
-    const char* p = base;
-    while (p != end) {
-        starts_.push_back(static_cast<std::uint32_t>(p - base));
-        const char* stop = find_either(p, end, '\n', '\r');
-        if (stop == end)
-            break;
-        p = stop + (*stop == '\r' && stop + 1 != end && stop[1] == '\n' ? 2 : 1);
+    const std::size_t n = text_.size();
+    if (n == 0) {
+        starts_.push_back(0);
+        return;
     }
-    starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+    // Real files have lines of some 30 bytes; a large file may be nothing but line ends, and
+    // growing the list step by step would copy it again and again, so its lines are counted first.
+    constexpr std::size_t kCountAbove = 1u << 20;
+    starts_.reserve(n > kCountAbove ? count_line_ends(text_) + 2 : n / 24 + 2);
+    starts_.push_back(0);
+    const char* const base = text_.data();
+    // Every CR and LF ends a line, except the LF of a CR LF; the next line starts after it,
+    // unless that is the end of the text.
+    std::size_t skip_lf = n; // the LF of the last CR LF seen
+    auto line_end = [&](std::size_t at) {
+        if (at == skip_lf)
+            return;
+        std::size_t next = at + 1;
+        if (base[at] == '\r' && next < n && base[next] == '\n')
+            skip_lf = next++;
+        if (next < n)
+            starts_.push_back(static_cast<std::uint32_t>(next));
+    };
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, base + i, sizeof w);
+            for (std::uint64_t ends = equal_bytes(w, kAllLf) | equal_bytes(w, kAllCr); ends != 0;
+                 ends &= ends - 1)
+                line_end(i + static_cast<std::size_t>(std::countr_zero(ends) >> 3));
+        }
+    }
+    for (; i < n; ++i)
+        if (base[i] == '\n' || base[i] == '\r')
+            line_end(i);
+    starts_.push_back(static_cast<std::uint32_t>(n));
 }
 
 std::string_view TextLines::trimmed(std::size_t i) const {
