@@ -114,8 +114,8 @@ SampleProject make_sample_project(const fs::path& dir) {
     for (int a = 2; a <= 127; ++a) {
         const Decoded& d = list[static_cast<std::size_t>(a - 2) % list.size()];
         const fs::path copy = dir / "GSD_File" / d.path.filename();
-        if (!fs::exists(copy)) {
-            fs::copy_file(d.path, copy);
+        if (std::find(out.gsd_files.begin(), out.gsd_files.end(), copy) == out.gsd_files.end()) {
+            fs::copy_file(d.path, copy, fs::copy_options::overwrite_existing);
             out.gsd_files.push_back(copy);
         }
         network::SlaveSession s = network::new_session(*d.gsd);
