@@ -359,6 +359,9 @@ TExt_User_Prm_Data_Ref parse_reference(sv line) {
 // The passes share no state, so one walk over the lines feeds all four, each with its own
 // logical lines, and each pass sees exactly the lines it would see walking the file alone.
 class Decoder {
+    // First letters of the keys inside an ExtUserPrmData block.
+    static constexpr sv kDefinitionInitials = "BSUPCVE";
+
 public:
     explicit Decoder(TGSD_File& g) : g_(g) {}
 
@@ -373,6 +376,18 @@ public:
             if (t.empty() && joining_ == 0)
                 continue;
             const auto semi = find_char(t, ';');
+            if (semi == npos && joining_ == 0 && t.back() != '\\') {
+                // The usual line: no comment, no continuation; every pass reads it as it is.
+                const char c0 = initial(t);
+                device_line(t);
+                if (c0 == 'M' || c0 == 'E')
+                    module_line(t);
+                if (c0 == 'P' || c0 == 'T' || c0 == 'E')
+                    prm_text_line(t, false);
+                if (c0 == 'E' || (in_definition_ && kDefinitionInitials.find(c0) != npos))
+                    definition_line(t);
+                continue;
+            }
             // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
             const sv cut1 = semi != npos && semi > 0 ? trim(t.substr(0, semi)) : t;
             const sv cut2 = semi != npos ? trim(t.substr(0, semi)) : t;
@@ -656,8 +671,7 @@ private:
         char c0 = initial(line);
         if (!in_definition_ && c0 != 'E')
             return;
-        if (in_definition_ && c0 != 'B' && c0 != 'S' && c0 != 'U' && c0 != 'P' && c0 != 'C' &&
-            c0 != 'V' && c0 != 'E')
+        if (in_definition_ && kDefinitionInitials.find(c0) == npos)
             return;
         TExtUserPrmData& current = definition_;
         if (!in_definition_) {
