@@ -1,9 +1,10 @@
 // Decoding speed of the GSD reader: MB/s of GSD text and files/s over the real sample files
 // (../shared/gsd-samples), over every GSD file below the folder named by the environment variable
 // CARTAVO_BENCH_GSD_DIR (anyone can measure on their own collection), over one typical file of
-// about 30 KB and over large generated files. The files are read into memory once; the timed part
-// is the decode alone (all passes and the default steps). Beside each set, the newline count of the
-// same bytes (what `wc -l` does) gives the pace of merely reading them in the same run.
+// about 30 KB and over large generated files; the same for the check of GSD files (core/check),
+// which runs beside the decode. The files are read into memory once; the timed part is the decode
+// alone (all passes and the default steps). Beside each set, the newline count of the same bytes
+// (what `wc -l` does) gives the pace of merely reading them in the same run.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/base/files.h"
+#include "core/check/gsd_check.h"
 #include "core/gsd/gsd_file.h"
 #include "core/gsd/gsd_walker.h"
 
@@ -272,6 +274,33 @@ void BM_DecodeLargeFile(benchmark::State& state) {
                    " bytes");
 }
 BENCHMARK(BM_DecodeLargeFile)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+void BM_CheckAllSamples(benchmark::State& state) {
+    const auto& list = samples();
+    if (list.empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (const auto& s : list)
+        bytes += static_cast<std::int64_t>(s.bytes.size());
+    for (auto _ : state)
+        for (const auto& s : list)
+            benchmark::DoNotOptimize(cartavo::check::check_gsd_content(s.bytes, s.name).size());
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
+}
+BENCHMARK(BM_CheckAllSamples)->Unit(benchmark::kMillisecond);
+
+// The check stays linear on the hostile file too (about the MB/s of the real files).
+void BM_CheckHostileFile(benchmark::State& state) {
+    const std::string text = "#Profibus_DP\n" + hostile_file(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cartavo::check::check_gsd_content(text, "h.gsd").size());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_CheckHostileFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

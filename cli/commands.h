@@ -49,8 +49,39 @@ struct UpdateJobOptions {
     bool run = false;
 };
 
+struct ReportOptions {
+    std::string project;
+    std::string format = "text"; // text, html or json
+    std::optional<std::string> out;
+    std::optional<std::string> date;
+    std::optional<std::string> workspace;
+    std::optional<std::string> language;
+};
+
+struct CheckOptions {
+    std::vector<std::string> paths; // GSD files, folders of GSD files, project folders
+    bool json = false;
+};
+
 struct PingOptions {
     std::string host;
+};
+
+struct DiffOptions {
+    std::string project_a; // the old side
+    std::string project_b; // the new side
+    bool json = false;
+};
+
+struct LibraryOptions {
+    std::optional<std::filesystem::path> workspace;
+    std::string search; // empty: every file
+    bool json = false;
+};
+
+struct LibraryImportOptions {
+    std::optional<std::filesystem::path> workspace;
+    std::vector<std::string> paths; // files, folders and zip archives, at least one
 };
 
 // The workspace: the folder given, else CARTAVO_WORKSPACE, the program's folder (portable
@@ -65,5 +96,11 @@ int cmd_compile(const CompileOptions& args);
 int cmd_gsdml(const GsdmlOptions& args);
 int cmd_update_job(const UpdateJobOptions& args);
 int cmd_ping(const PingOptions& args);
+int cmd_report(const ReportOptions& args);
+// diff keeps the meaning of diff(1): 0 the same, 1 different, 2 trouble (see cmd_diff.cpp).
+int cmd_diff(const DiffOptions& args);
+int cmd_check(const CheckOptions& args);
+int cmd_library(const LibraryOptions& args);
+int cmd_library_import(const LibraryImportOptions& args);
 
 } // namespace cartavo::cli

@@ -60,10 +60,38 @@ const CommandInfo kCommands[] = {
     {"ping", "ping HOST", "send one ICMP echo request to the device", "\"Device Found!\"",
      "\"Device Not Found!\"",
      "usage error, or an error (the name does not resolve, the system refuses ICMP)", false},
+    {"report",
+     "report PROJECT_DIR [--format text|html|json] [--out FILE] [--date YYYYMMDD] "
+     "[--workspace DIR] [--language NAME]",
+     "print the configuration report with the I/O map", "written",
+     "no such project folder, an error in the project (the compile's), the language file "
+     "cannot be read, or the output could not be written",
+     "usage error, a bad --format or --date", false},
     {"language-template", "language-template [--workspace DIR] [--language NAME]",
      "print the text table as a language file", "printed",
      "the language file cannot be read, or the output could not be written", "usage error", false},
+    {"diff", "diff PROJECT_A PROJECT_B [--json]",
+     "compare two configurations by meaning (A old, B new)", "the configurations are the same",
+     "they differ (each difference is printed)", "usage error, or a project that cannot be read",
+     true},
+    {"check", "check PATH... [--json]", "check GSD files, folders of GSD files and project folders",
+     "no finding is an error (warnings and notes allowed)",
+     "at least one error, such as a file that cannot be read or is not a GSD file",
+     "usage error: no PATH, an unknown option", true},
+    {"library", "library [--workspace DIR] [--json] [SEARCH]",
+     "list the GSD library's files, or those SEARCH finds", "listed (files with a problem too)",
+     "no workspace, or the library folder cannot be read", "usage error", true},
 };
+
+// The command below "library"; its exit statuses are listed with its parent's.
+const CommandInfo kLibraryImport = {
+    "library import",
+    "library import [--workspace DIR] PATH...",
+    "copy GSD files, folders and zip archives into the GSD library",
+    "every file imported or skipped",
+    "no workspace, a file could not be read or written, or an archive entry was refused",
+    "usage error",
+    false};
 
 // Help lines end before this column.
 constexpr std::size_t kHelpWidth = 79;
@@ -103,7 +131,17 @@ const CommandInfo* find_command(std::string_view name) {
     for (const auto& c : kCommands)
         if (name == c.name)
             return &c;
+    if (name == kLibraryImport.name)
+        return &kLibraryImport;
     return nullptr;
+}
+
+// The command an app of CLI11 stands for: "library import" for the import below "library".
+std::string command_name(const CLI::App* app) {
+    const CLI::App* parent = app->get_parent();
+    if (parent != nullptr && parent->get_parent() != nullptr)
+        return parent->get_name() + " " + app->get_name();
+    return app->get_name();
 }
 
 // "  0  ...": the statuses of one command, wrapped under a hanging indent.
@@ -124,6 +162,7 @@ std::string program_footer() {
                       "  2  usage error: unknown command or option, a missing or bad value\n";
     for (const auto& c : kCommands)
         out += std::string("  ") + c.name + ":\n" + exit_lines(c, "    ");
+    out += std::string("  ") + kLibraryImport.name + ":\n" + exit_lines(kLibraryImport, "    ");
     return out;
 }
 
@@ -137,7 +176,7 @@ public:
     }
     std::string make_usage(const CLI::App* app, std::string) const override {
         const std::string program(kProgram);
-        if (const CommandInfo* c = find_command(app->get_name()))
+        if (const CommandInfo* c = find_command(command_name(app)))
             return "Usage: " + program + " " + c->name + " " +
                    wrap(std::string(c->usage).substr(std::strlen(c->name) + 1),
                         program.size() + std::strlen(c->name) + 9) +
@@ -155,6 +194,11 @@ struct Parsed {
     GsdmlOptions gsdml;
     UpdateJobOptions update_job;
     PingOptions ping;
+    ReportOptions report;
+    DiffOptions diff;
+    CheckOptions check;
+    LibraryOptions library;
+    LibraryImportOptions library_import;
     bool no_firmware = false, no_project = false, no_read_firmware = false, no_read_project = false;
     std::map<std::string, std::function<int()>> run;
 };
@@ -235,6 +279,27 @@ void define_commands(CLI::App& app, Parsed& p) {
         ->option_text(" ");
     p.run["ping"] = [&p] { return cmd_ping(p.ping); };
 
+    // report
+    CLI::App* report = command(*find_command("report"));
+    project_arg(report, p.report.project);
+    report->add_option("--format", p.report.format, "text (the default), html or json")
+        ->type_name("FORMAT");
+    report->add_option("--out", p.report.out, "file the report is written to (default: stdout)")
+        ->type_name("FILE");
+    report->add_option("--date", p.report.date, "date the report carries (default: today)")
+        ->type_name("YYYYMMDD");
+    report
+        ->add_option("--workspace", p.report.workspace,
+                     "workspace whose LANGUAGE folder and settings file give the captions' "
+                     "language (default: as for update-job, and only with --language)")
+        ->type_name("DIR");
+    report
+        ->add_option("--language", p.report.language,
+                     "language of the captions (default: English without --workspace, else the "
+                     "one of the settings file)")
+        ->type_name("NAME");
+    p.run["report"] = [&p] { return cmd_report(p.report); };
+
     CLI::App* lang = command(*find_command("language-template"));
     lang->add_option("--workspace", p.language_template.workspace,
                      "workspace whose LANGUAGE folder and settings file are read (default: as "
@@ -244,6 +309,49 @@ void define_commands(CLI::App& app, Parsed& p) {
                      "language (default: the one of the settings file)")
         ->type_name("NAME");
     p.run["language-template"] = [&p] { return cmd_language_template(p.language_template); };
+
+    CLI::App* diff = command(*find_command("diff"));
+    diff->add_option("PROJECT_A", p.diff.project_a, "the project folder compared from (old)")
+        ->required()
+        ->option_text(" ");
+    diff->add_option("PROJECT_B", p.diff.project_b, "the project folder compared with (new)")
+        ->required()
+        ->option_text(" ");
+    json_flag(diff, p.diff.json);
+    p.run["diff"] = [&p] { return cmd_diff(p.diff); };
+    CLI::App* check = command(*find_command("check"));
+    check
+        ->add_option("PATH", p.check.paths,
+                     "GSD files; folders, searched below for *.gs? files; project folders (with "
+                     "pargen.xml or Net_Profi.xml): their files and their GSD copies")
+        ->required()
+        ->option_text(" ");
+    check->add_flag("--json", p.check.json,
+                    "print a JSON list of findings {\"file\", \"line\", \"column\", "
+                    "\"severity\", \"code\", \"message\"}");
+    p.run["check"] = [&p] { return cmd_check(p.check); };
+    // library [SEARCH], and library import PATH...
+    const char* workspace_text = "workspace whose GSD_LIBRARY folder is used; its index is kept in "
+                                 "SETTING/gsd_library.json (default: as for update-job)";
+    CLI::App* library = command(*find_command("library"));
+    library->add_option("--workspace", p.library.workspace, workspace_text)->type_name("DIR");
+    json_flag(library, p.library.json);
+    library
+        ->add_option("SEARCH", p.library.search,
+                     "part of the model, maker, order number or info text; an ident number as "
+                     "0x + hex, or digits read as decimal or hex")
+        ->option_text(" ");
+    CLI::App* import = library->add_subcommand("import", kLibraryImport.summary);
+    import->footer("Exit status:\n" + exit_lines(kLibraryImport, "  "));
+    import->add_option("--workspace", p.library_import.workspace, workspace_text)->type_name("DIR");
+    import
+        ->add_option("PATH", p.library_import.paths,
+                     "GSD files, folders (every GSD file below them) and .zip archives")
+        ->required()
+        ->option_text(" ");
+    p.run["library"] = [&p, import] {
+        return import->parsed() ? cmd_library_import(p.library_import) : cmd_library(p.library);
+    };
 }
 
 // A usage error: the reason and where to look on stderr, exit status 2; when the command line
@@ -322,7 +430,8 @@ int run(int argc, char** argv) {
         std::cerr << kProgram << " " << command->name << ": " << e.what() << "\n";
         if (json)
             print_json_error(Finding::error("", "cli.failed", e.what()));
-        return std::string_view(command->name) == "ping" ? kExitUsage : kExitFailed;
+        const std::string_view name = command->name;
+        return name == "ping" || name == "diff" ? kExitUsage : kExitFailed;
     }
 }
 

@@ -1,16 +1,29 @@
 // libFuzzer target: decodes arbitrary bytes as a GSD file and exercises the module and value
-// operations on the result. Any crash, sanitizer report or out-of-array access is a finding.
+// operations on the result, and checks the same bytes. Any crash, sanitizer report or
+// out-of-array access is a finding; so is a check finding without a message or code, or with a
+// line the file does not have, and a "not a GSD" error that is not alone.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "core/check/gsd_check.h"
 #include "core/gsd/gsd_file.h"
 #include "core/network/slave_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cartavo::gsd;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     TGSD_File g;
-    g.Decode_Content(std::string_view(reinterpret_cast<const char*>(data), size));
+    g.Decode_Content(bytes);
+
+    const cartavo::Findings found = cartavo::check::check_gsd_content(bytes, "fuzz.gsd");
+    for (const auto& f : found) {
+        if (f.message.empty() || f.code.empty() || f.file != "fuzz.gsd" || f.line < 0 ||
+            static_cast<std::size_t>(f.line) > g.File_GSD.size() + 1)
+            __builtin_trap();
+        if (f.code == "gsd.not-gsd" && found.size() != 1)
+            __builtin_trap();
+    }
     cartavo::network::SlaveSession s = cartavo::network::new_session(g);
 
     int in = 0;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "core/base/xml_file.h"
+#include "core/check/network_check.h"
 #include "core/image/network_image.h"
 #include "core/network/net_profi_file.h"
 #include "core/network/network_model.h"
@@ -73,10 +74,42 @@ bool acceptable(const Result<std::string>& text) {
            find_non_xml_character(*text) == std::string::npos;
 }
 
+// A project folder whose GSD_File holds the same description, for the network check.
+const fs::path& project_dir() {
+    static const fs::path dir = [] {
+        const fs::path d = gsd_dir() / "project";
+        fs::create_directories(network::gsd_file_dir(d));
+        fs::copy_file(gsd_dir() / "T.gsd", network::gsd_file_dir(d) / "T.gsd",
+                      fs::copy_options::overwrite_existing);
+        return d;
+    }();
+    return dir;
+}
+
+// The check of a loaded network: every finding says what and why, and two slaves at one address
+// are always found.
+void check_findings(const network::Network& model) {
+    const Findings found = check::check_network(model, project_dir());
+    for (const auto& f : found)
+        if (f.message.empty() || f.code.empty())
+            std::abort();
+    std::vector<int> seen(128, 0);
+    bool twice = false;
+    for (const auto& d : model.Devices)
+        if (d.ID >= 0 && d.ID < 127)
+            twice = twice || seen[static_cast<std::size_t>(d.ID)]++ > 0;
+    const bool reported = std::any_of(found.begin(), found.end(), [](const Finding& f) {
+        return f.code == "network.duplicate-address";
+    });
+    if (twice != reported)
+        std::abort();
+}
+
 void check_store(const NetFile& net, const OptFile& opt) {
     network::Network model;
     if (!network::load_network(net, opt, model))
         return;
+    check_findings(model);
     const auto net_text = network::net_profi_xml(model);
     const auto opt_text = network::profi_opt_xml(model);
     if (!acceptable(net_text) || !acceptable(opt_text))

@@ -24,7 +24,8 @@ for f in bin/cartavo bin/cartavo-cli "share/applications/$id.desktop" \
     share/man/man1/cartavo.1.gz share/man/man1/cartavo-cli.1.gz \
     share/bash-completion/completions/cartavo-cli share/cartavo/Cartavo_DAVUZe2Vud.xml \
     share/cartavo/LANGUAGE/Italiano.lng share/cartavo/LANGUAGE/Italiano.bmp \
-    share/cartavo/MASTER/SimK4410.sim share/cartavo/PROJECTS/Demo/Net_Profi.xml; do
+    share/cartavo/MASTER/SimK4410.sim share/cartavo/PROJECTS/Demo/Net_Profi.xml \
+    share/cartavo/GSD_LIBRARY/OST300.gsd; do
     [ -e "$usr/$f" ] || fail "$f is not installed"
 done
 [ ! -e "$usr/share/cartavo/Ethernet_Update" ] || fail "the stand-in update tool is installed"

@@ -21,7 +21,7 @@ _cartavo_cli() {
     fi
     COMPREPLY=()
 
-    local commands="gsd compile gsdml update-job ping language-template help"
+    local commands="gsd compile gsdml update-job ping report language-template diff check library help"
     local command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
@@ -39,11 +39,13 @@ _cartavo_cli() {
 
     local options
     case $command in
-    gsd | compile) options="--json --help" ;;
+    gsd | compile | diff | check) options="--json --help" ;;
     gsdml) options="--out --user --date --help" ;;
     update-job) options="--ip --workspace --no-firmware --no-project --no-read-firmware --no-read-project --run --help" ;;
     ping) options="--help" ;;
+    report) options="--format --out --date --workspace --language --help" ;;
     language-template) options="--workspace --language --help" ;;
+    library) options="--workspace --json --help" ;;
     help)
         [[ $COMP_CWORD -eq 2 ]] && _cartavo_cli_words -W "$commands" -- "$cur"
         return
@@ -52,6 +54,17 @@ _cartavo_cli() {
     esac
 
     # The value of an option.
+    case $command:$prev in
+    report:--out)
+        compopt -o filenames 2>/dev/null
+        _cartavo_cli_words -f -- "$cur"
+        return
+        ;;
+    report:--format)
+        _cartavo_cli_words -W "text html json" -- "$cur"
+        return
+        ;;
+    esac
     case $prev in
     --out | --workspace)
         compopt -o filenames 2>/dev/null
@@ -66,15 +79,26 @@ _cartavo_cli() {
         return
     fi
     case $command in
-    gsd)
-        # GSD files (*.gs? in any case) and folders to search.
+    gsd | check)
+        # GSD files (*.gs? in any case) and folders to search (for check also project folders).
         compopt -o filenames 2>/dev/null
         _cartavo_cli_words -d -- "$cur"
         _cartavo_cli_words -f -X '!*.[gG][sS]?' -- "$cur"
         ;;
-    compile | gsdml | update-job)
+    compile | gsdml | update-job | report | diff)
         compopt -o filenames 2>/dev/null
         _cartavo_cli_words -d -- "$cur"
+        ;;
+    library)
+        # "import", then GSD files, folders and zip archives to import.
+        if [[ ${COMP_WORDS[*]:2:COMP_CWORD-2} == *import* ]]; then
+            compopt -o filenames 2>/dev/null
+            _cartavo_cli_words -d -- "$cur"
+            _cartavo_cli_words -f -X '!*.[gG][sS]?' -- "$cur"
+            _cartavo_cli_words -f -X '!*.[zZ][iI][pP]' -- "$cur"
+        else
+            _cartavo_cli_words -W "import" -- "$cur"
+        fi
         ;;
     ping) _cartavo_cli_words -A hostname -- "$cur" ;;
     esac

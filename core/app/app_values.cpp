@@ -17,6 +17,7 @@ void set_workspace(AppValues& v, const fs::path& program_dir) {
     v.Projects_Dir = exe / kProjectsFolder;
     v.Setting_Dir = exe / kSettingFolder;
     v.Language_Dir = exe / kLanguageFolder;
+    v.Library_Dir = exe / kGsdLibraryFolder;
 }
 
 } // namespace cartavo::app

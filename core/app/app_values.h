@@ -31,6 +31,7 @@ inline constexpr std::string_view kMasterFolder = "MASTER";
 inline constexpr std::string_view kProjectsFolder = "PROJECTS";
 inline constexpr std::string_view kSettingFolder = "SETTING";
 inline constexpr std::string_view kLanguageFolder = "LANGUAGE";
+inline constexpr std::string_view kGsdLibraryFolder = "GSD_LIBRARY";
 inline constexpr std::string_view kSettingsFileName = "Cartavo_DAVUZe2Vud.xml";
 inline constexpr std::string_view kSettingsIniFileName = "Cartavo_DAVUZe2Vud.ini";
 
@@ -45,6 +46,7 @@ struct AppValues {
     fs::path Projects_Dir; // Exe_Dir/PROJECTS: one folder per configuration
     fs::path Setting_Dir;  // Exe_Dir/SETTING: only created
     fs::path Language_Dir; // Exe_Dir/LANGUAGE: language files and flag pictures
+    fs::path Library_Dir;  // Exe_Dir/GSD_LIBRARY: the GSD files of the catalogue
 
     // The configuration's name as shown and remembered: empty (none chosen), a bare folder name
     // (right after New) or "\" followed by the folder name.
@@ -66,7 +68,7 @@ struct AppValues {
 // The values of this run (for the GUI). Core functions never read it themselves.
 AppValues& values();
 
-// Sets Exe_Dir (trailing separators removed) and the four workspace folders below it.
+// Sets Exe_Dir (trailing separators removed) and the five workspace folders below it.
 void set_workspace(AppValues& v, const fs::path& program_dir);
 
 } // namespace cartavo::app

@@ -15,7 +15,8 @@ StartupResult start_up(const fs::path& program_dir, AppValues& v, text::TextTabl
 
     // The workspace folders, one level each; a folder that cannot be created shows up later
     // when a file in it cannot be written.
-    for (const fs::path* dir : {&v.Master_Dir, &v.Projects_Dir, &v.Setting_Dir, &v.Language_Dir}) {
+    for (const fs::path* dir :
+         {&v.Master_Dir, &v.Projects_Dir, &v.Setting_Dir, &v.Language_Dir, &v.Library_Dir}) {
         std::error_code ec;
         fs::create_directory(*dir, ec);
     }

@@ -117,6 +117,10 @@ PargenLoad load_pargen(const fs::path& pargen_file, const PargenSettings& previo
     return from_file(read_pargen_file(pargen_file), previous);
 }
 
+PargenLoad pargen_from_file(const std::optional<PargenFile>& file, const PargenSettings& previous) {
+    return from_file(file, previous);
+}
+
 PargenLoad parse_pargen(std::string_view xml, const PargenSettings& previous,
                         std::string_view source) {
     auto read = parse_pargen_file(xml, std::string(source));

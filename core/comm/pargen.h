@@ -10,12 +10,15 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace cartavo::comm {
 
 namespace fs = std::filesystem;
+
+struct PargenFile;
 
 // Root element of pargen.xml and the comment written after it.
 inline constexpr std::string_view kPargenRoot = "Par_Gen";
@@ -85,6 +88,8 @@ struct PargenLoad {
 // texts verbatim; check boxes set exactly when the text is "1". previous supplies Sync/Freeze
 // when there is no file.
 PargenLoad load_pargen(const fs::path& pargen_file, const PargenSettings& previous);
+// The same on the file as read (nullopt: the project has no pargen.xml).
+PargenLoad pargen_from_file(const std::optional<PargenFile>& file, const PargenSettings& previous);
 // The same on the file's bytes; source names the file in messages.
 PargenLoad parse_pargen(std::string_view xml, const PargenSettings& previous,
                         std::string_view source);

@@ -83,12 +83,14 @@ ReadResult read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input
     auto read = comm::read_pargen_file(pargen_file);
     if (!read)
         return {format_finding(read.error())};
-    if (*read) {
-        input.diagnostic = (*read)->is_one(comm::PargenElement::PROFINET_ENABLE_DIAGNOSTIC);
-        input.extended_diagnostic =
-            (*read)->is_one(comm::PargenElement::PROFINET_ENABLE_EXTENDED_DIAGNOSTIC);
-    }
+    diagnostic_flags(*read, input);
     return {};
+}
+
+void diagnostic_flags(const std::optional<comm::PargenFile>& pargen, ExportInput& input) {
+    input.diagnostic = pargen && pargen->is_one(comm::PargenElement::PROFINET_ENABLE_DIAGNOSTIC);
+    input.extended_diagnostic =
+        pargen && pargen->is_one(comm::PargenElement::PROFINET_ENABLE_EXTENDED_DIAGNOSTIC);
 }
 
 ReadResult read_slave_table(const fs::path& net_profi_file, ExportInput& input) {
@@ -153,6 +155,17 @@ void sort_slaves(std::vector<Slave>& slaves) {
 unsigned diagnostic_input_length(const ExportInput& input) {
     auto count = static_cast<unsigned>(input.slaves.size());
     return input.extended_diagnostic ? count : (count + 7) / 8;
+}
+
+std::vector<IoModule> io_modules(const ExportInput& input) {
+    std::vector<IoModule> modules;
+    modules.reserve(input.slaves.size() + 1);
+    unsigned position = 0;
+    for (const Slave& slave : input.slaves)
+        modules.push_back({slave.address, ++position, slave.inputs, slave.outputs, false});
+    if (input.diagnostic)
+        modules.push_back({kDiagnosticSlot, ++position, diagnostic_input_length(input), 0, true});
+    return modules;
 }
 
 std::string ident_number(unsigned value) {
@@ -229,13 +242,14 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
     add(dap, "IOConfigData",
         {{"MaxInputLength", "1440"}, {"MaxOutputLength", "1440"}, {"MaxDataLength", "2880"}});
 
+    const std::vector<IoModule> io = io_modules(input);
     pugi::xml_node useable = add(dap, "UseableModules");
-    for (const Slave& slave : input.slaves) {
-        std::string a = std::to_string(slave.address);
-        add(useable, "ModuleItemRef", {{"ModuleItemTarget", "IDM_" + a}, {"FixedInSlots", a}});
+    for (const IoModule& m : io) {
+        std::string a = std::to_string(m.slot);
+        add(useable, "ModuleItemRef",
+            {{"ModuleItemTarget", m.diagnostic ? std::string("IDM_D") : "IDM_" + a},
+             {"FixedInSlots", a}});
     }
-    if (input.diagnostic)
-        add(useable, "ModuleItemRef", {{"ModuleItemTarget", "IDM_D"}, {"FixedInSlots", "127"}});
 
     pugi::xml_node dap_virtual = add(add(dap, "VirtualSubmoduleList"), "VirtualSubmoduleItem",
                                      {{"ID", "IDS_V1"}, {"SubmoduleIdentNumber", "0x00000000"}});
@@ -271,10 +285,11 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
     // One module per slave, then the diagnostic module.
     pugi::xml_node modules = add(process, "ModuleList");
     add_comment(modules, "The \"normal\" module carrying the FAP.");
-    unsigned position = 0;
-    for (const Slave& slave : input.slaves) {
-        std::string a = std::to_string(slave.address);
-        std::string n = ident_number(++position);
+    for (const IoModule& slave : io) {
+        if (slave.diagnostic)
+            continue;
+        std::string a = std::to_string(slave.slot);
+        std::string n = ident_number(slave.ident);
         std::string name = "IDT_NAME_M" + a;
         std::string channel = name + "_IDT_REF_channel";
         std::string base_parameters = name + "_Base_Parameters";
@@ -288,16 +303,16 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
 
         pugi::xml_node sub = add(add(module, "VirtualSubmoduleList"), "VirtualSubmoduleItem",
                                  {{"ID", "IDM_" + a}, {"SubmoduleIdentNumber", n}});
-        pugi::xml_node io = add(sub, "IOData", {{"IOPS_Length", "1"}, {"IOCS_Length", "1"}});
-        if (slave.inputs > 0)
-            add(add(io, "Input"), "DataItem",
+        pugi::xml_node io_data = add(sub, "IOData", {{"IOPS_Length", "1"}, {"IOCS_Length", "1"}});
+        if (slave.input_length > 0)
+            add(add(io_data, "Input"), "DataItem",
                 {{"DataType", "OctetString"},
-                 {"Length", std::to_string(slave.inputs)},
+                 {"Length", std::to_string(slave.input_length)},
                  {"TextId", "IDT_Input_1"}});
-        if (slave.outputs > 0)
-            add(add(io, "Output"), "DataItem",
+        if (slave.output_length > 0)
+            add(add(io_data, "Output"), "DataItem",
                 {{"DataType", "OctetString"},
-                 {"Length", std::to_string(slave.outputs)},
+                 {"Length", std::to_string(slave.output_length)},
                  {"TextId", "IDT_Output_1"}});
 
         pugi::xml_node record = add(add(sub, "RecordDataList"), "ParameterRecordDataItem",
@@ -327,22 +342,23 @@ void build_document(const ExportInput& input, pugi::xml_document& doc) {
         add(sub_info, "Name", {{"TextId", name}});
         add(sub_info, "InfoText", {{"TextId", "IDT_INFO_M" + a}});
     }
-    if (input.diagnostic) {
-        pugi::xml_node module = add(
-            modules, "ModuleItem",
-            {{"ID", "IDM_D"},
-             {"ModuleIdentNumber", ident_number(static_cast<unsigned>(input.slaves.size()) + 1)}});
+    for (const IoModule& diagnostic : io) {
+        if (!diagnostic.diagnostic)
+            continue;
+        pugi::xml_node module =
+            add(modules, "ModuleItem",
+                {{"ID", "IDM_D"}, {"ModuleIdentNumber", ident_number(diagnostic.ident)}});
         pugi::xml_node info = add(module, "ModuleInfo");
         add(info, "Name", {{"TextId", "IDT_NAME_MD"}});
         add(info, "InfoText", {{"TextId", "IDT_INFO_MD"}});
         add(info, "OrderNumber", {{"Value", s(kModuleOrderNumber)}});
         pugi::xml_node sub = add(add(module, "VirtualSubmoduleList"), "VirtualSubmoduleItem",
                                  {{"ID", "IDM_D"}, {"SubmoduleIdentNumber", "0x0000007F"}});
-        pugi::xml_node io = add(sub, "IOData", {{"IOPS_Length", "1"}, {"IOCS_Length", "1"}});
-        add(add(io, "Input"), "DataItem",
+        pugi::xml_node io_data = add(sub, "IOData", {{"IOPS_Length", "1"}, {"IOCS_Length", "1"}});
+        add(add(io_data, "Input"), "DataItem",
             {{"DataType", "OctetString"},
              {"TextId", "IDT_Input_1"},
-             {"Length", std::to_string(diagnostic_input_length(input))}});
+             {"Length", std::to_string(diagnostic.input_length)}});
         pugi::xml_node sub_info = add(sub, "ModuleInfo");
         add(sub_info, "Name", {{"TextId", "IDT_NAME_MD"}});
         add(sub_info, "InfoText", {{"TextId", "IDT_INFO_MD"}});

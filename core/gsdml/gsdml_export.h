@@ -10,6 +10,7 @@
 // pure functions below; they hold no rules of their own.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ class xml_document;
 
 namespace cartavo::network {
 struct NetProfiFile;
+}
+namespace cartavo::comm {
+struct PargenFile;
 }
 
 namespace cartavo::gsdml {
@@ -67,6 +71,8 @@ struct ReadResult {
 // pargen.xml, read with its one reader: the two diagnostic flags (exactly "1" means true). A
 // missing file leaves both false; a file the reader refuses is an error.
 ReadResult read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input);
+// The same on the file as read (nullopt: the project has no pargen.xml).
+void diagnostic_flags(const std::optional<comm::PargenFile>& pargen, ExportInput& input);
 
 // Net_Profi.xml, read with its one reader: one slave per child element of the root (at most
 // kMaxSlaves), in document order, as the compile sees them. A missing file gives an empty table.
@@ -88,6 +94,23 @@ void sort_slaves(std::vector<Slave>& slaves);
 // Input length of the diagnostic module: one byte per slave with the extended diagnostic, else
 // one bit per slave (rounded up to whole bytes).
 unsigned diagnostic_input_length(const ExportInput& input);
+
+// One module of the document: the slot it is fixed in, its module ident number and the lengths
+// of its input and output data items (0: the data item is not written).
+struct IoModule {
+    unsigned slot = 0;
+    unsigned ident = 0;
+    unsigned input_length = 0;
+    unsigned output_length = 0;
+    bool diagnostic = false;
+};
+
+// The modules of the document in their order: one per slave of the table as given, in the slot
+// of its address, with ident numbers 1, 2, 3 ... and the slave's input and output byte counts;
+// then, with the diagnostic flag, the diagnostic module in slot 127 (ident S + 1, inputs only).
+std::vector<IoModule> io_modules(const ExportInput& input);
+
+inline constexpr unsigned kDiagnosticSlot = 127;
 
 // "0x" followed by value as 8 upper-case hexadecimal digits.
 std::string ident_number(unsigned value);

@@ -29,21 +29,16 @@ fs::path bin_dir(const fs::path& project_dir) {
     return project_dir / kBinFolderName;
 }
 
-std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::string* error) {
-    // An interrupted save of the network files is finished or undone before they are read.
-    if (auto e = recover_writes(project_dir); !e.empty()) {
-        if (error)
-            *error = e;
-        return std::nullopt;
-    }
-    auto blocks = comm::compile_par_gen_blocks(project_dir / "pargen.xml", error);
+Result<BankImages> build_bank_images(const std::optional<comm::PargenFile>& pargen,
+                                     const std::optional<network::NetProfiFile>& net_profi,
+                                     const std::optional<network::ProfiOptFile>& profi_opt,
+                                     const fs::path& gsd_dir, GsdCache& cache) {
+    auto blocks = comm::compile_par_gen_blocks(pargen);
     if (!blocks)
-        return std::nullopt;
-
-    GsdCache cache;
-    auto plan = read_network_plan(project_dir, cache, error);
+        return blocks.error();
+    auto plan = read_network_plan(net_profi, profi_opt, gsd_dir, cache);
     if (!plan)
-        return std::nullopt;
+        return plan.error();
 
     BankImages out;
     CompileSummary& sum = out.summary;
@@ -53,14 +48,14 @@ std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::st
 
     // Main processor: the parameter block, then the image placed after it.
     const std::size_t image_size = plan->image_size();
-    if (comm::kParGenBlockSize + image_size > kBankBufferSize) {
-        if (error)
-            *error = "the network image needs " + std::to_string(image_size) +
-                     " bytes; with the 2048-byte parameter block it does not fit the " +
-                     std::to_string(kBankBufferSize) +
-                     " bytes of the main processor's configuration memory";
-        return std::nullopt;
-    }
+    if (comm::kParGenBlockSize + image_size > kBankBufferSize)
+        return Finding::error(net_profi ? net_profi->file : std::string(network::kNetProfiFileName),
+                              "image-too-large",
+                              "the network image needs " + std::to_string(image_size) +
+                                  " bytes; with the 2048-byte parameter block it does not fit "
+                                  "the " +
+                                  std::to_string(kBankBufferSize) +
+                                  " bytes of the main processor's configuration memory");
     out.bank.reserve(comm::kParGenBlockSize + image_size);
     const auto pos = comm::Append_Par_Gen_Block(blocks->Par_Gen_Block, out.bank, 0);
     out.bank.resize(pos);
@@ -83,7 +78,36 @@ std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::st
     warn_master_address(*plan, sum.master_address, "bank.bin", sum.warnings);
     warn_master_address(*plan, sum.master_address_mk64, "bank2_MK64.bin", sum.warnings);
     sum.slaves = std::move(plan->slaves);
+    out.records = std::move(plan->records);
     return out;
+}
+
+std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::string* error) {
+    auto fail = [error](const Finding& f) {
+        if (error)
+            *error = format_finding(f);
+        return std::nullopt;
+    };
+    // An interrupted save of the network files is finished or undone before they are read.
+    if (auto e = recover_writes(project_dir); !e.empty()) {
+        if (error)
+            *error = e;
+        return std::nullopt;
+    }
+    auto pargen = comm::read_pargen_file(project_dir / "pargen.xml");
+    if (!pargen)
+        return fail(pargen.error());
+    auto net = network::read_net_profi_file(network::net_profi_file(project_dir));
+    if (!net)
+        return fail(net.error());
+    auto opt = network::read_profi_opt_file(network::profi_opt_file(project_dir));
+    if (!opt)
+        return fail(opt.error());
+    GsdCache cache;
+    auto images = build_bank_images(*pargen, *net, *opt, network::gsd_file_dir(project_dir), cache);
+    if (!images)
+        return fail(images.error());
+    return std::move(images).value();
 }
 
 std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& images) {

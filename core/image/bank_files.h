@@ -6,6 +6,7 @@
 //   bin/bank2_MK64.bin  network image at base 0x80A00                  (loaded at 0x80000)
 // Build_Bank_Images reads and checks everything and builds the bytes in memory; only then does
 // Write_Bank_Files replace the three files, together.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/comm/pargen_file.h"
 #include "core/image/network_image.h"
 
 namespace cartavo::image {
@@ -44,9 +46,18 @@ struct BankImages {
     std::vector<std::uint8_t> bank1_mk64; // bank1_MK64.bin
     std::vector<std::uint8_t> bank2_mk64; // bank2_MK64.bin
     CompileSummary summary;
+    std::array<SIIP, kStationCount> records{}; // the blocks of each address, as placed
 };
 
 fs::path bin_dir(const fs::path& project_dir);
+
+// The compile in memory from the three project files as read (nullopt: the file does not exist)
+// and the folder of the GSD copies; the finding naming the file, the device and the problem when
+// anything cannot be compiled. Build_Bank_Images reads the files and calls this.
+Result<BankImages> build_bank_images(const std::optional<comm::PargenFile>& pargen,
+                                     const std::optional<network::NetProfiFile>& net_profi,
+                                     const std::optional<network::ProfiOptFile>& profi_opt,
+                                     const fs::path& gsd_dir, GsdCache& cache);
 
 // The compile in memory: reads pargen.xml, Profi_Opt.xml, Net_Profi.xml and the GSD
 // copies of the project (each once) and builds the three files' bytes. nullopt with *error

@@ -299,6 +299,7 @@ void read_device(const network::NetProfiFile& file, const network::SlaveElement&
 
     rec.Prm_Data.assign(kPrmHeaderSize, 0);
     read_device_prm(r, rec.Prm_Data);
+    SlaveSummary summary;
 
     const auto num_out =
         r.check_range(s.Num_Out, "Num_Out", r.need_int(s.Num_Out, "Num_Out"), 0, kMaxBlockBytes);
@@ -317,12 +318,13 @@ void read_device(const network::NetProfiFile& file, const network::SlaveElement&
     const gsd::TGSD_File* gsd = nullptr;
     if (!gsd_name.empty()) {
         std::string error;
-        gsd = cache.get(gsd_dir, gsd_name, &error);
+        gsd = cache.get(gsd_dir, gsd_name, &error, &summary.gsd_file);
         if (!gsd && !error.empty())
             r.fail(error, s.Name_GSD->place, "gsd-file");
     }
 
     if (gsd) {
+        summary.manual_prm = manual_prm;
         if (manual_prm) {
             rec.Prm_Data.resize(kPrmHeaderSize);
             for (std::int32_t i = 0; i < manual_len; ++i) {
@@ -332,6 +334,7 @@ void read_device(const network::NetProfiFile& file, const network::SlaveElement&
                                                     place_of(s.Data_Usr_PRM_Manually, k)));
             }
         }
+        summary.device_prm_bytes = rec.Prm_Data.size() - kPrmHeaderSize;
         std::uint8_t status = kStatusLockWd;
         if (gsd->Sync_Mode_supp && ena_sync == 1)
             status |= kStatusSync;
@@ -355,6 +358,7 @@ void read_device(const network::NetProfiFile& file, const network::SlaveElement&
             const StoredModule& sm = modules[i];
             if (network::is_manual_module(sm.reference)) {
                 rec.ConfMod.insert(rec.ConfMod.end(), sm.config.begin(), sm.config.end());
+                summary.modules.push_back({sm.reference, true, sm.name, sm.config.size(), 0});
                 continue; // a hand-typed module has no parameter bytes
             }
             const int index = gsd->Get_Index_from_RefNum(sm.reference);
@@ -368,6 +372,8 @@ void read_device(const network::NetProfiFile& file, const network::SlaveElement&
             const auto len_config = std::clamp<std::int32_t>(mod.Len_Config, 0, gsd::kConfigSize);
             rec.ConfMod.insert(rec.ConfMod.end(), mod.Config.begin(),
                                mod.Config.begin() + len_config);
+            summary.modules.push_back(
+                {sm.reference, false, mod.Mod_Name, static_cast<std::size_t>(len_config), 0});
             if (manual_prm)
                 continue;
             // The stored bytes replace the leading bytes of the GSD's module parameters; the
@@ -379,8 +385,10 @@ void read_device(const network::NetProfiFile& file, const network::SlaveElement&
             const auto len_prm =
                 std::clamp<std::int32_t>(mod.Ext_Module_Prm_Data_Len, 0, gsd::kPrmArraySize);
             rec.Prm_Data.insert(rec.Prm_Data.end(), bytes.begin(), bytes.begin() + len_prm);
+            summary.modules.back().prm_bytes = static_cast<std::size_t>(len_prm);
         }
     } else {
+        summary.device_prm_bytes = rec.Prm_Data.size() - kPrmHeaderSize;
         plan.warnings.push_back(r.where() + ": GSD copy " + network::quoted(gsd_name) +
                                 " not found in GSD_File; its parameter block has no header and "
                                 "its configuration block is empty");
@@ -395,7 +403,6 @@ void read_device(const network::NetProfiFile& file, const network::SlaveElement&
                    " bytes; a block holds at most " + std::to_string(kMaxBlockBytes),
                {}, "block-too-long");
 
-    SlaveSummary summary;
     summary.position = s.position;
     summary.address = address;
     summary.model = s.Model_N ? s.Model_N->text : std::string();

@@ -71,6 +71,15 @@ struct SIIP {
     std::uint8_t Num_Data_Inp = 0;      // output block length
 };
 
+// One selected module as the compile placed it in the slave's blocks (slot order).
+struct ModuleSummary {
+    std::int32_t reference = 0;
+    bool manual = false;       // typed in by hand
+    std::string name;          // the GSD's module name, or the description typed in by hand
+    std::size_t cfg_bytes = 0; // its bytes in the configuration block
+    std::size_t prm_bytes = 0; // its bytes in the parameter block (none with hand-entered bytes)
+};
+
 // What the compile summary tells about one slave.
 struct SlaveSummary {
     int position = 0; // 1-based position of its Device element in Net_Profi.xml
@@ -82,6 +91,13 @@ struct SlaveSummary {
     std::size_t prm_bytes = 0;
     std::size_t cfg_bytes = 0;
     std::size_t out_bytes = 0;
+    // How the blocks are made up: after the 7-byte header the parameter block holds the device's
+    // bytes (device_prm_bytes; with manual_prm the bytes entered by hand), then each module's;
+    // the configuration block holds the modules' bytes in slot order.
+    std::string gsd_file; // the GSD copy's name as found in GSD_File (letter case may differ)
+    bool manual_prm = false;
+    std::size_t device_prm_bytes = 0;
+    std::vector<ModuleSummary> modules;
 };
 
 // The project's network, read and checked, ready to be laid out at any base.

@@ -197,6 +197,13 @@ SlaveCheck check_slave(const SlaveSession& s, const SlaveTyped& typed) {
     return check;
 }
 
+int proposed_address(const std::vector<int>& used, int master_address) {
+    for (int a = 1; a <= 126; ++a)
+        if (a != master_address && std::find(used.begin(), used.end(), a) == used.end())
+            return a;
+    return 1;
+}
+
 int master_address(const std::filesystem::path& project_dir) {
     const comm::PargenLoad load = comm::load_pargen(project_dir / "pargen.xml", {});
     if (load.status != comm::PargenStatus::Loaded)

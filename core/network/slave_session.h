@@ -104,6 +104,11 @@ struct SlaveCheck {
 // 876, stays open). A time-out that is not examined and not a number is kept as 1000.
 SlaveCheck check_slave(const SlaveSession& s, const SlaveTyped& typed);
 
+// The address proposed for a new slave: the lowest of 1..126 that none of `used` holds and that
+// is not the master's; 1 when every one of them is taken (OK of the network window then names the
+// two slaves that share it).
+int proposed_address(const std::vector<int>& used, int master_address);
+
 // The gateway's own PROFIBUS address as the project's pargen.xml gives it (Profi_ID, low 8
 // bits, as the compile reads it); 255 when the project has no pargen.xml or its Profi_ID is not
 // a number.

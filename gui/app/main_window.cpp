@@ -17,7 +17,9 @@
 #include "core/app/startup.h"
 #include "gui/app/update_device.h"
 #include "gui/device/boot_tcp_dialog.h"
+#include "gui/diff/compare_window.h"
 #include "gui/gsdml/profinet_export.h"
+#include "gui/report/report_preview.h"
 #include "core/project/project.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/qt_translation.h"
@@ -161,6 +163,8 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
     btn_Network = step_button(this, "btn_Network", kLeftX, 2);
     Btn_PROFINET_XML = step_button(this, "Btn_PROFINET_XML", kLeftX, 3);
     LbButton2 = step_button(this, "LbButton2", kLeftX, 4);
+    Btn_Report = step_button(this, "Btn_Report", kRightX, 3);
+    Btn_Compare = step_button(this, "Btn_Compare", kRightX, 4);
 
     auto* picture = new GatewayPicture(this);
     picture->setGeometry(kRightX + kButtonW + 10, kRowTop - 8,
@@ -183,6 +187,15 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
     connect(Btn_PROFINET_XML, &QPushButton::clicked, this,
             [this] { btn_str_lng1aClick("TFProfinetFileName"); });
     connect(LbButton2, &QPushButton::clicked, this, &TFCartavoreFirmWare::CreateBinaClick);
+    connect(Btn_Report, &QPushButton::clicked, this, &TFCartavoreFirmWare::ReportClick);
+    connect(Btn_Compare, &QPushButton::clicked, this, [this] {
+        if (!project_valid()) {
+            ui::error(ui::text(21));
+            return;
+        }
+        TFCompare compare(this);
+        ui::show_window(compare);
+    });
     connect(Btn_Info, &QPushButton::clicked, this, &TFCartavoreFirmWare::show_about);
     connect(Btn_Opz, &QPushButton::clicked, this, &TFCartavoreFirmWare::show_options);
     connect(btn_Exit, &QPushButton::clicked, this, &QWidget::close);
@@ -246,6 +259,8 @@ void TFCartavoreFirmWare::Set_Lang() {
     btn_Network->setText(ui::text(15));
     Btn_PROFINET_XML->setText(ui::text(16));
     LbButton2->setText(ui::text(17));
+    Btn_Report->setText(ui::text(3376));
+    Btn_Compare->setText(ui::text(3449));
     Btn_Info->set_hint(ui::text(18));
     Btn_Opz->set_hint(ui::text(19));
     btn_Exit->set_hint(ui::text(20));
@@ -309,11 +324,21 @@ void TFCartavoreFirmWare::btn_str_lng1aClick(std::string_view window_name) {
     ui::show_window(*d);
 }
 
+void TFCartavoreFirmWare::ReportClick() {
+    if (!project_valid()) {
+        ui::error(ui::text(21));
+        return;
+    }
+    show_report(app::values().Project_Dir, nullptr, this);
+}
+
 void TFCartavoreFirmWare::CreateBinaClick() {
     if (!project_valid()) {
         ui::error(ui::text(21));
         return;
     }
+    if (!check_before_compile(app::values()))
+        return;
     CompileOutcome outcome;
     {
         struct WaitCursor {

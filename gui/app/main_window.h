@@ -44,6 +44,8 @@ public:
     void OpenaClick();
     void btn_str_lng1aClick(std::string_view window_name);
     void CreateBinaClick();
+    // The configuration report of the current configuration, in a print preview.
+    void ReportClick();
     void show_about();
     void show_options();
 
@@ -78,10 +80,12 @@ private:
     QPushButton* New;
     QPushButton* open;
     QPushButton* btn_Prm_Gen;
+    QPushButton* Btn_Report;
     QPushButton* Btn_Ping;
     QPushButton* btn_Network;
     QPushButton* Btn_PROFINET_XML;
     QPushButton* LbButton2;
+    QPushButton* Btn_Compare; // Compare Configurations (TFCompare), made when opened
     ui::IconButton* Btn_Info;
     ui::IconButton* Btn_Opz;
     ui::IconButton* btn_Exit;

@@ -1,5 +1,6 @@
 // HOOK: the PROFIBUS network windows plug in here. Return a new window (parent &main) for each
-// of TFPROFI_Network, TFProfi_Dev, TFMasterOptions, TFAddModule, TFAddUsrPrm and TFMoveModule;
+// of TFPROFI_Network, TFProfi_Dev, TFMasterOptions, TFAddModule, TFAddUsrPrm, TFMoveModule and
+// TFGsdCatalogue;
 // the registry creates them in the program's fixed order, Change_Language calls their Set_Lang
 // (implement ui::Window), and the main window's PROFIBUS Network step opens TFPROFI_Network
 // through ui::show_window. Windows created earlier are found with registry.get<T>(name).

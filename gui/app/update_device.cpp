@@ -1,9 +1,24 @@
 #include "gui/app/update_device.h"
 
+#include "core/check/network_check.h"
 #include "core/image/bank_files.h"
 #include "core/image/compile_report.h"
+#include "gui/ui/prompter.h"
+#include "gui/ui/text.h"
 
 namespace cartavo::gui {
+
+bool check_before_compile(const app::AppValues& v) {
+    const Findings findings = check::check_project(v.Project_Dir);
+    if (findings.empty())
+        return true;
+    const QString lines = ui::qs(check::finding_lines(findings));
+    if (has_errors(findings)) {
+        ui::error(ui::text(3178) + "\n\n" + lines, ui::kAppTitle);
+        return false;
+    }
+    return ui::confirm(ui::text(3179) + "\n\n" + lines, ui::kAppTitle);
+}
 
 CompileOutcome compile_bank_files(const app::AppValues& v) {
     CompileOutcome out;

@@ -13,6 +13,10 @@ struct CompileOutcome {
     std::vector<std::string> report;   // the compile's account for the update dialog's report
 };
 
+// The check of the open configuration before the compile (check_project): errors are listed and
+// stop Update Device (false), warnings are listed with the question whether to compile anyway.
+bool check_before_compile(const app::AppValues& v);
+
 // Compiles v.Project_Dir and writes bin/bank.bin, bin/bank1_MK64.bin, bin/bank2_MK64.bin.
 CompileOutcome compile_bank_files(const app::AppValues& v);
 

@@ -24,18 +24,18 @@ namespace cartavo::gui {
 class TFCartavoreFirmWare;
 
 // Creation order at program start (after the main window).
-inline constexpr std::array<std::string_view, 15> kCreationOrder = {
-    "TFsaveproj",      "TFAbout",       "TFpargen",     "TFBootTCP",
-    "TFPROFI_Network", "TFProfi_Dev",   "TFPing",       "TFMasterOptions",
-    "TFAddModule",     "TFAddUsrPrm",   "TFMoveModule", "TFProfinetFileName",
-    "TFOpenConf",      "TFPingExecute", "TFSetting"};
+inline constexpr std::array<std::string_view, 16> kCreationOrder = {
+    "TFsaveproj",         "TFAbout",     "TFpargen",      "TFBootTCP",
+    "TFPROFI_Network",    "TFProfi_Dev", "TFPing",        "TFMasterOptions",
+    "TFAddModule",        "TFAddUsrPrm", "TFMoveModule",  "TFGsdCatalogue",
+    "TFProfinetFileName", "TFOpenConf",  "TFPingExecute", "TFSetting"};
 
 // Order of Set_Lang on a language switch (after the main window). TFAbout and TFPing take no
 // texts from the table.
-inline constexpr std::array<std::string_view, 13> kLanguageOrder = {
-    "TFsaveproj",      "TFpargen",      "TFBootTCP",   "TFPROFI_Network", "TFProfi_Dev",
-    "TFMasterOptions", "TFAddModule",   "TFAddUsrPrm", "TFMoveModule",    "TFProfinetFileName",
-    "TFOpenConf",      "TFPingExecute", "TFSetting"};
+inline constexpr std::array<std::string_view, 14> kLanguageOrder = {
+    "TFsaveproj",         "TFpargen",    "TFBootTCP",     "TFPROFI_Network", "TFProfi_Dev",
+    "TFMasterOptions",    "TFAddModule", "TFAddUsrPrm",   "TFMoveModule",    "TFGsdCatalogue",
+    "TFProfinetFileName", "TFOpenConf",  "TFPingExecute", "TFSetting"};
 
 class WindowRegistry {
 public:

@@ -1,5 +1,6 @@
 #include "gui/network/network_windows.h"
 
+#include "gui/library/gsd_catalogue.h"
 #include "gui/network/profi_dev.h"
 #include "gui/network/profi_network.h"
 #include "gui/network/small_dialogs.h"
@@ -56,6 +57,12 @@ QWidget* create_profibus_window(std::string_view name, QWidget* parent,
         auto* w = new TFMoveModule(parent);
         if (auto* d = found<TFProfi_Dev>(find, "TFProfi_Dev"))
             d->small_dialogs.move_module = w;
+        return w;
+    }
+    if (name == "TFGsdCatalogue") {
+        auto* w = new TFGsdCatalogue(parent);
+        if (auto* n = found<TFPROFI_Network>(find, "TFPROFI_Network"))
+            n->FCatalogue = w;
         return w;
     }
     return nullptr;

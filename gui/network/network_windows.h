@@ -16,12 +16,14 @@ class TFAddUsrPrm;
 class TFMoveModule;
 
 // Creates the window called name (TFPROFI_Network, TFProfi_Dev, TFMasterOptions, TFAddModule,
-// TFAddUsrPrm or TFMoveModule; nullptr for any other name) and connects it to the ones created
-// before it, which find(name) returns. Creation in the program's order wires them all.
+// TFAddUsrPrm, TFMoveModule or the GSD catalogue TFGsdCatalogue; nullptr for any other name) and
+// connects it to the ones created before it, which find(name) returns. Creation in the program's
+// order wires them all.
 QWidget* create_profibus_window(std::string_view name, QWidget* parent,
                                 const std::function<QWidget*(std::string_view)>& find);
 
-// All six, created in the program's order and wired (tests and the screenshot tool).
+// The first six, created in the program's order and wired (tests and the screenshot tool).
+// Without the catalogue, Add Slave opens the file dialog at once.
 struct NetworkWindows {
     TFPROFI_Network* network = nullptr;
     TFProfi_Dev* dev = nullptr;

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/check/network_check.h"
 #include "gui/network/slave_capability_page.h"
 #include "gui/network/slave_module_page.h"
 #include "gui/network/slave_options_page.h"
@@ -74,10 +75,12 @@ TFProfi_Dev::TFProfi_Dev(QWidget* parent) : QDialog(parent) {
     connect(module_parameters_, &ParameterPage::bytes_changed, module_page_,
             &ModulePage::show_summary);
     connect(ok_, &QPushButton::clicked, this, &TFProfi_Dev::ok_clicked);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel_, &QPushButton::clicked, this, &TFProfi_Dev::reject);
+    // Enter presses OK unless a grid or a value edit with its own action has the focus.
+    ok_->setDefault(true);
 
     Set_Lang();
-    resize(1120, 680);
+    resize(1180, 680);
 }
 
 TFProfi_Dev::~TFProfi_Dev() = default;
@@ -104,6 +107,7 @@ bool TFProfi_Dev::FormShow() {
 void TFProfi_Dev::open(SlaveDialogInput input) {
     input_ = std::move(input);
     session_ = input_.session;
+    opened_ = session_;
     result_.reset();
     filling_ = true;
     module_page_->clear();
@@ -121,6 +125,18 @@ void TFProfi_Dev::open(SlaveDialogInput input) {
     capabilities_->show_flags(*input_.gsd);
     modbus_label_->hide();
     modbus_id_->hide();
+    opened_ = session_;
+}
+
+bool TFProfi_Dev::changed() const {
+    return session_ != opened_ || address_->text() != QString::number(opened_.address) ||
+           options_->timeout_text() != QString::number(opened_.timeout_ms);
+}
+
+void TFProfi_Dev::reject() {
+    if (input_.gsd && changed() && !ui::confirm(ui::text(971)))
+        return;
+    QDialog::reject();
 }
 
 SlaveDialogResult TFProfi_Dev::edit(SlaveDialogInput input) {
@@ -168,6 +184,17 @@ void TFProfi_Dev::ok_clicked() {
     }
     if (!check.accepted)
         return;
+    // The address against the network's other slaves and the master's own address.
+    for (const Finding& f : check::check_slave_address(
+             check.accepted->address, input_.used_addresses, input_.master_address)) {
+        if (f.severity == Severity::error) {
+            ui::error(ui::text(333));
+            pages_->setCurrentIndex(kModules);
+            address_->setFocus();
+            return;
+        }
+        ui::warning(ui::qs(f.message));
+    }
     result_ = *check.accepted;
     accept();
 }

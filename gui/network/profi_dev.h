@@ -67,6 +67,12 @@ public:
     // The small dialogs the pages open (set by the creator).
     SlaveSmallDialogs small_dialogs;
 
+    // Escape, Cancel and the window's close: when something changed since the dialog opened,
+    // asks text 971 first and stays open on No.
+    void reject() override;
+    // The session or the typed address or time-out differ from what the dialog opened with.
+    bool changed() const;
+
     ModulePage& module_page() { return *module_page_; }
     ParameterPage& device_parameter_page() { return *device_parameters_; }
     ParameterPage& module_parameter_page() { return *module_parameters_; }
@@ -79,6 +85,7 @@ private:
 
     SlaveDialogInput input_;
     network::SlaveSession session_;
+    network::SlaveSession opened_; // the session as the pages showed it first
     SlaveDialogResult result_;
     bool filling_ = false;
 

@@ -1,20 +1,29 @@
 #include "gui/network/profi_network.h"
 
+#include <functional>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMimeData>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "core/app/app_values.h"
 #include "core/base/files.h"
+#include "core/check/gsd_check.h"
+#include "core/check/network_check.h"
 #include "core/network/slave_modules.h"
 #include "core/network/slave_session.h"
+#include "gui/library/gsd_catalogue.h"
 #include "gui/network/profi_dev.h"
 #include "gui/network/small_dialogs.h"
+#include "gui/report/report_preview.h"
 #include "gui/ui/controls.h"
 #include "gui/ui/prompter.h"
+#include "core/text/text_args.h"
 #include "gui/ui/text.h"
 
 namespace cartavo::gui {
@@ -39,6 +48,19 @@ std::shared_ptr<const gsd::TGSD_File> load_slave_gsd(const fs::path& file) {
     }
     return gsd;
 }
+
+// One edit of the network as the undo stack keeps it: what redo and undo do to the model.
+class NetworkEdit : public QUndoCommand {
+public:
+    NetworkEdit(const QString& text, std::function<void()> redo, std::function<void()> undo)
+        : QUndoCommand(text), redo_(std::move(redo)), undo_(std::move(undo)) {}
+    void redo() override { redo_(); }
+    void undo() override { undo_(); }
+
+private:
+    std::function<void()> redo_;
+    std::function<void()> undo_;
+};
 
 // Local files among dropped URLs.
 QStringList dropped_files(const QMimeData* mime) {
@@ -107,6 +129,10 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     auto* right = new QVBoxLayout;
     right->addWidget(master);
     right->addWidget(slaves);
+    Btn_Report = action_button(this, "Btn_Report");
+    connect(Btn_Report, &QPushButton::clicked, this,
+            [this] { show_report(app::values().Project_Dir, &Net, this); });
+    right->addWidget(Btn_Report);
     right->addStretch();
     auto* right_box = new QWidget(this);
     right_box->setLayout(right);
@@ -116,6 +142,34 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     auto* buttons = ui::button_row(Btn_OK, Btn_Cancel);
     buttons->setContentsMargins(14, 0, 14, 0);
     outer->addLayout(buttons);
+
+    // Enter anywhere but on the tree presses OK; on the tree it opens the selected slave.
+    Btn_OK->setDefault(true);
+    ui::on_enter(TW, [this] { LbButton2Click(); });
+
+    undo_ = new QUndoStack(this);
+    undo_action_ = new QAction(this);
+    undo_action_->setObjectName(QStringLiteral("Act_Undo"));
+    undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_action_ = new QAction(this);
+    redo_action_->setObjectName(QStringLiteral("Act_Redo"));
+    redo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    for (QAction* a : {undo_action_, redo_action_}) {
+        a->setEnabled(false);
+        addAction(a); // the shortcuts work wherever the focus is in the window
+    }
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("Popup_Network"));
+    popup_->addAction(undo_action_);
+    popup_->addAction(redo_action_);
+    TW->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TW, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popup_->popup(TW->viewport()->mapToGlobal(p)); });
+    connect(undo_action_, &QAction::triggered, undo_, &QUndoStack::undo);
+    connect(redo_action_, &QAction::triggered, undo_, &QUndoStack::redo);
+    connect(undo_, &QUndoStack::canUndoChanged, undo_action_, &QAction::setEnabled);
+    connect(undo_, &QUndoStack::canRedoChanged, redo_action_, &QAction::setEnabled);
+    connect(undo_, &QUndoStack::indexChanged, this, [this] { update_undo_texts(); });
 
     connect(TW, &QTreeWidget::itemDoubleClicked, this, [this] { LbButton2Click(); });
     connect(LbButton1, &QPushButton::clicked, this, &TFPROFI_Network::LbButton1Click);
@@ -127,6 +181,11 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
 
     Set_Lang();
     resize(685, 500 + 0);
+}
+
+// The undo stack goes first: emptying it signals this window, which must still be whole.
+TFPROFI_Network::~TFPROFI_Network() {
+    delete undo_;
 }
 
 void TFPROFI_Network::Set_Lang() {
@@ -141,8 +200,19 @@ void TFPROFI_Network::Set_Lang() {
     LbButton3->setText(ui::text(171));
     Btn_OK->setText(ui::text(172));
     Btn_Cancel->setText(ui::text(173));
+    Btn_Report->setText(ui::text(3376));
+    update_undo_texts();
     if (NODE_ORIG)
         rebuild_tree();
+}
+
+void TFPROFI_Network::update_undo_texts() {
+    // "Undo" or "Redo" followed by the caption of the button that made the edit.
+    const auto caption = [](int text, const QString& edit) {
+        return edit.isEmpty() ? ui::text(text) : ui::text(text) + QStringLiteral(": ") + edit;
+    };
+    undo_action_->setText(caption(3216, undo_->undoText()));
+    redo_action_->setText(caption(3217, undo_->redoText()));
 }
 
 void TFPROFI_Network::set_read_only(bool ro) {
@@ -166,6 +236,7 @@ bool TFPROFI_Network::FormShow() {
         ui::error(ui::qs(error));
     }
     set_read_only(load_failed_);
+    undo_->clear();
     rebuild_tree();
     return true;
 }
@@ -203,6 +274,22 @@ void TFPROFI_Network::rebuild_tree() {
     SELECT_NODE = nullptr;
 }
 
+void TFPROFI_Network::show_network(int index) {
+    rebuild_tree();
+    if (index >= 0 && index < NODE_ORIG->childCount())
+        TW->setCurrentItem(NODE_ORIG->child(index));
+}
+
+bool TFPROFI_Network::changed() const {
+    return !undo_->isClean();
+}
+
+void TFPROFI_Network::reject() {
+    if (changed() && !ui::confirm(ui::text(971)))
+        return;
+    QDialog::reject();
+}
+
 int TFPROFI_Network::selected_slave() const {
     QTreeWidgetItem* item = TW->currentItem();
     if (!item || !NODE_ORIG || item->parent() != NODE_ORIG)
@@ -217,6 +304,14 @@ void TFPROFI_Network::LbButton1Click() {
     const fs::path gsd_dir = network::gsd_file_dir(app::values().Project_Dir);
     std::error_code ec;
     fs::create_directories(gsd_dir, ec);
+    if (FCatalogue) {
+        const CatalogueChoice chosen = FCatalogue->choose();
+        if (!chosen.other_file) {
+            if (!chosen.file.isEmpty())
+                Add_Slave_File(chosen.file);
+            return;
+        }
+    }
     // GSD files come as .gsd and as the language variants .gse, .gsg ... in either case.
     const QString path = ui::prompter().open_file(
         {QString(), QStringLiteral("GSD file (*.gsd *.GSD *.gs? *.GS?);;Any file (*)"),
@@ -227,7 +322,7 @@ void TFPROFI_Network::LbButton1Click() {
 }
 
 void TFPROFI_Network::Add_Slave_File(const QString& path) {
-    if (load_failed_ || !FProfi_Dev)
+    if (load_failed_ || !FProfi_Dev || !accept_gsd_file(path))
         return;
     const fs::path gsd_dir = network::gsd_file_dir(app::values().Project_Dir);
     const fs::path chosen = ui::fspath(path);
@@ -242,16 +337,29 @@ void TFPROFI_Network::Add_Slave_File(const QString& path) {
     const auto gsd = load_slave_gsd(plan.destination);
     if (!gsd)
         return;
-    const auto accepted = FProfi_Dev->edit(slave_input(network::new_session(*gsd), gsd, -1));
+    SlaveDialogInput input = slave_input(network::new_session(*gsd), gsd, -1);
+    input.session.address = network::proposed_address(input.used_addresses, input.master_address);
+    const auto accepted = FProfi_Dev->edit(std::move(input));
     if (!accepted)
         return; // the copied GSD file stays in the project's GSD folder
 
     network::Device d;
     d.Nome_GDS = path_utf8(plan.destination.filename());
     network::fill_device(d, *accepted, *gsd);
-    Net.Devices.push_back(std::move(d));
-    add_slave_node(Net.Devices.back());
-    TW->expandAll();
+    const auto at = static_cast<std::ptrdiff_t>(Net.Devices.size());
+    undo_->push(new NetworkEdit(
+        ui::text(169).trimmed(),
+        [this, d] {
+            Net.Devices.push_back(d);
+            add_slave_node(Net.Devices.back());
+            TW->expandAll();
+        },
+        [this, at] {
+            // The slave added last is the last one again when its adding is undone.
+            Net.Devices.erase(Net.Devices.begin() + at);
+            SELECT_NODE = nullptr;
+            delete NODE_ORIG->takeChild(static_cast<int>(at));
+        }));
 }
 
 void TFPROFI_Network::LbButton2Click() {
@@ -272,10 +380,20 @@ void TFPROFI_Network::LbButton2Click() {
     if (!accepted)
         return;
 
-    network::Device& record = Net.Devices[static_cast<std::size_t>(IND_NODO)];
-    network::fill_device(record, *accepted, *gsd); // Nome_GDS stays
-    set_slave_node(SELECT_NODE, record);
-    TW->expandAll();
+    const network::Device before = Net.Devices[static_cast<std::size_t>(IND_NODO)];
+    network::Device after = before;
+    network::fill_device(after, *accepted, *gsd); // Nome_GDS stays
+    if (after == before)
+        return;
+    const auto at = static_cast<std::size_t>(IND_NODO);
+    const auto put = [this, at](const network::Device& record) {
+        Net.Devices[at] = record;
+        SELECT_NODE = NODE_ORIG->child(static_cast<int>(at));
+        set_slave_node(SELECT_NODE, record);
+        TW->expandAll();
+    };
+    undo_->push(new NetworkEdit(
+        ui::text(170), [put, after] { put(after); }, [put, before] { put(before); }));
 }
 
 SlaveDialogInput TFPROFI_Network::slave_input(network::SlaveSession session,
@@ -296,18 +414,33 @@ void TFPROFI_Network::LbButton3Click() {
     if (index < 0)
         return;
     IND_NODO = index;
-    Net.Devices.erase(Net.Devices.begin() + index);
-    rebuild_tree();
+    const network::Device removed = Net.Devices[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    undo_->push(new NetworkEdit(
+        ui::text(171),
+        [this, at] {
+            Net.Devices.erase(Net.Devices.begin() + at);
+            show_network(-1);
+        },
+        [this, removed, at] {
+            Net.Devices.insert(Net.Devices.begin() + at, removed);
+            show_network(static_cast<int>(at));
+        }));
 }
 
 void TFPROFI_Network::LbButton5Click() {
     if (load_failed_ || !FMasterOptions)
         return;
     const auto factors = FMasterOptions->edit(Net.WD_Fact1, Net.WD_Fact2);
-    if (!factors)
+    const std::pair<std::string, std::string> before{Net.WD_Fact1, Net.WD_Fact2};
+    if (!factors || *factors == before)
         return;
-    Net.WD_Fact1 = factors->first;
-    Net.WD_Fact2 = factors->second;
+    const auto put = [this](const std::pair<std::string, std::string>& f) {
+        Net.WD_Fact1 = f.first;
+        Net.WD_Fact2 = f.second;
+    };
+    undo_->push(new NetworkEdit(
+        ui::text(167), [put, after = *factors] { put(after); }, [put, before] { put(before); }));
 }
 
 bool TFPROFI_Network::check_IDs() {
@@ -318,8 +451,36 @@ bool TFPROFI_Network::check_IDs() {
     return false;
 }
 
+bool TFPROFI_Network::accept_gsd_file(const QString& path) {
+    const Findings findings = check::check_gsd_file(ui::fspath(path));
+    if (const Finding* error = check::first_error(findings)) {
+        const QString where =
+            error->line > 0
+                ? ui::qs(text::tr_args(3174, {std::to_string(error->line), error->message}))
+                : ui::qs(error->message);
+        ui::error(ui::text(3170).arg(path, where));
+        return false;
+    }
+    if (findings.empty())
+        return true;
+    return ui::confirm(ui::text(3171).arg(path) + "\n\n" + ui::qs(check::finding_lines(findings)));
+}
+
+bool TFPROFI_Network::check_network() {
+    const Findings findings = check::check_network(Net, app::values().Project_Dir);
+    if (findings.empty())
+        return true;
+    const QString lines = ui::qs(check::finding_lines(findings));
+    if (has_errors(findings)) {
+        ui::error(ui::text(3175) + "\n\n" + lines);
+        return false;
+    }
+    ui::warning(ui::text(3176) + "\n\n" + lines);
+    return true;
+}
+
 void TFPROFI_Network::Btn_OKClick() {
-    if (load_failed_ || !check_IDs())
+    if (load_failed_ || !check_IDs() || !check_network())
         return;
     if (const std::string err = network::Salva_XML(Net, app::values().Project_Dir); !err.empty()) {
         ui::error(ui::qs(err));

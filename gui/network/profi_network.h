@@ -2,7 +2,9 @@
 // Step 3: the PROFIBUS network window (TFPROFI_Network). Shows the master and its slaves as a
 // tree, adds a slave from a GSD file (by the Add button or by dropping the file on the window),
 // opens the slave dialog to change one, removes one, opens the master options, and on OK checks
-// the network and saves Net_Profi.xml and Profi_Opt.xml. Cancel writes nothing.
+// the network and saves Net_Profi.xml and Profi_Opt.xml. Cancel writes nothing (after asking,
+// when something changed). Add, modify, remove and the master options can be undone and redone
+// until the window closes (Ctrl+Z, Ctrl+Y, the tree's context menu).
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -16,16 +18,22 @@
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
 
+class QAction;
+class QMenu;
+class QUndoStack;
+
 namespace cartavo::gui {
 
 class TFProfi_Dev;
 class TFMasterOptions;
+class TFGsdCatalogue;
 struct SlaveDialogInput;
 
 class TFPROFI_Network : public QDialog, public ui::Window {
     Q_OBJECT
 public:
     explicit TFPROFI_Network(QWidget* parent = nullptr);
+    ~TFPROFI_Network() override;
     void Set_Lang() override;
     // Loads the network of the current project and builds the tree. When the files cannot be
     // loaded the error is shown and the window opens read-only: empty, with only Cancel, so
@@ -35,6 +43,8 @@ public:
     // The dialogs it opens (created after it in the program's order; set by the creator).
     TFProfi_Dev* FProfi_Dev = nullptr;
     TFMasterOptions* FMasterOptions = nullptr;
+    // Add asks the GSD catalogue first when there is one, the file dialog otherwise.
+    TFGsdCatalogue* FCatalogue = nullptr;
 
     // The network model while the window is open.
     network::Network Net;
@@ -43,14 +53,25 @@ public:
     int IND_NODO = -1;
     bool load_failed() const { return load_failed_; }
 
-    void LbButton1Click(); // add: asks for a GSD file
+    void LbButton1Click(); // add: the catalogue, or a GSD file
     // Adds a slave from the GSD file at path (copied into the project's GSD folder first).
     void Add_Slave_File(const QString& path);
     void LbButton2Click(); // modify the selected slave (also a double click on its node)
     void LbButton3Click(); // remove the selected slave
     void LbButton5Click(); // master options
     bool check_IDs();
+    // The network check of the model at OK: errors are listed and stop the OK, warnings are
+    // listed.
+    bool check_network();
+    // The check of a GSD file chosen at Add, before it is copied: an error refuses it, warnings
+    // are listed with the question whether to add it anyway.
+    bool accept_gsd_file(const QString& path);
     void Btn_OKClick();
+    // Escape, Cancel and the window's close: when the network changed since it was loaded,
+    // asks text 971 first and stays open on No.
+    void reject() override;
+    // Something was added, modified or removed, or the master options changed, and not undone.
+    bool changed() const;
 
     QTreeWidget* TW;
     QPushButton* LbButton1;
@@ -59,6 +80,7 @@ public:
     QPushButton* LbButton5;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
+    QPushButton* Btn_Report; // the report of the network as edited
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -66,6 +88,9 @@ protected:
 
 private:
     void rebuild_tree();
+    // Rebuilds the tree after an edit or its undoing and selects slave `index` (-1: none).
+    void show_network(int index);
+    void update_undo_texts();
     QTreeWidgetItem* add_slave_node(const network::Device& d);
     void set_slave_node(QTreeWidgetItem* node, const network::Device& d);
     // Index in Net.Devices of the selected slave node, or -1 (root, detail line, nothing).
@@ -81,6 +106,10 @@ private:
     QLabel* Label3;
     QLabel* Label1;
     QLabel* Label2;
+    QUndoStack* undo_;
+    QAction* undo_action_; // Act_Undo
+    QAction* redo_action_; // Act_Redo
+    QMenu* popup_;         // Popup_Network, the tree's context menu
 };
 
 } // namespace cartavo::gui

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,14 +34,25 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     ident_ = ui::named_label(summary, "L_Ident_Number1");
     gsd_name_ = ui::named_label(summary, "L_GSD_File_Name1");
     prm_len_ = ui::named_label(summary, "L_Prm_Data_Len1");
-    prm_ = ui::named_label(summary, "L_Prm_Data1");
+    // The module parameter bytes grow with the modules: they sit in a field of three lines
+    // that scrolls, so nothing above the grids changes height.
+    prm_box_ = new QScrollArea(summary);
+    prm_box_->setObjectName(QStringLiteral("SB_Prm_Data1"));
+    prm_box_->setWidgetResizable(true);
+    prm_box_->setFrameShape(QFrame::NoFrame);
+    prm_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    prm_ = ui::named_label(prm_box_, "L_Prm_Data1");
     prm_->setWordWrap(true);
+    prm_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     prm_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    prm_box_->setWidget(prm_);
+    prm_box_->setFixedHeight(3 * prm_->fontMetrics().lineSpacing() + 4);
     {
         auto* v = new QVBoxLayout(summary);
         v->setSpacing(2);
-        for (QLabel* l : {model_, vendor_, ident_, gsd_name_, prm_len_, prm_})
+        for (QLabel* l : {model_, vendor_, ident_, gsd_name_, prm_len_})
             v->addWidget(l);
+        v->addWidget(prm_box_);
         v->addStretch();
     }
     auto* limits = new QGroupBox(this);
@@ -81,12 +93,10 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
 
     // The catalogue, the insert/remove buttons and the selected modules side by side.
     catalogue_title_ = title_label(this, "Label5");
+    // Every column as wide as its texts and resizable; the module name takes the rest.
     catalogue_ = display_grid(this, "ASG_Ava", 4);
-    catalogue_->set_col_width(1, 58);
-    catalogue_->set_col_width(2, 52);
-    catalogue_->set_col_width(3, 78);
     catalogue_->horizontalHeader()->setStretchLastSection(false);
-    catalogue_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    catalogue_->set_fill_column(0);
     insert_ = tool_button(this, "SpeedButton3", QStringLiteral(">"));
     remove_ = tool_button(this, "SpeedButton4", QStringLiteral("<"));
     insert_all_ = tool_button(this, "SpeedButton1", QString());
@@ -96,14 +106,8 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     manual_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     selection_title_ = title_label(this, "Label4");
     selection_ = display_grid(this, "ASG_Sel", 7);
-    selection_->set_col_width(0, 34);
-    selection_->set_col_width(2, 58);
-    selection_->set_col_width(3, 52);
-    selection_->set_col_width(4, 78);
-    selection_->set_col_width(5, 46);
-    selection_->set_col_width(6, 46);
     selection_->horizontalHeader()->setStretchLastSection(false);
-    selection_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    selection_->set_fill_column(1);
     selection_->setContextMenuPolicy(Qt::CustomContextMenu);
     move_up_ = tool_button(this, "SB_Move_Over", QStringLiteral("\u25B2"));
     move_down_ = tool_button(this, "SB_Move_Below", QStringLiteral("\u25BC"));
@@ -163,8 +167,9 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
         moves->addWidget(b);
     moves->addStretch();
     lists->addLayout(moves, 1, 3);
-    lists->setColumnStretch(0, 1);
-    lists->setColumnStretch(2, 1);
+    // The selected modules have three columns more than the catalogue: they get more width.
+    lists->setColumnStretch(0, 9);
+    lists->setColumnStretch(2, 11);
     layout->addLayout(lists, 1);
     auto* conf = new QHBoxLayout;
     conf->addWidget(config_title_);
@@ -183,6 +188,12 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     });
     connect(selection_, &QTableWidget::cellDoubleClicked, this,
             [this](int r, int) { modify_manual(r + 1); });
+    // Enter on a grid does what a double click on its row does.
+    ui::on_enter(catalogue_, [this] {
+        if (insert_->isEnabled())
+            insert_selected();
+    });
+    ui::on_enter(selection_, [this] { modify_manual(selection_->current_row()); });
     connect(selection_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const int r = selection_->rowAt(p.y());
         if (r >= 0)
@@ -241,6 +252,9 @@ void ModulePage::set_lang() {
         show_summary();
         show_catalogue();
         show_selection();
+    } else {
+        catalogue_->fit_columns();
+        selection_->fit_columns();
     }
 }
 
@@ -253,6 +267,8 @@ void ModulePage::clear() {
     selection_->set_row_count(2);
     catalogue_->clear_rows();
     catalogue_->set_row_count(2);
+    catalogue_->fit_columns();
+    selection_->fit_columns();
     model_->setText(ui::text(213));
     vendor_->setText(ui::text(214));
     ident_->setText(ui::text(215));
@@ -313,6 +329,7 @@ void ModulePage::show_catalogue() {
         catalogue_->set_cell(2, r, num(list[i].Byte_Out()));
         catalogue_->set_cell(3, r, prm_text(list[i]));
     }
+    catalogue_->fit_columns();
     filling_ = false;
 }
 
@@ -330,6 +347,7 @@ void ModulePage::show_selection() {
         selection_->set_cell(5, r, QString());
         selection_->set_cell(6, r, QString());
     }
+    selection_->fit_columns();
     if (keep >= 1)
         selection_->select_row(std::min(keep, rows - 1));
     filling_ = false;

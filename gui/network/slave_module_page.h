@@ -13,6 +13,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QToolButton;
 
 namespace cartavo::gui {
@@ -54,12 +55,13 @@ private:
     SlaveEdit edit_;
     bool filling_ = false;
 
-    QLabel* model_;    // L_Model_Name1
-    QLabel* vendor_;   // L_Vendor_Name1
-    QLabel* ident_;    // L_Ident_Number1
-    QLabel* gsd_name_; // L_GSD_File_Name1
-    QLabel* prm_len_;  // L_Prm_Data_Len1
-    QLabel* prm_;      // L_Prm_Data1
+    QLabel* model_;        // L_Model_Name1
+    QLabel* vendor_;       // L_Vendor_Name1
+    QLabel* ident_;        // L_Ident_Number1
+    QLabel* gsd_name_;     // L_GSD_File_Name1
+    QLabel* prm_len_;      // L_Prm_Data_Len1
+    QLabel* prm_;          // L_Prm_Data1
+    QScrollArea* prm_box_; // SB_Prm_Data1: the field of fixed height around it
     QLabel* limits_title_;
     std::array<QLabel*, 4> limit_captions_{};
     QLabel* max_input_;

@@ -115,10 +115,8 @@ ParameterPage::ParameterPage(Kind kind, const SlaveSmallDialogs& dialogs, QWidge
     if (kind_ == Kind::module) {
         modules_title_ = title_label(this, "Label13");
         modules_ = display_grid(this, "ACG_Sel_Prm", 5);
-        modules_->set_col_width(0, 40);
-        modules_->set_col_width(1, 300);
-        modules_->set_col_width(2, 55);
-        modules_->set_col_width(3, 60);
+        modules_->horizontalHeader()->setStretchLastSection(false);
+        modules_->set_fill_column(1);
     }
     rows_title_ = title_label(this, n.rows_title);
     rows_ = parameter_grid(this, n.rows);
@@ -198,6 +196,19 @@ ParameterPage::ParameterPage(Kind kind, const SlaveSmallDialogs& dialogs, QWidge
             show_selected();
     });
     connect(values_, &QTableWidget::cellClicked, this, [this] { value_clicked(); });
+    // Enter acts where the focus is: on a module, go to its parameters; on a parameter, go to
+    // its new value; on a named value, take it; on the new value, apply it.
+    if (modules_)
+        ui::on_enter(modules_, [this] { rows_->setFocus(); });
+    ui::on_enter(rows_, [this] {
+        new_value_->setFocus();
+        new_value_->selectAll();
+    });
+    ui::on_enter(values_, [this] {
+        value_clicked();
+        new_value_->setFocus();
+    });
+    ui::on_enter(new_value_, [this] { apply(false); });
     connect(apply_, &QPushButton::clicked, this, [this] { apply(false); });
     connect(default_button_, &QPushButton::clicked, this, [this] { apply(true); });
 }
@@ -273,6 +284,7 @@ void ParameterPage::show_modules() {
         set_long_cell(modules_, c, 1, QString());
     for (std::size_t i = 0; i < list.size(); ++i)
         set_module_row(modules_, static_cast<int>(i) + 1, list[i]);
+    modules_->fit_columns();
     filling_ = false;
 }
 

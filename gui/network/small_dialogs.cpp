@@ -41,6 +41,17 @@ void setup_byte_grid(ui::Grid* grid, int rows) {
     grid->horizontalHeader()->setMinimumSectionSize(24);
 }
 
+void next_byte_cell(ui::Grid* grid) {
+    const int row = grid->currentRow();
+    const int col = grid->currentColumn();
+    if (row < 0 || col < 0)
+        return;
+    if (col < 16)
+        grid->setCurrentCell(row, std::max(col + 1, 1));
+    else if (row + 1 < grid->rowCount())
+        grid->setCurrentCell(row + 1, 1);
+}
+
 QString byte_cell(const ui::Grid* grid, int k) {
     return grid->cell(k % 16 + 1, k / 16 + 1);
 }
@@ -108,6 +119,7 @@ TFMasterOptions::TFMasterOptions(QWidget* parent) : QDialog(parent) {
 
     connect(E_Fact1, &QLineEdit::textChanged, this, &TFMasterOptions::Show_WatchDog);
     connect(E_Fact2, &QLineEdit::textChanged, this, &TFMasterOptions::Show_WatchDog);
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFMasterOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
@@ -182,6 +194,8 @@ TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
     outer->addWidget(Label2);
     outer->addWidget(ASG_Add_Mod);
     outer->addLayout(button_row(Btn_OK, Btn_Cancel));
+    Btn_OK->setDefault(true);
+    ui::on_enter(ASG_Add_Mod, [this] { next_byte_cell(ASG_Add_Mod); });
     connect(Btn_OK, &QPushButton::clicked, this, &TFAddModule::bitbtn1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
@@ -279,6 +293,7 @@ TFMoveModule::TFMoveModule(QWidget* parent) : QDialog(parent) {
     outer->addLayout(row);
     outer->addSpacing(6);
     outer->addLayout(button_row(Btn_OK, Btn_Cancel));
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
@@ -337,6 +352,13 @@ TFAddUsrPrm::TFAddUsrPrm(QWidget* parent) : QDialog(parent) {
     outer->addWidget(ASG_Add_Usr_Prm, 1);
     outer->addLayout(button_row(Btn_OK, Btn_Cancel));
     connect(E_Num_Usr_Prm, &QLineEdit::textChanged, this, &TFAddUsrPrm::E_Num_Usr_PrmChange);
+    Btn_OK->setDefault(true);
+    ui::on_enter(ASG_Add_Usr_Prm, [this] { next_byte_cell(ASG_Add_Usr_Prm); });
+    // Enter on the count goes to the first byte.
+    ui::on_enter(E_Num_Usr_Prm, [this] {
+        ASG_Add_Usr_Prm->setFocus();
+        ASG_Add_Usr_Prm->setCurrentCell(0, 1);
+    });
     connect(Btn_OK, &QPushButton::clicked, this, &TFAddUsrPrm::bitbtn1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();

@@ -148,6 +148,9 @@ private:
 
 // A byte grid: the first column the row offsets "00", "10", ..., then 16 byte columns.
 void setup_byte_grid(ui::Grid* grid, int rows);
+// Enter in such a grid: the current cell moves to the next byte (the first of the next row after
+// the last of a row).
+void next_byte_cell(ui::Grid* grid);
 // Cell k of such a grid (row k / 16 + 1, column k % 16 + 1).
 QString byte_cell(const ui::Grid* grid, int k);
 

@@ -1,6 +1,8 @@
 #include "gui/ui/controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,41 @@ QPushButton* ok_button(QWidget* parent) {
 
 QPushButton* cancel_button(QWidget* parent) {
     return dialog_button(parent, "Btn_Cancel", IconKind::Cancel);
+}
+
+namespace {
+
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QWidget* w, std::function<void()> act) : QObject(w), w_(w), act_(std::move(act)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != w_ || e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
+            (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        k->accept();
+        if (!act_)
+            return true;
+        if (QApplication::focusWidget() == w_)
+            act_();
+        else // a cell editor of w: its value is committed by a queued call, act comes after it
+            QMetaObject::invokeMethod(this, act_, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QWidget* w_;
+    std::function<void()> act_;
+};
+
+} // namespace
+
+void on_enter(QWidget* w, std::function<void()> act) {
+    w->installEventFilter(new EnterFilter(w, std::move(act)));
 }
 
 QHBoxLayout* button_row(QPushButton* ok, QPushButton* cancel) {

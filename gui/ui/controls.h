@@ -5,6 +5,8 @@
 //   auto* title = ui::bold_label(page, "Label4");
 //   auto* ok = ui::ok_button(this);  auto* cancel = ui::cancel_button(this);
 //   outer->addLayout(ui::button_row(ok, cancel));
+#include <functional>
+
 #include <QString>
 
 class QCheckBox;
@@ -29,5 +31,9 @@ QPushButton* ok_button(QWidget* parent);
 QPushButton* cancel_button(QWidget* parent);
 // OK and Cancel at the right end of a row.
 QHBoxLayout* button_row(QPushButton* ok, QPushButton* cancel);
+// Enter (or Return) pressed while w has the focus runs act and goes no further, so the dialog's
+// default button is not pressed: a grid inserts or opens its row, a value edit applies its value.
+// Within a cell being edited in w the cell is committed first and act runs right after.
+void on_enter(QWidget* w, std::function<void()> act);
 
 } // namespace cartavo::ui

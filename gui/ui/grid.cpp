@@ -1,7 +1,12 @@
 #include "gui/ui/grid.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace cartavo::ui {
 
@@ -11,6 +16,11 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     horizontalHeader()->setHighlightSections(false);
+    // A column widened or narrowed by hand gives or takes the fill column's width.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
+        if (fill_col_ >= 0 && col != fill_col_)
+            fit_fill_column();
+    });
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (!updating_)
             emit cell_edited(it->column(), it->row() + 1);
@@ -20,6 +30,40 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
 void Grid::set_col_count(int cols) {
     setColumnCount(cols);
     col_ro_.resize(static_cast<std::size_t>(cols), false);
+}
+
+void Grid::fit_columns() {
+    for (int c = 0; c < columnCount(); ++c)
+        if (c != fill_col_)
+            resizeColumnToContents(c);
+    fit_fill_column();
+}
+
+void Grid::fit_fill_column() {
+    if (fill_col_ < 0 || fill_col_ >= columnCount())
+        return;
+    int others = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (c != fill_col_)
+            others += columnWidth(c);
+    const int needed =
+        std::max(sizeHintForColumn(fill_col_), horizontalHeader()->sectionSizeHint(fill_col_));
+    // The width the rows may use: the grid's without its frame, and without the vertical
+    // scroll bar when the rows need one (known before the scroll bar is laid out).
+    const QSize room = maximumViewportSize();
+    int free = room.width() - others;
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+        (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+         verticalHeader()->length() > room.height()))
+        free -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int width = std::max(needed, free);
+    if (width != columnWidth(fill_col_))
+        setColumnWidth(fill_col_, width);
+}
+
+void Grid::resizeEvent(QResizeEvent* e) {
+    QTableWidget::resizeEvent(e);
+    fit_fill_column();
 }
 
 void Grid::set_row_count(int rows) {

@@ -39,6 +39,12 @@ public:
     void set_read_only(int col, int row, bool ro);
     void set_col_read_only(int col, bool ro);
     void set_col_width(int col, int px) { setColumnWidth(col, px); }
+    // Column col takes the width the others leave free (never less than its texts need) and
+    // follows the grid's width; every column stays resizable by hand.
+    void set_fill_column(int col) { fill_col_ = col; }
+    // Every column as wide as its title and texts, then the fill column as above. Called after
+    // the rows were filled.
+    void fit_columns();
 
     int current_row() const; // 1-based data row, 0 when none
     void select_row(int row);
@@ -46,7 +52,12 @@ public:
 signals:
     void cell_edited(int col, int row);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void fit_fill_column();
+    int fill_col_ = -1;
     bool updating_ = false;
     std::vector<bool> col_ro_;
     QTableWidgetItem* cell_item(int col, int row, bool create);

@@ -85,6 +85,14 @@ QString QtPrompter::save_file(const FileRequest& r) {
     return QFileDialog::getSaveFileName(owner(), r.title, start, r.filter);
 }
 
+QStringList QtPrompter::open_files(const FileRequest& r) {
+    return QFileDialog::getOpenFileNames(owner(), r.title, r.folder, r.filter);
+}
+
+QString QtPrompter::choose_folder(const FileRequest& r) {
+    return QFileDialog::getExistingDirectory(owner(), r.title, r.folder);
+}
+
 int QtPrompter::run_modal(QDialog& dialog) {
     return dialog.exec();
 }

@@ -49,6 +49,9 @@ public:
     // File-open / file-save dialogs: the chosen full path, or an empty text when cancelled.
     virtual QString open_file(const FileRequest& r) = 0;
     virtual QString save_file(const FileRequest& r) = 0;
+    // Several files to open (an empty list when cancelled), and a folder (empty: cancelled).
+    virtual QStringList open_files(const FileRequest& r) = 0;
+    virtual QString choose_folder(const FileRequest& r) = 0;
     // Runs a dialog modally (QDialog::exec) and returns its result (QDialog::Accepted/Rejected).
     virtual int run_modal(QDialog& dialog) = 0;
     // Opens an address in the system's default web browser.
@@ -95,6 +98,8 @@ public:
     Answer message(const Message& m) override;
     QString open_file(const FileRequest& r) override;
     QString save_file(const FileRequest& r) override;
+    QStringList open_files(const FileRequest& r) override;
+    QString choose_folder(const FileRequest& r) override;
     int run_modal(QDialog& dialog) override;
     void open_url(const QUrl& url) override;
 };

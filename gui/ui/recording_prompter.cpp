@@ -33,6 +33,19 @@ QString RecordingPrompter::save_file(const FileRequest& r) {
     return p;
 }
 
+QStringList RecordingPrompter::open_files(const FileRequest& r) {
+    open_requests.push_back(r);
+    if (open_lists.empty())
+        return {};
+    QStringList p = open_lists.front();
+    open_lists.pop_front();
+    return p;
+}
+
+QString RecordingPrompter::choose_folder(const FileRequest& r) {
+    return open_file(r);
+}
+
 int RecordingPrompter::run_modal(QDialog& dialog) {
     dialogs.push_back(dialog.objectName());
     if (!on_dialog)

@@ -32,6 +32,9 @@ public:
     // Paths returned by the file dialogs, first in first out; "" (cancel) when empty.
     std::deque<QString> open_paths;
     std::deque<QString> save_paths;
+    // Answers of the several-files dialog (first in first out; none: cancel). The folder dialog
+    // takes its answers from open_paths; both record into open_requests.
+    std::deque<QStringList> open_lists;
     // Called for each modal dialog instead of its event loop; its return value is the dialog's
     // result. Without it the dialog is rejected at once.
     std::function<int(QDialog&)> on_dialog;
@@ -39,6 +42,8 @@ public:
     Answer message(const Message& m) override;
     QString open_file(const FileRequest& r) override;
     QString save_file(const FileRequest& r) override;
+    QStringList open_files(const FileRequest& r) override;
+    QString choose_folder(const FileRequest& r) override;
     int run_modal(QDialog& dialog) override;
     void open_url(const QUrl& url) override;
 

@@ -86,4 +86,16 @@ inline void press_key(QWidget& w, Qt::Key key, Qt::KeyboardModifiers modifiers =
     QTest::keyClick(w.windowHandle(), key, modifiers);
 }
 
+// Mouse clicks at `at` in w (its centre by default), delivered through its window as the window
+// system delivers them: two presses make a double click, a right click asks for the context menu.
+inline void click(QWidget& w, QPoint at = {-1, -1}, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* top = w.window();
+    QTest::mouseClick(top->windowHandle(), button, {},
+                      w.mapTo(top, at == QPoint(-1, -1) ? w.rect().center() : at));
+}
+inline void double_click(QWidget& w, QPoint at) {
+    QWidget* top = w.window();
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, w.mapTo(top, at));
+}
+
 } // namespace cartavo::guitest

@@ -400,7 +400,7 @@ TEST(Cli, ManPagesAndCompletionMatchTheHelp) {
     }
 
     const auto commands = commands_and_options();
-    ASSERT_EQ(commands.size(), 6u);
+    ASSERT_EQ(commands.size(), 10u);
     ASSERT_EQ(commands.at("update-job").size(), 7u); // -h,--help is the program's, checked below
     const std::string manual = test::read_text(source / "docs/man/cartavo-cli.1");
     const std::string completion = test::read_text(source / "cli/completion/cartavo-cli.bash");
@@ -451,6 +451,8 @@ TEST(Cli, BashCompletion) {
         {{"cartavo-cli", "compile", ""}, "lib\nproject\nwith blank\nws\n"},
         {{"cartavo-cli", "update-job", "P", "--workspace", "=", "w"}, "with blank\nws\n"},
         {{"cartavo-cli", "update-job", "P", "--ip", ""}, "\n"},
+        {{"cartavo-cli", "report", "P", "--format", ""}, "html\njson\ntext\n"},
+        {{"cartavo-cli", "report", "P", "--out", "a"}, "a.gsd\n"},
     };
     for (const auto& c : cases) {
         std::string command =

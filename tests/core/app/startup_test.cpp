@@ -34,7 +34,8 @@ TEST(StartUp, NoSettingsAtAll) {
     for (const auto& [folder, name] : {std::pair{v.Master_Dir, "MASTER"},
                                        {v.Projects_Dir, "PROJECTS"},
                                        {v.Setting_Dir, "SETTING"},
-                                       {v.Language_Dir, "LANGUAGE"}}) {
+                                       {v.Language_Dir, "LANGUAGE"},
+                                       {v.Library_Dir, "GSD_LIBRARY"}}) {
         EXPECT_EQ(folder, dir / name);
         EXPECT_TRUE(fs::is_directory(folder)) << name;
     }

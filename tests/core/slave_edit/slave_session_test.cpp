@@ -241,5 +241,28 @@ TEST(SlaveSession, OkChecksInTheirOrder) {
     EXPECT_EQ(check_slave(s, {"3", "250"}).accepted->timeout_ms, 250);
 }
 
+TEST(SlaveSession, NewSlaveProposedAtTheLowestFreeAddress) {
+    std::vector<int> all;
+    for (int a = 1; a <= 126; ++a)
+        all.push_back(a);
+    struct Case {
+        std::vector<int> used;
+        int master;
+        int proposed;
+    } const cases[] = {
+        {{}, 255, 1},           // an empty network, no pargen.xml
+        {{1}, 255, 2},          // 1 taken
+        {{3, 1, 2, 5}, 255, 4}, // any order, the gap first
+        {{}, 1, 2},             // the master's address is skipped
+        {{1, 2}, 3, 4},         // slaves and master together
+        {{2, 126}, 0, 1},       // a master at 0 takes nothing from 1 upward
+        {std::vector<int>(all.begin(), all.end() - 1), 255, 126},
+        {all, 255, 1}, // nothing free: 1, and OK names the two slaves
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(proposed_address(c.used, c.master), c.proposed)
+            << "used " << c.used.size() << " master " << c.master;
+}
+
 } // namespace
 } // namespace cartavo::network

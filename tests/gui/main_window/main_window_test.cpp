@@ -121,8 +121,13 @@ void MainWindowTest::update_device_shows_the_compile_warnings_in_the_update_repo
         return int(QDialog::Rejected);
     };
     p.main->findChild<QPushButton*>(QStringLiteral("LbButton2"))->click();
-    // Said in the update dialog's report, not in a box of its own.
-    QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
+    // Said before the compile, with the question whether to go on (answered yes), and again in
+    // the update dialog's report.
+    QCOMPARE(p.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(p.prompter.messages[0].box, ui::Box::Confirm);
+    QVERIFY(p.prompter.messages[0].text.startsWith(ui::text(3179)));
+    QVERIFY2(p.prompter.messages[0].text.contains(QStringLiteral("65535")),
+             qPrintable(p.prompter.messages[0].text));
     QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFBootTCP")});
     const QStringList warnings = report.filter(QStringLiteral("Warning: "));
     QCOMPARE(warnings.size(), 1);

@@ -1,7 +1,9 @@
 // The master option dialog: the live watchdog time, OK refused silently while it is invalid,
-// the texts kept exactly as typed, and its captions laid out as a formula.
+// the texts kept exactly as typed, and its captions laid out as a formula; Enter in the small
+// dialogs of the network.
 #include <QLabel>
 
+#include "tests/gui/gui_test_support.h"
 #include "tests/gui/network_test_support.h"
 
 using namespace cartavo;
@@ -13,6 +15,7 @@ private slots:
     void watchdog_time_follows_the_factors();
     void ok_refused_silently_while_invalid();
     void captions_form_the_formula();
+    void enter_presses_ok_or_moves_to_the_next_byte();
 };
 
 void MasterOptionsTest::watchdog_time_follows_the_factors() {
@@ -83,6 +86,64 @@ void MasterOptionsTest::captions_form_the_formula() {
     m.show();
     QVERIFY(std::abs(x_of(m.findChild<QLabel*>("Label2")) - x_of(&find_edit(m, "E_Fact1"))) < 8);
     QVERIFY(std::abs(x_of(m.findChild<QLabel*>("Label5")) - x_of(&find_edit(m, "E_Fact2"))) < 8);
+}
+
+void MasterOptionsTest::enter_presses_ok_or_moves_to_the_next_byte() {
+    ui::RecordingPrompter p;
+    ui::ScopedPrompter use(p);
+    // Master options: Enter in a factor presses OK, refused while the time is invalid.
+    gui::TFMasterOptions m;
+    activate(m);
+    QLineEdit& f1 = find_edit(m, "E_Fact1");
+    click(f1);
+    f1.selectAll();
+    type_keys(m, QStringLiteral("0"));
+    press_key(m, Qt::Key_Return);
+    QVERIFY(m.isVisible());
+    f1.selectAll();
+    type_keys(m, QStringLiteral("50"));
+    press_key(m, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!m.isVisible());
+    QCOMPARE(m.result(), int(QDialog::Accepted));
+
+    // Move Module: Enter on the slot list presses OK.
+    gui::TFMoveModule move;
+    move.prepare(4, 1);
+    activate(move);
+    find_combo(move, "CB_Pos").setFocus();
+    press_key(move, Qt::Key_Down);
+    press_key(move, Qt::Key_Return);
+    QVERIFY(!move.isVisible());
+    QCOMPARE(move.result(), int(QDialog::Accepted));
+    QCOMPARE(find_combo(move, "CB_Pos").currentText(), QStringLiteral("2"));
+
+    // Hand-typed parameter bytes: Enter on the count goes to the first byte, Enter after a
+    // byte to the next one (the last of a row to the next row); elsewhere it presses OK.
+    gui::TFAddUsrPrm prm;
+    prm.prepare({});
+    QVERIFY(prm.FormShow());
+    activate(prm);
+    QLineEdit& count = find_edit(prm, "E_Num_Usr_Prm");
+    click(count);
+    count.selectAll();
+    type_keys(prm, QStringLiteral("17"));
+    press_key(prm, Qt::Key_Return);
+    ui::Grid& grid = find_grid(prm, "ASG_Add_Usr_Prm");
+    QVERIFY(grid.hasFocus());
+    for (int k = 0; k < 17; ++k) {
+        type_keys(prm, QStringLiteral("%1").arg(k + 1, 2, 16, QLatin1Char('0')));
+        press_key(prm, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY2(prm.isVisible(), qPrintable(QString::number(k)));
+    }
+    QCOMPARE(gui::byte_cell(&grid, 15), QStringLiteral("10"));
+    QCOMPARE(gui::byte_cell(&grid, 16), QStringLiteral("11"));
+    find_button(prm, "Btn_Cancel").setFocus();
+    press_key(prm, Qt::Key_Return);
+    QVERIFY(!prm.isVisible());
+    QVERIFY(p.messages.empty());
+    QCOMPARE(prm.result()->size(), std::size_t(17));
+    QCOMPARE(int(prm.result()->at(16)), 0x11);
 }
 
 QTEST_MAIN(MasterOptionsTest)

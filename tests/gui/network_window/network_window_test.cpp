@@ -1,14 +1,18 @@
 // The PROFIBUS network window: the tree, add (copy, overwrite question, cancelled dialog),
 // modify by button and double click, remove, the master options, OK with its checks and the
-// files it writes, Cancel writing nothing, a failed load, dropping a GSD file, and a full round
-// from the real GSD samples to the bank files.
+// files it writes, Cancel writing nothing, a failed load, dropping a GSD file, a full round
+// from the real GSD samples to the bank files; by keyboard and mouse: the question before
+// changes are dropped, undo and redo, the address proposed for a new slave, Enter.
+#include <QMenu>
 #include <QMimeData>
 
 #include "core/base/files.h"
+#include "core/comm/pargen_file.h"
 #include "core/gsd/gsd_file.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/gui/network_test_support.h"
 #include "core/image/bank_files.h"
+#include "gui/app/update_device.h"
 #include "core/network/slave_modules.h"
 #include "core/network/slave_session.h"
 
@@ -32,7 +36,14 @@ private slots:
     void dropping_a_gsd_file_adds_it();
     void full_round_from_real_samples_to_the_bank_files();
     void main_window_step_opens_the_network_window();
+    void escape_cancel_and_close_ask_only_after_a_change();
+    void undo_and_redo_by_keys_and_context_menu();
+    void new_slave_proposed_at_the_lowest_free_address();
+    void enter_opens_the_selected_slave_else_presses_ok();
     void demo_workspace_flow_network_export_compile();
+    void add_checks_the_file_before_copying_it();
+    void ok_lists_the_network_findings();
+    void update_device_checks_before_the_compile();
 };
 
 namespace {
@@ -80,6 +91,23 @@ void save(const fs::path& project, const std::vector<network::Device>& devices) 
     network::Network n;
     n.Devices = devices;
     QCOMPARE(QString::fromStdString(network::Salva_XML(n, project)), QString());
+}
+
+// A click with the left button on a slave node of the tree (index in Devices).
+void click_slave(gui::TFPROFI_Network& n, int index, bool twice = false) {
+    auto& tw = find_tree(n, "TW");
+    const QRect at = tw.visualItemRect(tw.topLevelItem(0)->child(index));
+    if (twice)
+        double_click(*tw.viewport(), at.center());
+    else
+        click(*tw.viewport(), at.center());
+}
+
+QStringList models(const gui::TFPROFI_Network& n) {
+    QStringList out;
+    for (const network::Device& d : n.Net.Devices)
+        out << QString::fromStdString(d.Model_N);
+    return out;
 }
 
 // Adds a slave through the window: the file dialog answers path, the slave dialog `answer`.
@@ -290,10 +318,24 @@ void NetworkWindowTest::ok_checks_addresses_then_broadcast_and_saves() {
     QVERIFY(b.shown() == std::vector<int>{877});
     QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
 
+    // Then the network check: the GSD copies these slaves name are missing.
     b.prompter.clear();
     net.Devices[0].Send_in_Broadcast = false;
     find_button(*b.w.network, "Btn_OK").click();
-    QVERIFY(b.prompter.messages.empty());
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3175)));
+    QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
+
+    b.prompter.clear();
+    b.install("params.gsd");
+    for (auto& d : net.Devices) {
+        d.Nome_GDS = "params.gsd";
+        d.Model_N = "\"Param Slave\"";
+        d.Vendor_N = "\"Param Vendor\"";
+        d.Index_N = 0x0B07;
+    }
+    find_button(*b.w.network, "Btn_OK").click();
+    QVERIFY2(b.prompter.messages.empty(), qPrintable(b.prompter.last_text()));
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
     network::Network again;
     QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
@@ -539,6 +581,11 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
         auto it = answer.find(d.objectName());
         return it == answer.end() ? int(QDialog::Rejected) : it->second(d);
     };
+    // Add opens the GSD catalogue first; its "Other file..." leads to the file dialog.
+    answer["TFGsdCatalogue"] = [](QDialog& d) {
+        find_button(d, "Btn_Other").click();
+        return d.result();
+    };
     answer["TFPROFI_Network"] = [&](QDialog& d) {
         auto& n = static_cast<gui::TFPROFI_Network&>(d);
         p.prompter.open_paths.push_back(ui::qpath(fixture("params.gsd")));
@@ -597,6 +644,295 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
     QVERIFY(found);
     QCOMPARE(read_text(project / "bin" / "bank.bin"),
              std::string(images->bank.begin(), images->bank.end()));
+}
+
+namespace {
+
+// pargen.xml with the master at `master` and the bit rate 9600 (list index 0).
+void write_pargen(const fs::path& project, int master) {
+    comm::PargenSettings s;
+    s.Profi_ID = std::to_string(master);
+    s.Profi_Baud = 0;
+    QCOMPARE(QString::fromStdString(comm::save_pargen(project / "pargen.xml", s)), QString());
+}
+
+} // namespace
+
+void NetworkWindowTest::add_checks_the_file_before_copying_it() {
+    NetworkBench b;
+    QVERIFY(b.w.network->FormShow());
+    // Not a GSD file: refused with a message naming the file and the finding; nothing copied,
+    // the slave dialog never opens.
+    const fs::path notes = b.project.parent_path() / "notes.gsd";
+    write_text(notes, "shopping list\n");
+    add(b, notes, slave_answer("4", {1}));
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3170).arg(ui::qpath(notes), "")));
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("#Profibus_DP")));
+    QVERIFY(!fs::exists(b.gsd_dir() / "notes.gsd"));
+    QVERIFY(b.prompter.dialogs.isEmpty());
+
+    // Warnings only: listed with the question; No adds nothing, Yes goes on.
+    const fs::path warned = b.project.parent_path() / "warned.gsd";
+    std::string text = read_text(fixture("params.gsd"));
+    text.erase(text.find("GSD_Revision = 1\n"), 17);
+    write_text(warned, text);
+    b.prompter.clear();
+    b.prompter.answers = {ui::Answer::No};
+    add(b, warned, slave_answer("4", {1}));
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Confirm);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3171).arg(ui::qpath(warned))));
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("GSD_Revision")));
+    QVERIFY(!fs::exists(b.gsd_dir() / "warned.gsd"));
+    b.prompter.clear();
+    add(b, warned, slave_answer("4", {1}));
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
+    QVERIFY(fs::exists(b.gsd_dir() / "warned.gsd"));
+}
+
+void NetworkWindowTest::ok_lists_the_network_findings() {
+    NetworkBench b;
+    write_pargen(b.project, 4);
+    QVERIFY(b.w.network->FormShow());
+    add(b, fixture("params.gsd"), slave_answer("5", {1}));
+    QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(1));
+    // A slave moved to the master's address (by hand, past the slave dialog): OK lists the
+    // error and writes nothing.
+    b.w.network->Net.Devices[0].ID = 4;
+    b.prompter.clear();
+    find_button(*b.w.network, "Btn_OK").click();
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3175)));
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("master")));
+    QVERIFY(!fs::exists(b.project / "Net_Profi.xml"));
+    QCOMPARE(b.w.network->result(), int(QDialog::Rejected));
+    // Address 126: a warning, listed, and the network is saved.
+    b.w.network->Net.Devices[0].ID = 126;
+    b.prompter.clear();
+    find_button(*b.w.network, "Btn_OK").click();
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Warning);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3176)));
+    QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
+    QVERIFY(fs::exists(b.project / "Net_Profi.xml"));
+}
+
+void NetworkWindowTest::update_device_checks_before_the_compile() {
+    NetworkBench b;
+    write_pargen(b.project, 4);
+    b.install("params.gsd");
+    QVERIFY(b.w.network->FormShow());
+    add(b, fixture("params.gsd"), slave_answer("5", {1}));
+    add(b, fixture("params.gsd"), slave_answer("6", {1}));
+    find_button(*b.w.network, "Btn_OK").click();
+    QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
+    QVERIFY(gui::check_before_compile(app::values()));
+
+    // Two slaves at one address, written by hand: Update Device stops before the compile.
+    network::Network n;
+    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, n)), QString());
+    n.Devices[1].ID = 5;
+    QCOMPARE(QString::fromStdString(network::Salva_XML(n, b.project)), QString());
+    b.prompter.clear();
+    QVERIFY(!gui::check_before_compile(app::values()));
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3178)));
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("network.duplicate-address")) ==
+            false);
+    QVERIFY(b.prompter.messages[0].text.contains(QStringLiteral("address 5 is already used")));
+
+    // Warnings only: the question decides.
+    n.Devices[1].ID = 126;
+    QCOMPARE(QString::fromStdString(network::Salva_XML(n, b.project)), QString());
+    b.prompter.clear();
+    b.prompter.answers = {ui::Answer::No};
+    QVERIFY(!gui::check_before_compile(app::values()));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Confirm);
+    QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3179)));
+    QVERIFY(gui::check_before_compile(app::values()));
+}
+
+void NetworkWindowTest::escape_cancel_and_close_ask_only_after_a_change() {
+    NetworkBench b;
+    save(b.project, {device(3, "A", "a.gsd"), device(4, "B", "b.gsd")});
+    const std::string before = read_text(b.project / "Net_Profi.xml");
+    auto& n = *b.w.network;
+    // Nothing changed: Escape closes at once.
+    QVERIFY(n.FormShow());
+    activate(n);
+    press_key(n, Qt::Key_Escape);
+    QVERIFY(!n.isVisible());
+    QVERIFY(b.prompter.messages.empty());
+
+    // A slave removed: Escape, the window's close and Cancel ask text 971; No keeps the window
+    // and the removal, Yes drops it.
+    QVERIFY(n.FormShow());
+    activate(n);
+    click_slave(n, 0);
+    click(find_button(n, "LbButton3"));
+    QCOMPARE(models(n), QStringList{"B"});
+    b.prompter.answers = {ui::Answer::No, ui::Answer::No};
+    press_key(n, Qt::Key_Escape);
+    n.close();
+    QVERIFY(n.isVisible());
+    QCOMPARE(models(n), QStringList{"B"});
+    QCOMPARE(b.prompter.messages.size(), std::size_t(2));
+    for (const auto& m : b.prompter.messages) {
+        QCOMPARE(m.box, ui::Box::Confirm);
+        QCOMPARE(m.text, ui::text(971));
+    }
+    b.prompter.answers = {ui::Answer::Yes};
+    click(find_button(n, "Btn_Cancel"));
+    QVERIFY(!n.isVisible());
+    QCOMPARE(n.result(), int(QDialog::Rejected));
+    QCOMPARE(read_text(b.project / "Net_Profi.xml"), before);
+
+    // The removal undone: nothing changed any more, Escape asks nothing.
+    b.prompter.clear();
+    QVERIFY(n.FormShow());
+    activate(n);
+    click_slave(n, 1);
+    click(find_button(n, "LbButton3"));
+    press_key(n, Qt::Key_Z, Qt::ControlModifier);
+    press_key(n, Qt::Key_Escape);
+    QVERIFY(!n.isVisible());
+    QVERIFY(b.prompter.messages.empty());
+}
+
+void NetworkWindowTest::undo_and_redo_by_keys_and_context_menu() {
+    NetworkBench b;
+    b.install("limits.gsd");
+    save(b.project, {device(3, "A", "limits.gsd"), device(5, "B", "limits.gsd")});
+    auto& n = *b.w.network;
+    QVERIFY(n.FormShow());
+    activate(n);
+    // Add, modify (a double click on the node), remove and the master options, one after the
+    // other.
+    add(b, fixture("max_module.gsd"), slave_answer("9", {1}));
+    b.handlers["TFProfi_Dev"] = [](QDialog& d) {
+        find_edit(d, "E_ID").setText(QStringLiteral("6"));
+        return click_ok(d, &find_button(d, "Btn_OK"));
+    };
+    click_slave(n, 0, true);
+    QCOMPARE(n.Net.Devices[0].ID, 6);
+    click_slave(n, 1);
+    click(find_button(n, "LbButton3"));
+    b.handlers["TFMasterOptions"] = [](QDialog& d) {
+        find_edit(d, "E_Fact1").setText(QStringLiteral("40"));
+        return click_ok(d, &find_button(d, "Btn_OK"));
+    };
+    click(find_button(n, "LbButton5"));
+    const QStringList after_all{"\"Limits Slave\"", "\"Three Slots\""};
+    QCOMPARE(models(n), after_all);
+    QCOMPARE(n.Net.WD_Fact1, std::string("40"));
+
+    // Ctrl+Z takes them back one by one, newest first; the tree follows.
+    press_key(n, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(n.Net.WD_Fact1, std::string("0x1E"));
+    press_key(n, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(models(n), (QStringList{"\"Limits Slave\"", "B", "\"Three Slots\""}));
+    QCOMPARE(find_tree(n, "TW").topLevelItem(0)->childCount(), 3);
+    QCOMPARE(find_tree(n, "TW").topLevelItem(0)->child(1)->text(0), "B" + ui::text(174) + "5");
+    press_key(n, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(n.Net.Devices[0].ID, 3);
+    QCOMPARE(n.Net.Devices[0].Model_N, std::string("A"));
+    // The last undo through the tree's context menu.
+    auto& tw = find_tree(n, "TW");
+    click(*tw.viewport(), QPoint(20, 5), Qt::RightButton);
+    auto& menu = child<QMenu>(n, "Popup_Network");
+    QTRY_VERIFY(menu.isVisible());
+    QAction& undo = find_action(n, "Act_Undo");
+    QCOMPARE(undo.text(), ui::text(3216) + ": " + ui::text(169).trimmed());
+    click(menu, menu.actionGeometry(&undo).center());
+    QCOMPARE(models(n), (QStringList{"A", "B"}));
+    QVERIFY(!undo.isEnabled());
+
+    // Ctrl+Y does them again, and OK saves the result.
+    for (int i = 0; i < 4; ++i)
+        press_key(n, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(models(n), after_all);
+    QCOMPARE(n.Net.WD_Fact1, std::string("40"));
+    QVERIFY(!find_action(n, "Act_Redo").isEnabled());
+    click(find_button(n, "Btn_OK"));
+    QCOMPARE(n.result(), int(QDialog::Accepted));
+    network::Network again;
+    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
+    QVERIFY(again.Devices == n.Net.Devices);
+    QCOMPARE(again.WD_Fact1, std::string("40"));
+    // Reopened: nothing to undo.
+    QVERIFY(n.FormShow());
+    QVERIFY(!find_action(n, "Act_Undo").isEnabled());
+}
+
+void NetworkWindowTest::new_slave_proposed_at_the_lowest_free_address() {
+    struct Case {
+        std::vector<int> used;
+        const char* master; // Profi_ID of pargen.xml; nullptr: no pargen.xml
+        QString proposed;
+    } const cases[] = {
+        {{}, nullptr, "1"},
+        {{1}, nullptr, "2"},
+        {{1, 2, 4}, "3", "5"},
+        {{2}, "1", "3"},
+    };
+    for (const Case& c : cases) {
+        NetworkBench b;
+        std::vector<network::Device> devices;
+        for (int id : c.used)
+            devices.push_back(device(id, "S", "limits.gsd"));
+        save(b.project, devices);
+        if (c.master) {
+            comm::PargenSettings settings;
+            settings.Profi_ID = c.master;
+            QCOMPARE(QString::fromStdString(comm::save_pargen(b.project / "pargen.xml", settings)),
+                     QString());
+        }
+        auto& n = *b.w.network;
+        QVERIFY(n.FormShow());
+        activate(n);
+        QString shown;
+        b.prompter.open_paths.push_back(ui::qpath(fixture("limits.gsd")));
+        b.handlers["TFProfi_Dev"] = [&](QDialog& d) {
+            shown = find_edit(d, "E_ID").text();
+            find_grid(d, "ASG_Ava").select_row(1);
+            find_button(d, "SpeedButton3").click();
+            return click_ok(d, &find_button(d, "Btn_OK"));
+        };
+        click(find_button(n, "LbButton1"));
+        QCOMPARE(shown, c.proposed);
+        QCOMPARE(n.Net.Devices.back().ID, c.proposed.toInt());
+    }
+}
+
+void NetworkWindowTest::enter_opens_the_selected_slave_else_presses_ok() {
+    NetworkBench b;
+    const auto g = NetworkBench::decode(b.install("limits.gsd"));
+    QVERIFY(g);
+    // A slave that agrees with its GSD copy, so that the network check lets OK save.
+    network::Device a = device(3, g->Model_Name.c_str(), "limits.gsd");
+    a.Vendor_N = g->Vendor_Name;
+    a.Index_N = g->Ident_Number;
+    save(b.project, {a});
+    fs::remove(b.project / "Profi_Opt.xml"); // written again only by OK
+    auto& n = *b.w.network;
+    QVERIFY(n.FormShow());
+    activate(n);
+    // On the tree: the selected slave opens, the window stays.
+    click_slave(n, 0);
+    press_key(n, Qt::Key_Return);
+    QCOMPARE(b.prompter.dialogs, QStringList{"TFProfi_Dev"});
+    QVERIFY(n.isVisible());
+    QVERIFY(!fs::exists(b.project / "Profi_Opt.xml"));
+    // Elsewhere: OK, which saves.
+    find_button(n, "LbButton5").setFocus();
+    press_key(n, Qt::Key_Return);
+    QVERIFY(!n.isVisible());
+    QCOMPARE(n.result(), int(QDialog::Accepted));
+    QVERIFY(fs::exists(b.project / "Profi_Opt.xml"));
 }
 
 QTEST_MAIN(NetworkWindowTest)

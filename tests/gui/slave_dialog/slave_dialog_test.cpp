@@ -1,9 +1,16 @@
 // The slave dialog: the GSD limits with their messages, insert all, the moves, hand-entered
 // modules, the read-from-device box, the OK checks in their order, the parameter pages (Apply
 // and Default with ranges and allowed values, Bit and BitArea writes in the byte grid, value
-// lists, hand-entered bytes on and off), the capability markers and opening for modify.
+// lists, hand-entered bytes on and off), the capability markers and opening for modify; by
+// keyboard and mouse: whole module names in resizable columns, the module parameter bytes in a
+// field that keeps the grids in place, the question before changes are dropped, Enter.
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "core/network/slave_edit.h"
 #include "gui/network/slave_capability_page.h"
+#include "tests/gui/gui_test_support.h"
 #include "tests/gui/network_test_support.h"
 
 using namespace cartavo;
@@ -27,6 +34,11 @@ private slots:
     void modify_rebuilds_the_stored_modules();
     void missing_gsd_copy_does_not_open();
     void a_module_name_a_project_file_cannot_store_is_refused();
+    void address_of_another_slave_is_refused_the_masters_warned();
+    void module_names_whole_in_resizable_columns();
+    void module_parameter_bytes_scroll_and_the_grids_stay();
+    void escape_and_cancel_ask_only_after_a_change();
+    void enter_acts_on_grids_and_value_edits_else_presses_ok();
 };
 
 namespace {
@@ -42,6 +54,20 @@ QStringList column(const ui::Grid* g, int col) {
 void insert(gui::TFProfi_Dev& d, int r) {
     find_grid(d, "ASG_Ava").select_row(r);
     find_button(d, "SpeedButton3").click();
+}
+
+// A double click, or a click, with the left button on data row r (1-based) of a grid.
+void double_click_row(ui::Grid& g, int r) {
+    double_click(*g.viewport(), g.visualRect(g.model()->index(r - 1, 0)).center());
+}
+void click_row(ui::Grid& g, int r, int col = 0) {
+    click(*g.viewport(), g.visualRect(g.model()->index(r - 1, col)).center());
+}
+
+// The width column col needs for its title and texts.
+int needed(const ui::Grid& g, int col) {
+    const QAbstractItemView& view = g; // the size hint is public there
+    return std::max(view.sizeHintForColumn(col), g.horizontalHeader()->sectionSizeHint(col));
 }
 
 QStringList raw_bytes(const ui::Grid* g, int count) {
@@ -619,6 +645,182 @@ void SlaveDialogTest::a_module_name_a_project_file_cannot_store_is_refused() {
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
     QCOMPARE(b.prompter.messages[0].text, ui::text(network::kTextModuleNameCharacter));
     QCOMPARE(find_grid(d, "ASG_Sel").row_count(), before);
+}
+
+void SlaveDialogTest::address_of_another_slave_is_refused_the_masters_warned() {
+    NetworkBench b;
+    const auto g = NetworkBench::decode(b.install("limits.gsd"));
+    QVERIFY(g);
+    auto& d = *b.w.dev;
+    d.open({network::new_session(*g), g, {5, 7}, 9});
+    insert(d, 1);
+    find_edit(d, "E_ID").setText(QStringLiteral("7"));
+    QCOMPARE(click_ok(d, &find_button(d, "Btn_OK")), int(QDialog::Rejected));
+    QVERIFY(b.shown() == std::vector<int>{333});
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
+
+    b.prompter.clear();
+    find_edit(d, "E_ID").setText(QStringLiteral("9"));
+    QCOMPARE(click_ok(d, &find_button(d, "Btn_OK")), int(QDialog::Accepted));
+    QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+    QCOMPARE(b.prompter.messages[0].box, ui::Box::Warning);
+    QCOMPARE(b.prompter.messages[0].text, ui::text(3177).replace("%1", "9"));
+    QVERIFY(d.result().has_value());
+    QCOMPARE(d.result()->address, 9);
+}
+
+void SlaveDialogTest::module_names_whole_in_resizable_columns() {
+    NetworkBench b;
+    QVERIFY(b.open_new("long_names.gsd"));
+    auto& d = *b.w.dev;
+    activate(d);
+    auto& ava = find_grid(d, "ASG_Ava");
+    auto& sel = find_grid(d, "ASG_Sel");
+    for (int r = 1; r <= 3; ++r)
+        double_click_row(ava, r);
+    QCOMPARE(sel.row_count(), 4);
+    QCoreApplication::sendPostedEvents();
+    // Every column as wide as its title and texts; the name column takes the rest; at the
+    // dialog's size nothing is cut and nothing scrolls sideways.
+    const auto fits = [](ui::Grid& g, int name_col) {
+        for (int c = 0; c < g.col_count(); ++c)
+            if (g.columnWidth(c) < needed(g, c))
+                return false;
+        return g.columnViewportPosition(name_col) + g.columnWidth(name_col) <=
+               g.viewport()->width();
+    };
+    QVERIFY(fits(ava, 0));
+    QVERIFY(fits(sel, 1));
+    QCOMPARE(sel.cell(1, 3), QStringLiteral("6ES7 331-7KF02-0AB0  8AI 9/12/14"));
+    // IAdd and OAdd, always empty, are as narrow as their titles.
+    for (int c : {5, 6})
+        QCOMPARE(sel.columnWidth(c), sel.horizontalHeader()->sectionSizeHint(c));
+    // A column widened by dragging its right edge in the title row; the name column gives the
+    // width back as far as its texts allow.
+    QHeaderView* h = sel.horizontalHeader();
+    const int input = sel.columnWidth(2);
+    const int name = sel.columnWidth(1);
+    const QPoint edge(h->sectionViewportPosition(2) + h->sectionSize(2) - 1, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(h->viewport(), edge + QPoint(15, 0));
+    QTest::mouseMove(h->viewport(), edge + QPoint(30, 0));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
+    QCOMPARE(sel.columnWidth(2), input + 30);
+    QCOMPARE(sel.columnWidth(1), std::max(name - 30, needed(sel, 1)));
+}
+
+void SlaveDialogTest::module_parameter_bytes_scroll_and_the_grids_stay() {
+    NetworkBench b;
+    QVERIFY(b.open_new("long_names.gsd"));
+    auto& d = *b.w.dev;
+    activate(d);
+    auto& ava = find_grid(d, "ASG_Ava");
+    auto& sel = find_grid(d, "ASG_Sel");
+    QCoreApplication::sendPostedEvents();
+    const QRect ava_at(ava.mapTo(&d, QPoint(0, 0)), ava.size());
+    const QRect sel_at(sel.mapTo(&d, QPoint(0, 0)), sel.size());
+    // 60 modules of 3 parameter bytes each, inserted by double clicks.
+    for (int i = 0; i < 30; ++i) {
+        double_click_row(ava, 1);
+        double_click_row(ava, 2);
+    }
+    QVERIFY(b.prompter.messages.empty());
+    QCOMPARE(sel.row_count(), 61);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(QRect(ava.mapTo(&d, QPoint(0, 0)), ava.size()), ava_at);
+    QCOMPARE(QRect(sel.mapTo(&d, QPoint(0, 0)), sel.size()), sel_at);
+    // The whole list is there, in a field that scrolls.
+    const QString text = find_label(d, "L_Prm_Data1").text();
+    QVERIFY(text.startsWith(ui::text(217) + "0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x11"));
+    QVERIFY(text.endsWith("0x44, 0x55, 0x66"));
+    QCOMPARE(text.count(QStringLiteral("0x")), 180);
+    QVERIFY(child<QScrollArea>(d, "SB_Prm_Data1").verticalScrollBar()->maximum() > 0);
+}
+
+void SlaveDialogTest::escape_and_cancel_ask_only_after_a_change() {
+    NetworkBench b;
+    QVERIFY(b.open_new("long_names.gsd"));
+    auto& d = *b.w.dev;
+    activate(d);
+    // Nothing changed: Escape closes at once.
+    press_key(d, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QVERIFY(b.prompter.messages.empty());
+
+    // A module inserted and removed again is no change.
+    QVERIFY(b.open_new("long_names.gsd"));
+    activate(d);
+    double_click_row(find_grid(d, "ASG_Ava"), 1);
+    click_row(find_grid(d, "ASG_Sel"), 1);
+    click(find_button(d, "SpeedButton4"));
+    QCOMPARE(find_grid(d, "ASG_Sel").cell(1, 1), QString());
+    press_key(d, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QVERIFY(b.prompter.messages.empty());
+
+    // A typed address, and the time-out typed on the options page, are changes: text 971,
+    // No keeps the dialog open, Yes closes it.
+    for (const char* field : {"E_ID", "E_TO_Modbus"}) {
+        b.prompter.clear();
+        QVERIFY(b.open_new("long_names.gsd"));
+        activate(d);
+        if (QString::fromLatin1(field) == QStringLiteral("E_TO_Modbus")) {
+            auto& tabs = find_tabs(d, "AdvPageControl1");
+            click(*tabs.tabBar(), tabs.tabBar()->tabRect(4).center());
+        }
+        QLineEdit& e = find_edit(d, QString::fromLatin1(field));
+        click(e);
+        QTest::keyClick(&e, Qt::Key_End);
+        QTest::keyClicks(&e, QStringLiteral("7"));
+        b.prompter.answers = {ui::Answer::No};
+        press_key(d, Qt::Key_Escape);
+        QVERIFY2(d.isVisible(), field);
+        QCOMPARE(b.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(b.prompter.messages[0].box, ui::Box::Confirm);
+        QCOMPARE(b.prompter.messages[0].text, ui::text(971));
+        b.prompter.answers = {ui::Answer::Yes};
+        click(find_button(d, "Btn_Cancel"));
+        QVERIFY2(!d.isVisible(), field);
+        QCOMPARE(b.prompter.messages.size(), std::size_t(2));
+        QVERIFY(!d.result().has_value());
+    }
+}
+
+void SlaveDialogTest::enter_acts_on_grids_and_value_edits_else_presses_ok() {
+    NetworkBench b;
+    QVERIFY(b.open_new("params.gsd"));
+    auto& d = *b.w.dev;
+    activate(d);
+    // On the catalogue Enter inserts the module of the row, and the dialog stays.
+    click_row(find_grid(d, "ASG_Ava"), 1);
+    press_key(d, Qt::Key_Return);
+    QCOMPARE(find_grid(d, "ASG_Sel").cell(1, 1), QStringLiteral("Mod P"));
+    QVERIFY(d.isVisible());
+    // On a parameter row Enter goes to the new value; there Enter applies it.
+    auto& tabs = find_tabs(d, "AdvPageControl1");
+    click(*tabs.tabBar(), tabs.tabBar()->tabRect(1).center());
+    click_row(find_grid(d, "ACG_User_Prm"), 4); // "Switch", Unsigned8 0-255 at byte 2
+    press_key(d, Qt::Key_Return);
+    QVERIFY(find_edit(d, "E_New_User_Prm_Val").hasFocus());
+    type_keys(d, QStringLiteral("200"));
+    press_key(d, Qt::Key_Return);
+    QCOMPARE(int(d.session().Arr_Ext_Prm_Data_Modify[2]), 200);
+    QVERIFY(d.isVisible());
+    // On a named value Enter takes it into the new value.
+    click_row(find_grid(d, "ACG_User_Prm"), 3); // "Step": One, Two, Four, Eight
+    click_row(find_grid(d, "ACG_User_Prm_Values"), 4, 1);
+    find_edit(d, "E_New_User_Prm_Val").clear();
+    find_grid(d, "ACG_User_Prm_Values").setFocus();
+    press_key(d, Qt::Key_Return);
+    QCOMPARE(find_edit(d, "E_New_User_Prm_Val").text(), QStringLiteral("8"));
+    QVERIFY(d.isVisible());
+    // Elsewhere Enter presses OK.
+    click(*tabs.tabBar(), tabs.tabBar()->tabRect(0).center());
+    click(find_edit(d, "E_ID"));
+    press_key(d, Qt::Key_Return);
+    QVERIFY(!d.isVisible());
+    QVERIFY(d.result().has_value());
+    QCOMPARE(int(d.result()->Arr_Ext_Prm_Data_Modify[2]), 200);
 }
 
 QTEST_MAIN(SlaveDialogTest)
