@@ -1,6 +1,14 @@
 // The whole compile of the largest network the model allows: 126 slaves, each with its GSD's
 // maximum of modules and parameter bytes, from reading pargen.xml, Net_Profi.xml, Profi_Opt.xml
-// and the GSD copies to the three bank files on disk.
+// and the GSD copies to the three bank files on disk. Once on generated GSD files, once on the
+// real samples (../shared/gsd-samples): 126 slaves, each filled as the slave dialog's "All" fills
+// it, taking the samples in turn from the one with the most modules; beside it the read and decode
+// of the GSD files that network uses, which the compile cannot go below.
+//
+// CARTAVO_BENCH_KEEP_PROJECT=DIR makes the network of the real samples in DIR and keeps it there
+// (to measure a whole `cartavo-cli compile DIR`, for example its peak memory).
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -9,8 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/base/files.h"
+#include "core/gsd/gsd_walker.h"
 #include "core/image/bank_files.h"
 #include "core/network/network_model.h"
+#include "core/network/slave_modules.h"
+#include "core/network/slave_session.h"
 
 #include "bench/bench_project.h"
 
@@ -20,6 +32,116 @@ namespace fs = std::filesystem;
 using namespace cartavo;
 
 using bench::make_project;
+
+const char* const kPargen =
+    "<Par_Gen><Profi_ID>1</Profi_ID><Profi_Baud>7</Profi_Baud><Profi_Sync>1</Profi_Sync>"
+    "<Eth_IP1>192</Eth_IP1><Eth_IP2>168</Eth_IP2><Eth_IP3>0</Eth_IP3><Eth_IP4>5</Eth_IP4>"
+    "<Eth_SM1>255</Eth_SM1><Eth_SM2>255</Eth_SM2><Eth_SM3>255</Eth_SM3><Eth_SM4>0</Eth_SM4>"
+    "<Eth_EN_GAT>0</Eth_EN_GAT><Eth_GAT1>0</Eth_GAT1><Eth_GAT2>0</Eth_GAT2>"
+    "<Eth_GAT3>0</Eth_GAT3><Eth_GAT4>0</Eth_GAT4><Eth_PORT>34964</Eth_PORT></Par_Gen>";
+
+fs::path fresh_dir(const char* what) {
+    std::random_device rd;
+    return fs::temp_directory_path() /
+           ("cartavo-bench-" + std::string(what) + "-" + std::to_string(rd()));
+}
+
+struct SampleProject {
+    std::vector<fs::path> gsd_files; // the distinct GSD copies the slaves use
+    std::size_t modules = 0;         // modules chosen over all slaves
+};
+
+// The network of the real samples in dir; no GSD files when the samples are absent.
+SampleProject make_sample_project(const fs::path& dir) {
+    SampleProject out;
+    const auto samples = gsd::find_gsd_files(fs::path(CARTAVO_SHARED_DIR) / "gsd-samples").files;
+    if (samples.empty())
+        return out;
+    struct Decoded {
+        fs::path path;
+        std::unique_ptr<gsd::TGSD_File> gsd;
+    };
+    std::vector<Decoded> list;
+    for (const auto& p : samples) {
+        auto g = std::make_unique<gsd::TGSD_File>();
+        g->NameFile_GSD = p.string();
+        if (g->Decode_File())
+            list.push_back({p, std::move(g)});
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Decoded& a, const Decoded& b) {
+        return a.gsd->Modules_List.size() > b.gsd->Modules_List.size();
+    });
+    fs::create_directories(dir / "GSD_File");
+    bench::write(dir / "pargen.xml", kPargen);
+    network::Network net;
+    for (int a = 2; a <= 127; ++a) {
+        const Decoded& d = list[static_cast<std::size_t>(a - 2) % list.size()];
+        const fs::path copy = dir / "GSD_File" / d.path.filename();
+        if (std::find(out.gsd_files.begin(), out.gsd_files.end(), copy) == out.gsd_files.end()) {
+            fs::copy_file(d.path, copy, fs::copy_options::overwrite_existing);
+            out.gsd_files.push_back(copy);
+        }
+        network::SlaveSession s = network::new_session(*d.gsd);
+        s.address = a;
+        network::insert_all_modules(s, *d.gsd);
+        network::Device dev;
+        dev.Nome_GDS = d.path.filename().string();
+        network::fill_device(dev, s, *d.gsd);
+        out.modules += s.Selected_Modules.size();
+        net.Devices.push_back(std::move(dev));
+    }
+    if (auto e = network::Salva_XML(net, dir); !e.empty())
+        throw std::runtime_error(e);
+    return out;
+}
+
+// The compile from the project files to the three bank files, processor time.
+void compile_samples(benchmark::State& state) {
+    const char* keep = std::getenv("CARTAVO_BENCH_KEEP_PROJECT");
+    const fs::path dir = keep ? fs::path(keep) : fresh_dir("samples");
+    const SampleProject project = make_sample_project(dir);
+    if (project.gsd_files.empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    image::CompileSummary last;
+    for (auto _ : state) {
+        std::string error;
+        auto summary = image::compile_project(dir, &error);
+        if (!summary) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        last = std::move(*summary);
+    }
+    state.counters["modules"] = static_cast<double>(project.modules);
+    state.counters["slaves"] = static_cast<double>(last.slaves.size());
+    state.counters["gsd_files"] = static_cast<double>(last.gsd_files_decoded);
+    state.counters["bank_bin_bytes"] = static_cast<double>(fs::file_size(dir / "bin" / "bank.bin"));
+    state.counters["net_profi_bytes"] = static_cast<double>(fs::file_size(dir / "Net_Profi.xml"));
+    if (!keep)
+        fs::remove_all(dir);
+}
+
+// Reading and decoding the distinct GSD files of that network, as the compile does once each.
+void decode_sample_gsd_files(benchmark::State& state) {
+    const fs::path dir = fresh_dir("samples-gsd");
+    const auto files = make_sample_project(dir).gsd_files;
+    if (files.empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    for (auto _ : state) {
+        for (const auto& f : files) {
+            auto bytes = read_file(f, nullptr, gsd::kMaxGsdFileSize);
+            gsd::TGSD_File g;
+            g.Decode_Content(*bytes);
+            benchmark::DoNotOptimize(g.Modules_List.data());
+        }
+    }
+    state.counters["gsd_files"] = static_cast<double>(files.size());
+    fs::remove_all(dir);
+}
 
 void run_compile(benchmark::State& state) {
     const fs::path dir = make_project(static_cast<int>(state.range(0)));
@@ -87,6 +209,16 @@ BENCHMARK(run_compile)
     ->Arg(126)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// The network of the twelve real samples (processor time is the measure).
+BENCHMARK(compile_samples)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(decode_sample_gsd_files)
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 

@@ -1,9 +1,13 @@
-// Decoding speed of the GSD reader over the real sample files (../shared/gsd-samples):
-// MB/s of GSD text and files/s, for all samples in turn and for one typical file of about 30 KB;
-// the same for the check of GSD files (core/check), which runs beside the decode.
-// The files are read into memory once; the timed part is the decode alone (all passes and the
-// default steps).
+// Decoding speed of the GSD reader: MB/s of GSD text and files/s over the real sample files
+// (../shared/gsd-samples), over every GSD file below the folder named by the environment variable
+// CARTAVO_BENCH_GSD_DIR (anyone can measure on their own collection), over one typical file of
+// about 30 KB and over large generated files; the same for the check of GSD files (core/check),
+// which runs beside the decode. The files are read into memory once; the timed part is the decode
+// alone (all passes and the default steps). Beside each set, the newline count of the same bytes
+// (what `wc -l` does) gives the pace of merely reading them in the same run.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "core/base/files.h"
 #include "core/check/gsd_check.h"
 #include "core/gsd/gsd_file.h"
+#include "core/gsd/gsd_walker.h"
 
 namespace {
 
@@ -23,34 +28,40 @@ struct Sample {
     std::string bytes;
 };
 
-const std::vector<Sample>& samples() {
-    static const std::vector<Sample> list = [] {
-        std::vector<Sample> out;
-        fs::path dir = fs::path(CARTAVO_SHARED_DIR) / "gsd-samples";
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir, ec)) {
-            auto ext = e.path().extension().string();
-            for (auto& c : ext)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (ext.size() != 4 || ext.substr(0, 3) != ".gs")
-                continue; // .gsd, .gse, .gsg ... ; not SOURCES.tsv
-            if (auto data = cartavo::read_file(e.path()))
-                out.push_back({e.path().filename().string(), std::move(*data)});
-        }
+std::vector<Sample> load_folder(const fs::path& dir) {
+    std::vector<Sample> out;
+    std::error_code ec;
+    if (dir.empty() || !fs::is_directory(dir, ec))
         return out;
+    for (const auto& f : cartavo::gsd::find_gsd_files(dir).files)
+        if (auto data = cartavo::read_file(f, nullptr, cartavo::gsd::kMaxGsdFileSize))
+            out.push_back({f.filename().string(), std::move(*data)});
+    return out;
+}
+
+const std::vector<Sample>& samples() {
+    static const std::vector<Sample> list =
+        load_folder(fs::path(CARTAVO_SHARED_DIR) / "gsd-samples");
+    return list;
+}
+
+const std::vector<Sample>& folder_files() {
+    static const std::vector<Sample> list = [] {
+        const char* dir = std::getenv("CARTAVO_BENCH_GSD_DIR");
+        return load_folder(dir ? fs::path(dir) : fs::path());
     }();
     return list;
 }
 
-void BM_DecodeAllSamples(benchmark::State& state) {
-    const auto& list = samples();
-    if (list.empty()) {
-        state.SkipWithError("../shared/gsd-samples is not present");
-        return;
-    }
+std::int64_t total_bytes(const std::vector<Sample>& list) {
     std::int64_t bytes = 0;
     for (const auto& s : list)
         bytes += static_cast<std::int64_t>(s.bytes.size());
+    return bytes;
+}
+
+void decode_all(benchmark::State& state, const std::vector<Sample>& list) {
+    const std::int64_t bytes = total_bytes(list);
     for (auto _ : state) {
         for (const auto& s : list) {
             cartavo::gsd::TGSD_File g;
@@ -62,7 +73,62 @@ void BM_DecodeAllSamples(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
     state.SetLabel(std::to_string(list.size()) + " files, " + std::to_string(bytes) + " bytes");
 }
+
+// The newlines of every file counted with memchr, as `wc -l` counts them.
+void count_lines_all(benchmark::State& state, const std::vector<Sample>& list) {
+    const std::int64_t bytes = total_bytes(list);
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        for (const auto& s : list) {
+            const char* p = s.bytes.data();
+            const char* end = p + s.bytes.size();
+            while ((p = static_cast<const char*>(
+                        std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
+                ++lines;
+                ++p;
+            }
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetLabel(std::to_string(list.size()) + " files, " + std::to_string(bytes) + " bytes");
+}
+
+void BM_DecodeAllSamples(benchmark::State& state) {
+    if (samples().empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    decode_all(state, samples());
+}
 BENCHMARK(BM_DecodeAllSamples)->Unit(benchmark::kMillisecond);
+
+void BM_CountLinesAllSamples(benchmark::State& state) {
+    if (samples().empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    count_lines_all(state, samples());
+}
+BENCHMARK(BM_CountLinesAllSamples)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeFolder(benchmark::State& state) {
+    if (folder_files().empty()) {
+        state.SkipWithError("set CARTAVO_BENCH_GSD_DIR to a folder of GSD files");
+        return;
+    }
+    decode_all(state, folder_files());
+}
+BENCHMARK(BM_DecodeFolder)->Unit(benchmark::kMillisecond);
+
+void BM_CountLinesFolder(benchmark::State& state) {
+    if (folder_files().empty()) {
+        state.SkipWithError("set CARTAVO_BENCH_GSD_DIR to a folder of GSD files");
+        return;
+    }
+    count_lines_all(state, folder_files());
+}
+BENCHMARK(BM_CountLinesFolder)->Unit(benchmark::kMicrosecond);
 
 // The sample nearest to 30 KB.
 void BM_DecodeTypicalFile(benchmark::State& state) {
@@ -151,6 +217,63 @@ void BM_DecodeHostileFile(benchmark::State& state) {
     state.SetLabel(std::to_string(text.size()) + " bytes");
 }
 BENCHMARK(BM_DecodeHostileFile)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Files of the largest size read (16 MiB) that are hard on a reader: one key whose value fills
+// the file on one line (0), the same key continued over 16 MiB of short lines (1), nothing but
+// empty lines (2), lines of one character (3), a module whose configuration list fills the file
+// (4) and lines that are nothing but a comment (5). Each should decode at a pace near the real
+// files'.
+std::string large_file(int kind) {
+    const std::size_t size = cartavo::gsd::kMaxGsdFileSize;
+    std::string t;
+    t.reserve(size + 64);
+    switch (kind) {
+    case 0:
+        t = "User_Prm_Data = 1";
+        while (t.size() + 4 < size)
+            t += ",0x2";
+        break;
+    case 1:
+        t = "User_Prm_Data = 1";
+        while (t.size() + 8 < size)
+            t += ",\\\n 0x2";
+        break;
+    case 2:
+        t.assign(size, '\n');
+        break;
+    case 3:
+        while (t.size() + 2 <= size)
+            t += "a\n";
+        break;
+    case 4:
+        t = "Module = \"M\" 0x10";
+        while (t.size() + 6 < size)
+            t += ",0x20";
+        t += "\nEndModule\n";
+        break;
+    default:
+        while (t.size() + 12 <= size)
+            t += "; comment\r\n";
+        break;
+    }
+    return t;
+}
+
+void BM_DecodeLargeFile(benchmark::State& state) {
+    static const char* const kNames[] = {"one key, one line", "one key, continued",
+                                         "empty lines",       "one-character lines",
+                                         "one long module",   "comment lines"};
+    const std::string text = large_file(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        cartavo::gsd::TGSD_File g;
+        g.Decode_Content(text);
+        benchmark::DoNotOptimize(g.Modules_List.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(std::string(kNames[state.range(0)]) + ", " + std::to_string(text.size()) +
+                   " bytes");
+}
+BENCHMARK(BM_DecodeLargeFile)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_CheckAllSamples(benchmark::State& state) {
     const auto& list = samples();

@@ -1,6 +1,8 @@
 #include "core/gsd/gsd_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -15,15 +17,114 @@ namespace {
 using sv = std::string_view;
 constexpr auto npos = sv::npos;
 
-// Case-insensitive "line begins with key"; keys are written in upper case.
-bool starts_with_key(sv line, sv upper_key) {
-    if (line.size() < upper_key.size())
+// The first byte of [p, end) equal to a or b, or end. Lines are short, so a call of memchr per
+// line costs more than the search: eight bytes are tested at a time in a machine word instead
+// (a byte equal to a or b becomes a zero byte after the exclusive or, and the lowest byte whose
+// subtraction borrows is the first zero byte).
+inline const char* find_either(const char* p, const char* end, char a, char b) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+        const std::uint64_t pa = kOnes * static_cast<unsigned char>(a);
+        const std::uint64_t pb = kOnes * static_cast<unsigned char>(b);
+        while (end - p >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, sizeof w);
+            const std::uint64_t xa = w ^ pa, xb = w ^ pb;
+            const std::uint64_t hit = ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
+            if (hit != 0)
+                return p + (std::countr_zero(hit) >> 3);
+            p += 8;
+        }
+    }
+    while (p != end && *p != a && *p != b)
+        ++p;
+    return p;
+}
+
+// 0x80 in every byte of w equal to the byte of `pattern` (all eight bytes alike), 0 elsewhere;
+// exact, as no carry crosses a byte: ((x & 0x7F..) + 0x7F..) | x has the high bit of every
+// byte of x that is not zero.
+inline std::uint64_t equal_bytes(std::uint64_t w, std::uint64_t pattern) {
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t x = w ^ pattern;
+    return ~(((x & kLows) + kLows) | x | kLows);
+}
+
+constexpr std::uint64_t kAllLf = 0x0A0A0A0A0A0A0A0Aull;
+constexpr std::uint64_t kAllCr = 0x0D0D0D0D0D0D0D0Dull;
+
+// The number of CR and LF bytes: at least the number of lines less one.
+std::size_t count_line_ends(sv text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, text.data() + i, sizeof w);
+            const std::uint64_t ends = equal_bytes(w, kAllLf) | equal_bytes(w, kAllCr);
+            count += static_cast<std::size_t>(((ends >> 7) * 0x0101010101010101ull) >> 56);
+        }
+    }
+    for (; i < text.size(); ++i)
+        count += text[i] == '\n' || text[i] == '\r';
+    return count;
+}
+
+// Position of the first c in text, or npos.
+inline std::size_t find_char(sv text, char c) {
+    const char* end = text.data() + text.size();
+    const char* p = find_either(text.data(), end, c, c);
+    return p == end ? npos : static_cast<std::size_t>(p - text.data());
+}
+
+// A key as lines are matched against it: the line begins with the key, letters in either case.
+// Keys are written in upper case and have at most 24 characters. Besides its text, a key keeps
+// its bytes with letters in lower case, the bit that folds a letter's case (0x20) for each letter
+// and 0xFF for each byte of the key, eight bytes to a word in the order a little-endian load puts
+// them, so that a line is compared eight bytes at a time: (bytes | fold) ^ folded, masked by care.
+struct Key {
+    static constexpr std::size_t kWords = 3;
+    char text[8 * kWords]{};
+    std::size_t size = 0;
+    std::uint64_t folded[kWords]{};
+    std::uint64_t fold[kWords]{};
+    std::uint64_t care[kWords]{};
+
+    consteval Key(const char* key) {
+        for (; key[size] != 0; ++size) {
+            const char k = key[size];
+            const bool letter = k >= 'A' && k <= 'Z';
+            const auto byte =
+                static_cast<std::uint64_t>(static_cast<unsigned char>(k)) | (letter ? 0x20u : 0u);
+            const auto shift = 8 * (size % 8);
+            text[size] = k;
+            folded[size / 8] |= byte << shift;
+            fold[size / 8] |= std::uint64_t{letter ? 0x20u : 0u} << shift;
+            care[size / 8] |= std::uint64_t{0xFF} << shift;
+        }
+    }
+};
+
+// Case-insensitive "line begins with key".
+inline bool starts_with_key(sv line, const Key& key) {
+    if (line.size() < key.size)
         return false;
-    for (std::size_t i = 0; i < upper_key.size(); ++i) {
+    const std::size_t words = (key.size + 7) / 8;
+    if (std::endian::native == std::endian::little && line.size() >= 8 * words) {
+        for (std::size_t w = 0; w < words; ++w) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, line.data() + 8 * w, sizeof v);
+            if ((((v | key.fold[w]) ^ key.folded[w]) & key.care[w]) != 0)
+                return false;
+        }
+        return true;
+    }
+    for (std::size_t i = 0; i < key.size; ++i) {
         char c = line[i];
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper_key[i])
+        if (c != key.text[i])
             return false;
     }
     return true;
@@ -153,20 +254,88 @@ void masked_default_write(PrmArray& a, const TExt_User_Prm_Data_Ref& ref,
     }
 }
 
+bool high_byte(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The first byte of [p, end) above 0x7F, or end; eight bytes at a time.
+const char* find_high(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, sizeof w);
+            if (const std::uint64_t high = w & 0x8080808080808080ull; high != 0)
+                return p + (std::countr_zero(high) >> 3);
+            p += 8;
+        }
+    }
+    while (p != end && !high_byte(*p))
+        ++p;
+    return p;
+}
+
+// `text` with each run of bytes above 0x7F replaced by convert(run); the ASCII between the runs
+// is copied as it is. Both encodings read here decode such a run on its own exactly as within
+// the whole text: every byte of a UTF-8 sequence is above 0x7F, and Windows-1252 maps bytes one
+// by one.
+template <class Convert> std::string convert_high_runs(sv text, Convert convert) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (from != end) {
+        const char* run = find_high(from, end);
+        out.append(from, run);
+        const char* ascii = std::find_if_not(run, end, high_byte);
+        if (run != ascii)
+            out += convert(sv(run, static_cast<std::size_t>(ascii - run)));
+        from = ascii;
+    }
+    return out;
+}
+
+// The file's bytes as UTF-8. Plain ASCII (the usual case) is its own UTF-8; a byte-order mark
+// selects UTF-8 or UTF-16; anything else is Windows-1252. Only the runs of bytes above 0x7F of a
+// UTF-8 or Windows-1252 file go through the decoder.
+std::string gsd_text_to_utf8(std::string bytes) {
+    if (find_high(bytes.data(), bytes.data() + bytes.size()) == bytes.data() + bytes.size())
+        return bytes;
+    static constexpr sv kUtf8Bom = "\xEF\xBB\xBF";
+    const sv all(bytes);
+    if (all.starts_with(kUtf8Bom))
+        return convert_high_runs(all.substr(kUtf8Bom.size()), [](sv run) {
+            return decode_text_file(std::string(kUtf8Bom) + std::string(run)).utf8;
+        });
+    if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF"))
+        return decode_text_file(all).utf8;
+    return convert_high_runs(all, [](sv run) { return windows1252_to_utf8(run); });
+}
+
+// Decode_Bytes scratch of one pass, with how far its calls wrote (each writes a prefix).
+struct Scratch {
+    ConfigArray bytes{};
+    int written = 0;
+    int decode(sv text) {
+        int count = TGSD_File::Decode_Bytes(text, bytes);
+        written = std::max(written, count);
+        return count;
+    }
+};
+
 // "Ext_User_Prm_Data_Const(n) = b0, b1, ..." into a parameter array. Returns n + count (the
 // end of the written range as the file states it, before clipping).
-std::int64_t store_const_bytes(sv line, PrmArray& array, ConfigArray& scratch) {
+std::int64_t store_const_bytes(sv line, PrmArray& array, Scratch& scratch) {
     std::size_t after = 0;
     sv offset_text = paren_text(line, &after);
     std::int64_t n = int_or_zero(offset_text);
     std::size_t from = after != npos ? after : 0;
     auto eq = line.find('=', from);
     sv value = eq == npos ? sv{} : cut_comment(trim(line.substr(eq + 1)));
-    int count = TGSD_File::Decode_Bytes(value, scratch);
+    int count = scratch.decode(value);
     for (int i = 0; i < count; ++i) {
         std::int64_t off = n + i;
         if (off >= 0 && off < kPrmArraySize)
-            array[static_cast<std::size_t>(off)] = scratch[static_cast<std::size_t>(i)];
+            array[static_cast<std::size_t>(off)] = scratch.bytes[static_cast<std::size_t>(i)];
     }
     return n + count;
 }
@@ -181,87 +350,405 @@ TExt_User_Prm_Data_Ref parse_reference(sv line) {
     return ref;
 }
 
-// How one pass cleans its lines.
-enum class Cleanup {
-    CommentAfterFirst, // pass 1: cut at a ";" after the first character
-    GetString,         // pass 2: Get_String_GSD
-    RemoveTabs,        // pass 3: trim, remove tabs, trim (continuations: trim only)
-    TrimOnly,          // pass 4
-};
+// The four passes read the file's lines each in their own way: how a pass cleans a line decides
+// where its logical lines (a line ending in "\" continues on the next) begin and end.
+//   pass 1, device keys:  cut at a ";" after the first character, trimmed;
+//   pass 2, modules:      cut at the first ";", trimmed (Get_String_GSD);
+//   pass 3, PrmText:      tabs removed from the first line of a logical line, trimmed;
+//   pass 4, definitions:  trimmed only.
+// The passes share no state, so one walk over the lines feeds all four, each with its own
+// logical lines, and each pass sees exactly the lines it would see walking the file alone.
+class Decoder {
+    // First letters of the keys inside an ExtUserPrmData block.
+    static constexpr sv kDefinitionInitials = "BSUPCVE";
 
-// Walks the file's lines and hands out logical lines (continuations joined). Views point into
-// the file's lines or into one of the reader's own buffers; they stay valid until next().
-class LineReader {
 public:
-    LineReader(const TextLines& lines, Cleanup mode) : lines_(lines), mode_(mode) {}
+    explicit Decoder(TGSD_File& g) : g_(g) {}
 
-    bool next(sv& out) {
-        if (index_ >= lines_.size())
-            return false;
-        sv line = first_clean(lines_.trimmed(index_++));
-        if (line.empty() || line.back() != '\\') {
-            out = line;
-            return true;
+    void run() {
+        const TextLines& lines = g_.File_GSD;
+        const std::size_t n = lines.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const sv raw = lines[i];
+            if (raw.empty() && joining_ == 0)
+                continue; // an empty line is no key for any pass and ends no join
+            const sv t = trim(raw);
+            if (t.empty() && joining_ == 0)
+                continue;
+            const auto semi = find_char(t, ';');
+            if (semi == npos && joining_ == 0 && t.back() != '\\') {
+                // The usual line: no comment, no continuation; every pass reads it as it is.
+                const char c0 = initial(t);
+                device_line(t);
+                if (c0 == 'M' || c0 == 'E')
+                    module_line(t);
+                if (c0 == 'P' || c0 == 'T' || c0 == 'E')
+                    prm_text_line(t, false);
+                if (c0 == 'E' || (in_definition_ && kDefinitionInitials.find(c0) != npos))
+                    definition_line(t);
+                continue;
+            }
+            // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
+            const sv cut1 = semi != npos && semi > 0 ? trim(t.substr(0, semi)) : t;
+            const sv cut2 = semi != npos ? trim(t.substr(0, semi)) : t;
+            feed(0, cut1, cut1);
+            feed(1, cut2, cut2);
+            feed(2, t, t);
+            feed(3, t, t);
         }
-        joined_.assign(line.data(), line.size() - 1);
-        while (index_ < lines_.size()) {
-            joined_.append(continuation_clean(lines_.trimmed(index_++)));
-            if (joined_.empty() || joined_.back() != '\\')
-                break;
-            joined_.pop_back();
-        }
-        out = joined_;
-        return true;
+        // A file ending inside a continued line: the pass reads what was joined.
+        for (int k = 0; k < 4; ++k)
+            if (join_[static_cast<std::size_t>(k)].active)
+                emit(k, join_[static_cast<std::size_t>(k)].text, true);
+        finish_scratch();
     }
 
 private:
-    // `t` is already trimmed.
-    sv first_clean(sv t) {
-        switch (mode_) {
-        case Cleanup::CommentAfterFirst: {
-            auto p = t.find(';');
-            if (p != npos && p > 0)
-                t = trim(t.substr(0, p));
-            return t;
+    struct Join {
+        bool active = false;
+        std::string text;
+    };
+
+    // One physical line for pass k: `first` is the line cleaned as the start of a logical line,
+    // `more` as a continuation.
+    void feed(int k, sv first, sv more) {
+        Join& j = join_[static_cast<std::size_t>(k)];
+        if (j.active) {
+            j.text.append(more);
+            if (!j.text.empty() && j.text.back() == '\\') {
+                j.text.pop_back();
+                return;
+            }
+            j.active = false;
+            --joining_;
+            emit(k, j.text, true);
+            return;
         }
-        case Cleanup::GetString:
-            return TGSD_File::Get_String_GSD(t);
-        case Cleanup::RemoveTabs:
-            if (t.find('\t') == npos)
-                return t;
-            untabbed_.clear();
-            for (char c : t)
-                if (c != '\t')
-                    untabbed_.push_back(c);
-            return trim(untabbed_);
-        case Cleanup::TrimOnly:
-            return t;
+        if (first.empty() || first.back() != '\\') {
+            emit(k, first, false);
+            return;
         }
-        return t;
+        // Pass 3 starts its logical line from the line without tabs.
+        sv start = k == 2 ? untab(first) : first;
+        j.text.assign(start.data(), start.size() - 1);
+        j.active = true;
+        ++joining_;
     }
 
-    sv continuation_clean(sv t) {
-        switch (mode_) {
-        case Cleanup::CommentAfterFirst: {
-            auto p = t.find(';');
-            if (p != npos && p > 0)
-                t = trim(t.substr(0, p));
-            return t;
+    // A logical line for pass k; `joined` when it was made of several lines.
+    void emit(int k, sv line, bool joined) {
+        switch (k) {
+        case 0:
+            device_line(line);
+            break;
+        case 1:
+            module_line(line);
+            break;
+        case 2:
+            prm_text_line(line, joined);
+            break;
+        default:
+            definition_line(line);
+            break;
         }
-        case Cleanup::GetString:
-            return TGSD_File::Get_String_GSD(t);
-        case Cleanup::RemoveTabs:
-        case Cleanup::TrimOnly:
-            return t;
-        }
-        return t;
     }
 
-    const TextLines& lines_;
-    Cleanup mode_;
-    std::size_t index_ = 0;
-    std::string joined_;
+    // Pass 3's first lines: tabs removed, trimmed (the view stays valid until the next call).
+    sv untab(sv t) {
+        if (t.find('\t') == npos)
+            return t;
+        untabbed_.clear();
+        for (char c : t)
+            if (c != '\t')
+                untabbed_.push_back(c);
+        return trim(untabbed_);
+    }
+
+    // The scratch as the four passes one after the other would have left it.
+    void finish_scratch() {
+        auto& out = g_.app_Decode_Bytes;
+        out.fill(0);
+        for (const Scratch* s : {&scratch1_, &scratch2_, &scratch4_})
+            std::copy_n(s->bytes.begin(), s->written, out.begin());
+    }
+
+    // --- pass 1: device keys -----------------------------------------------------------------
+    void device_line(sv line) {
+        struct Flag {
+            Key key;
+            bool TGSD_File::*field;
+        };
+        static constexpr Flag kDigitFlags[] = {
+            {"9.6_SUPP", &TGSD_File::supp__9600},   {"19.2_SUPP", &TGSD_File::supp_19200},
+            {"31.25_SUPP", &TGSD_File::supp_31K25}, {"45.45_SUPP", &TGSD_File::supp_45K45},
+            {"93.75_SUPP", &TGSD_File::supp_93K75}, {"187.5_SUPP", &TGSD_File::supp_187K5},
+            {"500_SUPP", &TGSD_File::supp__500K},   {"1.5M_SUPP", &TGSD_File::supp___1M5},
+            {"3M_SUPP", &TGSD_File::supp____3M},    {"6M_SUPP", &TGSD_File::supp____6M},
+            {"12M_SUPP", &TGSD_File::supp___12M},
+        };
+        auto flag = [&](const Key& key, bool TGSD_File::*field) {
+            if (!starts_with_key(line, key))
+                return false;
+            auto v = parse_int(value_of(line));
+            g_.*field = v && *v == 1;
+            return true;
+        };
+        // Keys by their first letter, each letter's keys in the order they are tried.
+        switch (initial(line)) {
+        case 'V':
+            if (starts_with_key(line, "VENDOR_NAME"))
+                g_.Vendor_Name = value_of(line);
+            return;
+        case 'I':
+            if (starts_with_key(line, "IDENT_NUMBER"))
+                g_.Ident_Number = static_cast<std::uint16_t>(int_or_zero(value_of(line)));
+            return;
+        case 'M':
+            if (starts_with_key(line, "MODEL_NAME"))
+                g_.Model_Name = value_of(line);
+            else if (starts_with_key(line, "MIN_SLAVE_INTERVALL"))
+                g_.Min_Slave_Intervall = static_cast<std::uint16_t>(int_or_zero(value_of(line)));
+            else if (starts_with_key(line, "MAX_MODULE"))
+                g_.Max_Module = static_cast<std::uint8_t>(int_or_zero(value_of(line)));
+            else if (starts_with_key(line, "MAX_INPUT_LEN"))
+                g_.Max_Input_Len = int_or_zero(value_of(line));
+            else if (starts_with_key(line, "MAX_OUTPUT_LEN"))
+                g_.Max_Output_Len = int_or_zero(value_of(line));
+            else if (starts_with_key(line, "MAX_USER_PRM_DATA_LEN"))
+                g_.Max_User_Prm_Data_Len = static_cast<std::uint8_t>(int_or_zero(value_of(line)));
+            else if (starts_with_key(line, "MAX_DATA_LEN"))
+                g_.Max_Data_Len = int_or_zero(value_of(line));
+            else if (starts_with_key(line, "MODULE"))
+                inside_module_ = true;
+            return;
+        case 'E':
+            if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
+                if (!inside_module_) {
+                    auto end = store_const_bytes(line, g_.Arr_Ext_Prm_Data_Const, scratch1_);
+                    g_.Len_Ext_Prm_Data_Const =
+                        clamp_len(std::max<std::int64_t>(g_.Len_Ext_Prm_Data_Const, end));
+                }
+            } else if (starts_with_key(line, "ENDMODULE")) {
+                inside_module_ = false;
+            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_REF") && !inside_module_) {
+                g_.List_TExt_User_Prm_Data_Ref.push_back(parse_reference(line));
+            }
+            return;
+        case 'U':
+            if (starts_with_key(line, "USER_PRM_DATA") &&
+                !starts_with_key(line, "USER_PRM_DATA_LEN") && !inside_module_) {
+                int count = scratch1_.decode(value_of(line));
+                int stored = std::min(count, kPrmArraySize);
+                std::copy_n(scratch1_.bytes.begin(), stored, g_.Arr_Ext_Prm_Data_Const.begin());
+                g_.Len_Ext_Prm_Data_Const = std::max(g_.Len_Ext_Prm_Data_Const, stored);
+            }
+            return;
+        case 'F':
+            flag("FREEZE_MODE_SUPP", &TGSD_File::Freeze_Mode_supp) ||
+                flag("FAIL_SAFE", &TGSD_File::Fail_Safe);
+            return;
+        case 'S':
+            flag("SYNC_MODE_SUPP", &TGSD_File::Sync_Mode_supp) ||
+                flag("SET_SLAVE_ADD_SUPP", &TGSD_File::Set_Slave_Add_supp);
+            return;
+        case 'A':
+            flag("AUTO_BAUD_SUPP", &TGSD_File::Auto_Baud_supp);
+            return;
+        case '1':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '9':
+            for (const auto& f : kDigitFlags)
+                if (flag(f.key, f.field))
+                    return;
+            return;
+        default:
+            return; // empty lines, comments and keys this pass does not read
+        }
+    }
+
+    // --- pass 2: modules; catalogue modules are numbered by their order in the file ----------
+    void module_line(sv line) {
+        if (initial(line) != (in_module_ ? 'E' : 'M'))
+            return;
+        TModule& current = module_;
+        if (!in_module_) {
+            if (!starts_with_key(line, "MODULE") || line.find('=') == npos)
+                return;
+            current = TModule{};
+            auto q1 = line.find('"');
+            if (q1 != npos) {
+                auto q2 = line.find('"', q1 + 1);
+                if (q2 == npos) {
+                    current.Mod_Name = line.substr(q1 + 1);
+                } else {
+                    current.Mod_Name = line.substr(q1 + 1, q2 - q1 - 1);
+                    current.Len_Config = TGSD_File::Decode_Bytes(
+                        TGSD_File::Get_String_GSD(line.substr(q2 + 1)), current.Config);
+                }
+            }
+            current.Module_Reference = module_counter_;
+            if (module_counter_ < std::numeric_limits<std::int32_t>::max())
+                ++module_counter_;
+            in_module_ = true;
+        } else if (starts_with_key(line, "EXT_MODULE_PRM_DATA_LEN")) {
+            current.Ext_Module_Prm_Data_Len = clamp_len(int_or_zero(value_of(line)));
+        } else if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
+            store_const_bytes(line, current.Ext_User_Prm_Data_Const, scratch2_);
+        } else if (starts_with_key(line, "EXT_USER_PRM_DATA_REF")) {
+            current.List_TExt_User_Prm_Data_Ref.push_back(parse_reference(line));
+        } else if (starts_with_key(line, "ENDMODULE")) {
+            g_.Modules_List.push_back(std::move(current));
+            current = TModule{};
+            in_module_ = false;
+        }
+    }
+
+    // --- pass 3: PrmText blocks ----------------------------------------------------------------
+    void prm_text_line(sv line, bool joined) {
+        char c0 = initial(line);
+        if (in_text_ ? (c0 != 'T' && c0 != 'E') : c0 != 'P')
+            return;
+        if (!joined) // a joined line was made from the first line without tabs
+            line = untab(line);
+        TPrmText& current = text_;
+        if (!in_text_) {
+            if (starts_with_key(line, "PRMTEXT")) {
+                current = TPrmText{};
+                current.Reference_Number = int_or_zero(value_of(line));
+                in_text_ = true;
+            }
+        } else if (starts_with_key(line, "TEXT")) {
+            TPrmText_Value v;
+            std::size_t after = 0;
+            v.Prm_Data_Value = int_or_zero(paren_text(line, &after));
+            auto q1 = line.find('"', after != npos ? after : 0);
+            if (q1 != npos) {
+                auto q2 = line.find('"', q1 + 1);
+                v.Prm_Data_Text =
+                    trim(q2 == npos ? line.substr(q1 + 1) : line.substr(q1 + 1, q2 - q1 - 1));
+            }
+            current.ListPrmTextValue.push_back(std::move(v));
+        } else if (starts_with_key(line, "ENDPRMTEXT")) {
+            g_.PrmList_List.push_back(std::move(current));
+            current = TPrmText{};
+            in_text_ = false;
+        }
+    }
+
+    // --- pass 4: ExtUserPrmData blocks ---------------------------------------------------------
+    // The default and the value set of a data-type line; blanks and tabs separate them.
+    void read_tail(sv tail) {
+        TExtUserPrmData& current = definition_;
+        tail = trim(tail);
+        std::size_t blank = 0;
+        while (blank < tail.size() && !is_blank(tail[blank]))
+            ++blank;
+        current.Default_Value = int64_or_zero(tail.substr(0, blank));
+        sv set = blank < tail.size() ? cut_comment(trim(tail.substr(blank))) : sv{};
+        auto dash = set.find('-');
+        if (dash == npos) {
+            int count = scratch4_.decode(set);
+            int stored = std::min(count, kMaxAllowedValues);
+            current.Allowed_Values.fill(0);
+            for (int i = 0; i < stored; ++i)
+                current.Allowed_Values[static_cast<std::size_t>(i)] =
+                    scratch4_.bytes[static_cast<std::size_t>(i)];
+            current.Len_Allowed_Values = static_cast<std::uint8_t>(stored);
+            current.Min_Value = -1;
+            current.Max_Value = -1;
+        } else {
+            current.Min_Value = int64_or_zero(set.substr(0, dash));
+            current.Max_Value = int64_or_zero(set.substr(dash + 1));
+            current.Len_Allowed_Values = 0;
+            current.Allowed_Values.fill(0);
+        }
+    }
+
+    void definition_line(sv line) {
+        char c0 = initial(line);
+        if (!in_definition_ && c0 != 'E')
+            return;
+        if (in_definition_ && kDefinitionInitials.find(c0) == npos)
+            return;
+        TExtUserPrmData& current = definition_;
+        if (!in_definition_) {
+            if (!starts_with_key(line, "EXTUSERPRMDATA"))
+                return;
+            current = TExtUserPrmData{};
+            auto eq = line.find('=');
+            sv rest = eq == npos ? sv{} : line.substr(eq + 1);
+            auto q1 = rest.find('"');
+            current.Reference_Number = int_or_zero(rest.substr(0, q1));
+            if (q1 != npos) {
+                auto q2 = rest.find('"', q1 + 1);
+                current.Ext_User_Prm_Data_Name =
+                    trim(q2 == npos ? rest.substr(q1 + 1) : rest.substr(q1 + 1, q2 - q1 - 1));
+            }
+            in_definition_ = true;
+            return;
+        }
+        struct TypeKey {
+            Key key;
+            DataType type;
+        };
+        static constexpr TypeKey kTypes[] = {
+            {"SIGNED8", kTypeSigned8},   {"UNSIGNED8", kTypeUnsigned8},
+            {"SIGNED16", kTypeSigned16}, {"UNSIGNED16", kTypeUnsigned16},
+            {"SIGNED32", kTypeSigned32}, {"UNSIGNED32", kTypeUnsigned32},
+        };
+        if (starts_with_key(line, "BITAREA")) {
+            current.Data_Type_Value = kTypeBitArea;
+            std::size_t after = 0;
+            sv bits = paren_text(line, &after);
+            auto dash = bits.find('-');
+            current.StartBit = bit_position(bits.substr(0, dash));
+            current.StopBit = dash == npos ? bit_position({}) : bit_position(bits.substr(dash + 1));
+            read_tail(after != npos ? line.substr(after) : sv{});
+        } else if (starts_with_key(line, "BIT")) {
+            current.Data_Type_Value = kTypeBit;
+            std::size_t after = 0;
+            current.StartBit = bit_position(paren_text(line, &after));
+            current.StopBit = current.StartBit;
+            read_tail(after != npos ? line.substr(after) : sv{});
+        } else if (auto it =
+                       std::find_if(std::begin(kTypes), std::end(kTypes),
+                                    [&](const TypeKey& t) { return starts_with_key(line, t.key); });
+                   it != std::end(kTypes)) {
+            current.Data_Type_Value = it->type;
+            std::size_t blank = 0;
+            while (blank < line.size() && !is_blank(line[blank]))
+                ++blank;
+            read_tail(blank < line.size() ? line.substr(blank + 1) : sv{});
+        } else if (starts_with_key(line, "PRM_TEXT_REF")) {
+            current.Prm_Text_Ref = int_or_zero(value_of(line));
+        } else if (starts_with_key(line, "CHANGEABLE")) {
+            current.Changeable = value_of(line) != "0";
+        } else if (starts_with_key(line, "VISIBLE")) {
+            current.Visible = value_of(line) != "0";
+        } else if (starts_with_key(line, "ENDEXTUSERPRMDATA")) {
+            g_.ExtUserPrmData_List.push_back(std::move(current));
+            current = TExtUserPrmData{};
+            in_definition_ = false;
+        }
+    }
+
+    TGSD_File& g_;
+    std::array<Join, 4> join_;
+    int joining_ = 0; // passes inside a continued line
     std::string untabbed_;
+    Scratch scratch1_, scratch2_, scratch4_;
+
+    bool inside_module_ = false; // pass 1
+    bool in_module_ = false;     // pass 2
+    std::int32_t module_counter_ = 1;
+    TModule module_;
+    bool in_text_ = false; // pass 3
+    TPrmText text_;
+    bool in_definition_ = false; // pass 4
+    TExtUserPrmData definition_;
 };
 
 } // namespace
@@ -271,38 +758,53 @@ private:
 
 void TextLines::clear() {
     text_.clear();
-    spans_.clear();
-    trimmed_.clear();
+    starts_.clear();
 }
 
 void TextLines::assign(std::string text) {
     clear();
     text_ = std::move(text);
     const std::size_t n = text_.size();
-    std::size_t count = 1;
-    for (char c : text_)
-        count += c == '\n' || c == '\r';
-    spans_.reserve(count);
-    trimmed_.reserve(count);
-    auto add = [&](std::size_t start, std::size_t end) {
-        spans_.emplace_back(static_cast<std::uint32_t>(start),
-                            static_cast<std::uint32_t>(end - start));
-        sv t = trim(sv(text_).substr(start, end - start));
-        trimmed_.emplace_back(static_cast<std::uint32_t>(t.data() - text_.data()),
-                              static_cast<std::uint32_t>(t.size()));
+    if (n == 0) {
+        starts_.push_back(0);
+        return;
+    }
+    // Real files have lines of some 30 bytes; a large file may be nothing but line ends, and
+    // growing the list step by step would copy it again and again, so its lines are counted first.
+    constexpr std::size_t kCountAbove = 1u << 20;
+    starts_.reserve(n > kCountAbove ? count_line_ends(text_) + 2 : n / 24 + 2);
+    starts_.push_back(0);
+    const char* const base = text_.data();
+    // Every CR and LF ends a line, except the LF of a CR LF; the next line starts after it,
+    // unless that is the end of the text.
+    std::size_t skip_lf = n; // the LF of the last CR LF seen
+    auto line_end = [&](std::size_t at) {
+        if (at == skip_lf)
+            return;
+        std::size_t next = at + 1;
+        if (base[at] == '\r' && next < n && base[next] == '\n')
+            skip_lf = next++;
+        if (next < n)
+            starts_.push_back(static_cast<std::uint32_t>(next));
     };
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = text_[i];
-        if (c == '\n' || c == '\r') {
-            add(start, i);
-            if (c == '\r' && i + 1 < n && text_[i + 1] == '\n')
-                ++i;
-            start = i + 1;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, base + i, sizeof w);
+            for (std::uint64_t ends = equal_bytes(w, kAllLf) | equal_bytes(w, kAllCr); ends != 0;
+                 ends &= ends - 1)
+                line_end(i + static_cast<std::size_t>(std::countr_zero(ends) >> 3));
         }
     }
-    if (start < n)
-        add(start, n);
+    for (; i < n; ++i)
+        if (base[i] == '\n' || base[i] == '\r')
+            line_end(i);
+    starts_.push_back(static_cast<std::uint32_t>(n));
+}
+
+std::string_view TextLines::trimmed(std::size_t i) const {
+    return trim((*this)[i]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -417,7 +919,9 @@ int TGSD_File::Decode_Bytes(std::string_view text, std::array<std::uint8_t, kCon
     int count = 0;
     std::size_t pos = 0;
     while (pos <= text.size() && count < kConfigSize) {
-        auto comma = text.find(',', pos);
+        auto comma = find_char(text.substr(pos), ',');
+        if (comma != npos)
+            comma += pos;
         sv item = trim(text.substr(pos, comma == npos ? npos : comma - pos));
         if (!item.empty()) {
             auto v = parse_int(item);
@@ -582,7 +1086,7 @@ bool TGSD_File::Decode_File(std::string* error) {
             *error = "GSD file " + reason;
         return false;
     }
-    Decode_Content(*bytes);
+    decode_text(std::move(*bytes));
     return true;
 }
 
@@ -590,290 +1094,14 @@ void TGSD_File::Decode_Content(std::string_view file_bytes) {
     reset_decoded();
     if (file_bytes.size() > kMaxGsdFileSize)
         file_bytes = file_bytes.substr(0, kMaxGsdFileSize);
-    // Plain ASCII (the usual case) is its own UTF-8; anything else goes through the decoder.
-    bool ascii = true;
-    for (char c : file_bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    File_GSD.assign(ascii ? std::string(file_bytes) : decode_text_file(file_bytes).utf8);
-    sv line;
+    decode_text(std::string(file_bytes));
+}
 
-    // Pass 1: device keys.
-    {
-        LineReader reader(File_GSD, Cleanup::CommentAfterFirst);
-        bool inside_module = false;
-        struct Flag {
-            sv key;
-            bool TGSD_File::*field;
-        };
-        static constexpr Flag kFlags[] = {
-            {"9.6_SUPP", &TGSD_File::supp__9600},
-            {"19.2_SUPP", &TGSD_File::supp_19200},
-            {"31.25_SUPP", &TGSD_File::supp_31K25},
-            {"45.45_SUPP", &TGSD_File::supp_45K45},
-            {"93.75_SUPP", &TGSD_File::supp_93K75},
-            {"187.5_SUPP", &TGSD_File::supp_187K5},
-            {"500_SUPP", &TGSD_File::supp__500K},
-            {"1.5M_SUPP", &TGSD_File::supp___1M5},
-            {"3M_SUPP", &TGSD_File::supp____3M},
-            {"6M_SUPP", &TGSD_File::supp____6M},
-            {"12M_SUPP", &TGSD_File::supp___12M},
-            {"FREEZE_MODE_SUPP", &TGSD_File::Freeze_Mode_supp},
-            {"SYNC_MODE_SUPP", &TGSD_File::Sync_Mode_supp},
-            {"AUTO_BAUD_SUPP", &TGSD_File::Auto_Baud_supp},
-            {"SET_SLAVE_ADD_SUPP", &TGSD_File::Set_Slave_Add_supp},
-            {"FAIL_SAFE", &TGSD_File::Fail_Safe},
-        };
-        while (reader.next(line)) {
-            switch (initial(line)) {
-            case 'V':
-            case 'M':
-            case 'I':
-            case 'E':
-            case 'U':
-            case 'F':
-            case 'S':
-            case 'A':
-            case '1':
-            case '3':
-            case '4':
-            case '5':
-            case '6':
-            case '9':
-                break;
-            default:
-                continue; // empty lines, comments and keys this pass does not read
-            }
-            if (starts_with_key(line, "VENDOR_NAME")) {
-                Vendor_Name = value_of(line);
-            } else if (starts_with_key(line, "MODEL_NAME")) {
-                Model_Name = value_of(line);
-            } else if (starts_with_key(line, "IDENT_NUMBER")) {
-                Ident_Number = static_cast<std::uint16_t>(int_or_zero(value_of(line)));
-            } else if (starts_with_key(line, "MIN_SLAVE_INTERVALL")) {
-                Min_Slave_Intervall = static_cast<std::uint16_t>(int_or_zero(value_of(line)));
-            } else if (starts_with_key(line, "MAX_MODULE")) {
-                Max_Module = static_cast<std::uint8_t>(int_or_zero(value_of(line)));
-            } else if (starts_with_key(line, "MAX_INPUT_LEN")) {
-                Max_Input_Len = int_or_zero(value_of(line));
-            } else if (starts_with_key(line, "MAX_OUTPUT_LEN")) {
-                Max_Output_Len = int_or_zero(value_of(line));
-            } else if (starts_with_key(line, "MAX_USER_PRM_DATA_LEN")) {
-                Max_User_Prm_Data_Len = static_cast<std::uint8_t>(int_or_zero(value_of(line)));
-            } else if (starts_with_key(line, "MAX_DATA_LEN")) {
-                Max_Data_Len = int_or_zero(value_of(line));
-            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
-                if (!inside_module) {
-                    auto end = store_const_bytes(line, Arr_Ext_Prm_Data_Const, app_Decode_Bytes);
-                    Len_Ext_Prm_Data_Const =
-                        clamp_len(std::max<std::int64_t>(Len_Ext_Prm_Data_Const, end));
-                }
-            } else if (starts_with_key(line, "USER_PRM_DATA") &&
-                       !starts_with_key(line, "USER_PRM_DATA_LEN")) {
-                if (!inside_module) {
-                    int count = Decode_Bytes(value_of(line), app_Decode_Bytes);
-                    int stored = std::min(count, kPrmArraySize);
-                    std::copy_n(app_Decode_Bytes.begin(), stored, Arr_Ext_Prm_Data_Const.begin());
-                    Len_Ext_Prm_Data_Const = std::max(Len_Ext_Prm_Data_Const, stored);
-                }
-            } else if (starts_with_key(line, "MODULE")) {
-                inside_module = true;
-            } else if (starts_with_key(line, "ENDMODULE")) {
-                inside_module = false;
-            } else {
-                bool matched = false;
-                for (const auto& f : kFlags) {
-                    if (starts_with_key(line, f.key)) {
-                        auto v = parse_int(value_of(line));
-                        this->*(f.field) = v && *v == 1;
-                        matched = true;
-                        break;
-                    }
-                }
-                if (!matched && starts_with_key(line, "EXT_USER_PRM_DATA_REF") && !inside_module)
-                    List_TExt_User_Prm_Data_Ref.push_back(parse_reference(line));
-            }
-        }
-    }
-
-    // Pass 2: modules. Catalogue modules are numbered by their order in the file.
-    {
-        LineReader reader(File_GSD, Cleanup::GetString);
-        bool inside = false;
-        std::int32_t counter = 1;
-        TModule current;
-        while (reader.next(line)) {
-            if (initial(line) != (inside ? 'E' : 'M'))
-                continue;
-            if (!inside) {
-                if (!starts_with_key(line, "MODULE") || line.find('=') == npos)
-                    continue;
-                current = TModule{};
-                auto q1 = line.find('"');
-                if (q1 != npos) {
-                    auto q2 = line.find('"', q1 + 1);
-                    if (q2 == npos) {
-                        current.Mod_Name = line.substr(q1 + 1);
-                    } else {
-                        current.Mod_Name = line.substr(q1 + 1, q2 - q1 - 1);
-                        current.Len_Config =
-                            Decode_Bytes(Get_String_GSD(line.substr(q2 + 1)), current.Config);
-                    }
-                }
-                current.Module_Reference = counter;
-                if (counter < std::numeric_limits<std::int32_t>::max())
-                    ++counter;
-                inside = true;
-            } else if (starts_with_key(line, "EXT_MODULE_PRM_DATA_LEN")) {
-                current.Ext_Module_Prm_Data_Len = clamp_len(int_or_zero(value_of(line)));
-            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
-                store_const_bytes(line, current.Ext_User_Prm_Data_Const, app_Decode_Bytes);
-            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_REF")) {
-                current.List_TExt_User_Prm_Data_Ref.push_back(parse_reference(line));
-            } else if (starts_with_key(line, "ENDMODULE")) {
-                Modules_List.push_back(std::move(current));
-                current = TModule{};
-                inside = false;
-            }
-        }
-    }
-
-    // Pass 3: PrmText blocks.
-    {
-        LineReader reader(File_GSD, Cleanup::RemoveTabs);
-        bool inside = false;
-        TPrmText current;
-        while (reader.next(line)) {
-            char c0 = initial(line);
-            if (inside ? (c0 != 'T' && c0 != 'E') : c0 != 'P')
-                continue;
-            if (!inside) {
-                if (starts_with_key(line, "PRMTEXT")) {
-                    current = TPrmText{};
-                    current.Reference_Number = int_or_zero(value_of(line));
-                    inside = true;
-                }
-            } else if (starts_with_key(line, "TEXT")) {
-                TPrmText_Value v;
-                std::size_t after = 0;
-                v.Prm_Data_Value = int_or_zero(paren_text(line, &after));
-                auto q1 = line.find('"', after != npos ? after : 0);
-                if (q1 != npos) {
-                    auto q2 = line.find('"', q1 + 1);
-                    v.Prm_Data_Text =
-                        trim(q2 == npos ? line.substr(q1 + 1) : line.substr(q1 + 1, q2 - q1 - 1));
-                }
-                current.ListPrmTextValue.push_back(std::move(v));
-            } else if (starts_with_key(line, "ENDPRMTEXT")) {
-                PrmList_List.push_back(std::move(current));
-                current = TPrmText{};
-                inside = false;
-            }
-        }
-    }
-
-    // Pass 4: ExtUserPrmData blocks.
-    {
-        LineReader reader(File_GSD, Cleanup::TrimOnly);
-        bool inside = false;
-        TExtUserPrmData current;
-        // The default and the value set of a data-type line; blanks and tabs separate them.
-        auto read_tail = [&](sv tail) {
-            tail = trim(tail);
-            std::size_t blank = 0;
-            while (blank < tail.size() && !is_blank(tail[blank]))
-                ++blank;
-            current.Default_Value = int64_or_zero(tail.substr(0, blank));
-            sv set = blank < tail.size() ? cut_comment(trim(tail.substr(blank))) : sv{};
-            auto dash = set.find('-');
-            if (dash == npos) {
-                int count = Decode_Bytes(set, app_Decode_Bytes);
-                int stored = std::min(count, kMaxAllowedValues);
-                current.Allowed_Values.fill(0);
-                for (int i = 0; i < stored; ++i)
-                    current.Allowed_Values[static_cast<std::size_t>(i)] =
-                        app_Decode_Bytes[static_cast<std::size_t>(i)];
-                current.Len_Allowed_Values = static_cast<std::uint8_t>(stored);
-                current.Min_Value = -1;
-                current.Max_Value = -1;
-            } else {
-                current.Min_Value = int64_or_zero(set.substr(0, dash));
-                current.Max_Value = int64_or_zero(set.substr(dash + 1));
-                current.Len_Allowed_Values = 0;
-                current.Allowed_Values.fill(0);
-            }
-        };
-        struct TypeKey {
-            sv key;
-            DataType type;
-        };
-        static constexpr TypeKey kTypes[] = {
-            {"SIGNED8", kTypeSigned8},   {"UNSIGNED8", kTypeUnsigned8},
-            {"SIGNED16", kTypeSigned16}, {"UNSIGNED16", kTypeUnsigned16},
-            {"SIGNED32", kTypeSigned32}, {"UNSIGNED32", kTypeUnsigned32},
-        };
-        while (reader.next(line)) {
-            char c0 = initial(line);
-            if (!inside && c0 != 'E')
-                continue;
-            if (inside && c0 != 'B' && c0 != 'S' && c0 != 'U' && c0 != 'P' && c0 != 'C' &&
-                c0 != 'V' && c0 != 'E')
-                continue;
-            if (!inside) {
-                if (!starts_with_key(line, "EXTUSERPRMDATA"))
-                    continue;
-                current = TExtUserPrmData{};
-                auto eq = line.find('=');
-                sv rest = eq == npos ? sv{} : line.substr(eq + 1);
-                auto q1 = rest.find('"');
-                current.Reference_Number = int_or_zero(rest.substr(0, q1));
-                if (q1 != npos) {
-                    auto q2 = rest.find('"', q1 + 1);
-                    current.Ext_User_Prm_Data_Name =
-                        trim(q2 == npos ? rest.substr(q1 + 1) : rest.substr(q1 + 1, q2 - q1 - 1));
-                }
-                inside = true;
-                continue;
-            }
-            if (starts_with_key(line, "BITAREA")) {
-                current.Data_Type_Value = kTypeBitArea;
-                std::size_t after = 0;
-                sv bits = paren_text(line, &after);
-                auto dash = bits.find('-');
-                current.StartBit = bit_position(bits.substr(0, dash));
-                current.StopBit =
-                    dash == npos ? bit_position({}) : bit_position(bits.substr(dash + 1));
-                read_tail(after != npos ? line.substr(after) : sv{});
-            } else if (starts_with_key(line, "BIT")) {
-                current.Data_Type_Value = kTypeBit;
-                std::size_t after = 0;
-                current.StartBit = bit_position(paren_text(line, &after));
-                current.StopBit = current.StartBit;
-                read_tail(after != npos ? line.substr(after) : sv{});
-            } else if (auto it = std::find_if(
-                           std::begin(kTypes), std::end(kTypes),
-                           [&](const TypeKey& t) { return starts_with_key(line, t.key); });
-                       it != std::end(kTypes)) {
-                current.Data_Type_Value = it->type;
-                std::size_t blank = 0;
-                while (blank < line.size() && !is_blank(line[blank]))
-                    ++blank;
-                read_tail(blank < line.size() ? line.substr(blank + 1) : sv{});
-            } else if (starts_with_key(line, "PRM_TEXT_REF")) {
-                current.Prm_Text_Ref = int_or_zero(value_of(line));
-            } else if (starts_with_key(line, "CHANGEABLE")) {
-                current.Changeable = value_of(line) != "0";
-            } else if (starts_with_key(line, "VISIBLE")) {
-                current.Visible = value_of(line) != "0";
-            } else if (starts_with_key(line, "ENDEXTUSERPRMDATA")) {
-                ExtUserPrmData_List.push_back(std::move(current));
-                current = TExtUserPrmData{};
-                inside = false;
-            }
-        }
-    }
+void TGSD_File::decode_text(std::string bytes) {
+    if (bytes.size() > kMaxGsdFileSize)
+        bytes.resize(kMaxGsdFileSize);
+    File_GSD.assign(gsd_text_to_utf8(std::move(bytes)));
+    Decoder(*this).run();
 
     // The passes are done; now the defaults. First the device's: the referenced definitions'
     // defaults go into Arr_Ext_Prm_Data_Const, which grows to cover every referenced field.

@@ -136,27 +136,30 @@ struct IoBytes {
 };
 IoBytes Count_Io_Bytes(const std::uint8_t* config, int len, int capacity);
 
-// The lines of a text file, split once: one buffer and the position of every line in it.
+// The lines of a text file, split once: one buffer and where every line starts in it.
 // Line ends are LF, CR LF or a lone CR; the line texts exclude them.
 class TextLines {
 public:
     void assign(std::string text);
     void clear();
-    std::size_t size() const { return spans_.size(); }
-    bool empty() const { return spans_.empty(); }
+    std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t i) const {
-        return std::string_view(text_).substr(spans_[i].first, spans_[i].second);
+        // A line runs to the next line's start; its end is LF, CR LF or CR (a line holds neither).
+        std::size_t begin = starts_[i], end = starts_[i + 1];
+        if (end > begin && text_[end - 1] == '\n')
+            --end;
+        if (end > begin && text_[end - 1] == '\r')
+            --end;
+        return std::string_view(text_).substr(begin, end - begin);
     }
     // Line i without blanks and control characters at both ends.
-    std::string_view trimmed(std::size_t i) const {
-        return std::string_view(text_).substr(trimmed_[i].first, trimmed_[i].second);
-    }
+    std::string_view trimmed(std::size_t i) const;
     bool operator==(const TextLines& other) const { return text_ == other.text_; }
 
 private:
     std::string text_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;   // offset, length
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> trimmed_; // offset, length
+    std::vector<std::uint32_t> starts_; // every line's first byte, then the text's size
 };
 
 class TGSD_File {
@@ -251,6 +254,8 @@ public:
 
 private:
     void reset_decoded();
+    // The file's bytes (cut to 16 MiB) into File_GSD and the decoded fields.
+    void decode_text(std::string bytes);
 };
 
 // Value of one field in a parameter byte array (the reading rules of the value operations):

@@ -492,9 +492,17 @@ std::optional<fs::path> GsdCache::resolve(const fs::path& gsd_dir, const std::st
 const gsd::TGSD_File* GsdCache::get(const fs::path& gsd_dir, const std::string& name,
                                     std::string* error, std::string* found_name) {
     error->clear();
-    auto path = resolve(gsd_dir, name, error);
-    if (!path)
+    auto known = resolved_.find({gsd_dir, name});
+    if (known == resolved_.end()) {
+        Resolved r;
+        r.path = resolve(gsd_dir, name, &r.error);
+        known = resolved_.emplace(std::make_pair(gsd_dir, name), std::move(r)).first;
+    }
+    const auto& path = known->second.path;
+    if (!path) {
+        *error = known->second.error;
         return nullptr;
+    }
     if (found_name)
         *found_name = path_utf8(path->filename());
     auto it = decoded_.find(*path);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,10 +126,17 @@ public:
     std::size_t decoded_files() const { return decoded_.size(); }
 
 private:
+    // Where a name leads (a path, or nothing with the error, empty when there is no such file).
+    struct Resolved {
+        std::optional<fs::path> path;
+        std::string error;
+    };
     std::optional<fs::path> resolve(const fs::path& gsd_dir, const std::string& name,
                                     std::string* error);
     std::map<fs::path, std::unique_ptr<gsd::TGSD_File>> decoded_;
     std::map<fs::path, std::vector<fs::path>> listings_;
+    // Names already resolved: many slaves share one GSD file, which is looked up on disk once.
+    std::map<std::pair<fs::path, std::string>, Resolved> resolved_;
 };
 
 // Reads Profi_Opt.xml, Net_Profi.xml and the GSD copies of the project into the per-address

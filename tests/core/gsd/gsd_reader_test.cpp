@@ -185,6 +185,44 @@ TEST(GsdDeviceKeys, ParameterOffsetsStayInsideTheArrays) {
     EXPECT_EQ(g.Len_Ext_Prm_Data_Const, kPrmArraySize);
 }
 
+TEST(GsdLines, TextLinesSplitAtEveryKindOfLineEnd) {
+    // Line ends fall on both sides of the eight-byte steps of the search, a CR LF across one.
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"\n", {""}},
+        {"a\r\nb\rc\n\nd", {"a", "b", "c", "", "d"}},
+        {"\r\r\n\n\r", {"", "", "", ""}},
+        {"0123456\r\n89abcdef\n\r", {"0123456", "89abcdef", ""}},
+        {"01234567\r\n\t x \t\n", {"01234567", "\t x \t"}},
+    };
+    for (const auto& c : cases) {
+        TextLines lines;
+        lines.assign(c.text);
+        ASSERT_EQ(lines.size(), c.lines.size()) << testing::PrintToString(c.text);
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(lines[i], c.lines[i]) << testing::PrintToString(c.text) << " line " << i;
+    }
+    TextLines lines;
+    lines.assign("  Key = 1 \t\r\n");
+    EXPECT_EQ(lines.trimmed(0), "Key = 1");
+
+    // A file above 1 MiB has its line ends counted first; the lines are the same.
+    std::string big;
+    while (big.size() < (1u << 20) + 100)
+        big += "x\r\n\ny\r";
+    lines.assign(big);
+    ASSERT_EQ(lines.size(), big.size() / 6 * 3);
+    EXPECT_EQ(lines[lines.size() - 3], "x");
+    EXPECT_EQ(lines[lines.size() - 2], "");
+    EXPECT_EQ(lines[lines.size() - 1], "y");
+}
+
 TEST(GsdLines, CommentsContinuationsAndLineEnds) {
     // A continued key line, a "\" on the last line, and the three kinds of line end.
     auto g = decode("Model_Name = \"Long \\\n   Name\" ; c\r\nIdent_Number = 0x12\rMax_Module = 4\n"
