@@ -24,6 +24,7 @@ private slots:
     void link_label_opens_through_the_prompter();
     void window_places_are_kept_between_runs();
     void buttons_without_words_are_named_by_their_hints();
+    void drawn_icons_are_painted_at_the_pixel_ratio();
 };
 
 void UiLayerTest::grid_rows_count_the_header() {
@@ -196,6 +197,23 @@ void UiLayerTest::buttons_without_words_are_named_by_their_hints() {
     arrow->setToolTip(QStringLiteral("Inserisci tutti"));
     ui::show_window(d);
     QCOMPARE(arrow->accessibleName(), QStringLiteral("Inserisci tutti"));
+}
+
+void UiLayerTest::drawn_icons_are_painted_at_the_pixel_ratio() {
+    const QIcon info = ui::icon(ui::IconKind::Info);
+    for (const qreal ratio : {1.0, 2.0, 3.0}) {
+        const QImage img = info.pixmap(QSize(24, 24), ratio).toImage();
+        QCOMPARE(img.size(), QSize(24, 24) * ratio);
+        QCOMPARE(img.devicePixelRatio(), ratio);
+        // Painted, not blank: the centre row crosses the filled circle.
+        int painted = 0;
+        for (int x = 0; x < img.width(); ++x)
+            painted += qAlpha(img.pixel(x, img.height() / 2)) > 0 ? 1 : 0;
+        QVERIFY2(painted > img.width() / 2, qPrintable(QString::number(ratio)));
+    }
+    // A disabled button's icon is drawn differently from the enabled one.
+    QVERIFY(info.pixmap(QSize(24, 24), 1.0, QIcon::Disabled).toImage() !=
+            info.pixmap(QSize(24, 24), 1.0).toImage());
 }
 
 QTEST_MAIN(UiLayerTest)
