@@ -8,6 +8,7 @@
 #include "core/base/files.h"
 #include "core/base/numbers.h"
 #include "core/network/slave_edit.h"
+#include "core/text/text_args.h"
 #include "core/text/text_table.h"
 
 namespace cartavo::network {
@@ -154,6 +155,11 @@ std::string hex4(std::int32_t v) {
 
 std::string slave_node_text(const Device& d) {
     return d.Model_N + text::tr(174) + std::to_string(d.ID);
+}
+
+std::string slave_node_caption(const Device& d) {
+    return slave_node_text(d) +
+           text::tr_args(3250, {std::to_string(d.Num_Inp), std::to_string(d.Num_Out)});
 }
 
 std::array<std::string, 9> slave_detail_lines(const Device& d) {

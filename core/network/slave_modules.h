@@ -71,6 +71,8 @@ std::vector<std::uint8_t> module_prm_bytes(const gsd::TModule& m);
 
 // "Model - ID : 3" and the nine detail lines of a slave node in the network tree.
 std::string slave_node_text(const Device& d);
+// The node's caption in the tree: that text followed by the slave's input and output bytes.
+std::string slave_node_caption(const Device& d);
 std::array<std::string, 9> slave_detail_lines(const Device& d);
 
 // The network's checks on OK: an empty string when they pass, else the error message (two

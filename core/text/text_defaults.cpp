@@ -429,6 +429,9 @@ const TextDefault kEnglishDefaults[] = {
     {3215, "Use the default settings instead? When OK saves them, the damaged file is kept beside them as %1."},
     {3216, "Undo"},
     {3217, "Redo"},
+    {3250, " - %1 in / %2 out bytes"},
+    {3251, "Expand all"},
+    {3252, "Collapse all"},
 
     // 3300-3399: the configuration report.
     {3300, "Configuration report"},

@@ -1,6 +1,9 @@
 #include "gui/app/main_window.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +24,8 @@
 #include "gui/gsdml/profinet_export.h"
 #include "gui/report/report_preview.h"
 #include "core/project/project.h"
+#include "core/text/mnemonic.h"
+#include "core/text/text_table.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/qt_translation.h"
 #include "gui/ui/text.h"
@@ -252,15 +257,17 @@ void TFCartavoreFirmWare::Set_Lang() {
     Label4->setText(ui::text(5));
     Label5->setText(ui::text(6));
     Label6->setText(ui::text(7));
-    New->setText(ui::text(11));
-    open->setText(ui::text(12));
-    btn_Prm_Gen->setText(ui::text(13));
-    Btn_Ping->setText(ui::text(14));
-    btn_Network->setText(ui::text(15));
-    Btn_PROFINET_XML->setText(ui::text(16));
-    LbButton2->setText(ui::text(17));
-    Btn_Report->setText(ui::text(3376));
-    Btn_Compare->setText(ui::text(3449));
+    // The steps' captions with an access key each (Alt and the underlined letter).
+    const std::pair<QPushButton*, int> steps[] = {
+        {New, 11},       {open, 12},         {btn_Prm_Gen, 13},
+        {Btn_Ping, 14},  {btn_Network, 15},  {Btn_PROFINET_XML, 16},
+        {LbButton2, 17}, {Btn_Report, 3376}, {Btn_Compare, 3449}};
+    std::vector<std::string> captions;
+    for (const auto& [button, number] : steps)
+        captions.push_back(text::tr(number));
+    const std::vector<std::string> marked = text::with_mnemonics(captions);
+    for (std::size_t i = 0; i < marked.size(); ++i)
+        steps[i].first->setText(ui::qs(marked[i]));
     Btn_Info->set_hint(ui::text(18));
     Btn_Opz->set_hint(ui::text(19));
     btn_Exit->set_hint(ui::text(20));

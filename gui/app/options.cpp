@@ -1,7 +1,12 @@
 #include "gui/app/options.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -44,10 +49,10 @@ TFSetting::TFSetting(TFCartavoreFirmWare& main, QWidget* parent) : QDialog(paren
     P_Main = new QWidget(this);
     P_Main->setObjectName(QStringLiteral("P_Main"));
     Btn_Language = page_button(P_Main, "Btn_Language");
-    Btn_Language->setIcon(ui::icon(ui::IconKind::Globe, 48));
+    Btn_Language->setIcon(ui::icon(ui::IconKind::Globe));
     Btn_Language->setIconSize(QSize(24, 24));
     Btn_Conn_Opz = page_button(P_Main, "Btn_Conn_Opz");
-    Btn_Conn_Opz->setIcon(ui::icon(ui::IconKind::Ping, 48));
+    Btn_Conn_Opz->setIcon(ui::icon(ui::IconKind::Ping));
     Btn_Conn_Opz->setIconSize(QSize(24, 24));
     {
         auto* l = new QVBoxLayout(P_Main);
@@ -71,6 +76,9 @@ TFSetting::TFSetting(TFCartavoreFirmWare& main, QWidget* parent) : QDialog(paren
     slot_grid->setVerticalSpacing(6);
     for (int k = 0; k < 6; ++k) {
         slot_[k] = new QWidget(P_Lang);
+        slot_[k]->setObjectName(QStringLiteral("Slot_L%1").arg(k + 1));
+        slot_[k]->setFocusPolicy(Qt::StrongFocus);
+        slot_[k]->installEventFilter(this);
         auto* row = new QHBoxLayout(slot_[k]);
         row->setContentsMargins(4, 2, 4, 2);
         I_L[k] = new ui::ClickableLabel(slot_[k]);
@@ -309,6 +317,40 @@ void TFSetting::Btn_NextClick(QObject* sender) {
     else
         Show_Page = text::prev_lang_page(Show_Page);
     Update_Lang_Page(Show_Page);
+}
+
+bool TFSetting::eventFilter(QObject* watched, QEvent* e) {
+    const auto* at = std::find(std::begin(slot_), std::end(slot_), watched);
+    if (at == std::end(slot_))
+        return QDialog::eventFilter(watched, e);
+    const auto k = static_cast<int>(at - std::begin(slot_));
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        // The slot with the focus is shown by its underlined name.
+        QFont f = L_L[k]->font();
+        f.setUnderline(e->type() == QEvent::FocusIn);
+        L_L[k]->setFont(f);
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        I_L1Click(k + 1);
+        return true;
+    }
+    int step = 0;
+    if (key == Qt::Key_Down || key == Qt::Key_Right)
+        step = 1;
+    else if (key == Qt::Key_Up || key == Qt::Key_Left)
+        step = -1;
+    if (step == 0)
+        return false;
+    for (int i = k + step; i >= 0 && i < 6; i += step)
+        if (slot_[i]->isVisible()) {
+            slot_[i]->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    return true;
 }
 
 void TFSetting::I_L1Click(int slot) {

@@ -37,6 +37,13 @@ public:
     void Btn_Check_UpdateClick();
 
     int show_page() const { return Show_Page; }
+
+protected:
+    // The language slots from the keyboard: Tab or the arrow keys move between the shown slots,
+    // Enter or Space chooses the one that has the focus (as a click on it does).
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+public:
     const std::vector<std::string>& languages() const { return SL_Languages; }
 
 private:

@@ -165,6 +165,23 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     TW->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TW, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { popup_->popup(TW->viewport()->mapToGlobal(p)); });
+    popup_->addSeparator();
+    expand_all_ = new QAction(this);
+    expand_all_->setObjectName(QStringLiteral("Act_ExpandAll"));
+    expand_all_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    collapse_all_ = new QAction(this);
+    collapse_all_->setObjectName(QStringLiteral("Act_CollapseAll"));
+    collapse_all_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    for (QAction* a : {expand_all_, collapse_all_}) {
+        popup_->addAction(a);
+        addAction(a);
+    }
+    connect(expand_all_, &QAction::triggered, this, &TFPROFI_Network::expand_all);
+    connect(collapse_all_, &QAction::triggered, this, &TFPROFI_Network::collapse_all);
+    connect(TW, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { note_expansion(item, true); });
+    connect(TW, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { note_expansion(item, false); });
     connect(undo_action_, &QAction::triggered, undo_, &QUndoStack::undo);
     connect(redo_action_, &QAction::triggered, undo_, &QUndoStack::redo);
     connect(undo_, &QUndoStack::canUndoChanged, undo_action_, &QAction::setEnabled);
@@ -201,6 +218,8 @@ void TFPROFI_Network::Set_Lang() {
     Btn_OK->setText(ui::text(172));
     Btn_Cancel->setText(ui::text(173));
     Btn_Report->setText(ui::text(3376));
+    expand_all_->setText(ui::text(3251));
+    collapse_all_->setText(ui::text(3252));
     update_undo_texts();
     if (NODE_ORIG)
         rebuild_tree();
@@ -237,12 +256,13 @@ bool TFPROFI_Network::FormShow() {
     }
     set_read_only(load_failed_);
     undo_->clear();
+    collapsed_.clear();
     rebuild_tree();
     return true;
 }
 
 void TFPROFI_Network::set_slave_node(QTreeWidgetItem* node, const network::Device& d) {
-    node->setText(0, ui::qs(network::slave_node_text(d)));
+    node->setText(0, ui::qs(network::slave_node_caption(d)));
     const auto lines = network::slave_detail_lines(d);
     while (node->childCount() < 9)
         node->addChild(new QTreeWidgetItem);
@@ -261,6 +281,7 @@ QTreeWidgetItem* TFPROFI_Network::add_slave_node(const network::Device& d) {
 
 void TFPROFI_Network::rebuild_tree() {
     TW->setUpdatesEnabled(false);
+    building_ = true;
     TW->clear();
     NODE_ORIG = new QTreeWidgetItem(TW);
     NODE_ORIG->setText(0, QStringLiteral("ZAD4410 ") + ui::text(186));
@@ -269,9 +290,48 @@ void TFPROFI_Network::rebuild_tree() {
     NODE_ORIG->setFont(0, f);
     for (const network::Device& d : Net.Devices)
         add_slave_node(d);
-    TW->expandAll();
+    building_ = false;
+    apply_expansion();
     TW->setUpdatesEnabled(true);
     SELECT_NODE = nullptr;
+}
+
+void TFPROFI_Network::apply_expansion() {
+    building_ = true;
+    NODE_ORIG->setExpanded(true);
+    for (int i = 0; i < NODE_ORIG->childCount(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const bool collapsed = at < Net.Devices.size() && collapsed_.count(Net.Devices[at].ID) > 0;
+        NODE_ORIG->child(i)->setExpanded(!collapsed);
+    }
+    building_ = false;
+}
+
+void TFPROFI_Network::note_expansion(QTreeWidgetItem* item, bool expanded) {
+    if (building_ || !NODE_ORIG || !item || item->parent() != NODE_ORIG)
+        return;
+    const int i = NODE_ORIG->indexOfChild(item);
+    if (i < 0 || i >= static_cast<int>(Net.Devices.size()))
+        return;
+    const std::int32_t id = Net.Devices[static_cast<std::size_t>(i)].ID;
+    if (expanded)
+        collapsed_.erase(id);
+    else
+        collapsed_.insert(id);
+}
+
+void TFPROFI_Network::expand_all() {
+    collapsed_.clear();
+    if (NODE_ORIG)
+        apply_expansion();
+}
+
+void TFPROFI_Network::collapse_all() {
+    if (!NODE_ORIG)
+        return;
+    for (const network::Device& d : Net.Devices)
+        collapsed_.insert(d.ID);
+    apply_expansion();
 }
 
 void TFPROFI_Network::show_network(int index) {
@@ -350,9 +410,10 @@ void TFPROFI_Network::Add_Slave_File(const QString& path) {
     undo_->push(new NetworkEdit(
         ui::text(169).trimmed(),
         [this, d] {
+            collapsed_.erase(d.ID); // a new node expands
             Net.Devices.push_back(d);
             add_slave_node(Net.Devices.back());
-            TW->expandAll();
+            apply_expansion();
         },
         [this, at] {
             // The slave added last is the last one again when its adding is undone.
@@ -387,10 +448,13 @@ void TFPROFI_Network::LbButton2Click() {
         return;
     const auto at = static_cast<std::size_t>(IND_NODO);
     const auto put = [this, at](const network::Device& record) {
+        // A collapsed node stays collapsed when its slave's address changes.
+        if (collapsed_.erase(Net.Devices[at].ID) > 0)
+            collapsed_.insert(record.ID);
         Net.Devices[at] = record;
         SELECT_NODE = NODE_ORIG->child(static_cast<int>(at));
         set_slave_node(SELECT_NODE, record);
-        TW->expandAll();
+        apply_expansion();
     };
     undo_->push(new NetworkEdit(
         ui::text(170), [put, after] { put(after); }, [put, before] { put(before); }));
@@ -418,11 +482,15 @@ void TFPROFI_Network::LbButton3Click() {
     const auto at = static_cast<std::ptrdiff_t>(index);
     undo_->push(new NetworkEdit(
         ui::text(171),
-        [this, at] {
+        [this, at, id = removed.ID] {
+            // A slave added later at this address starts expanded.
+            collapsed_.erase(id);
             Net.Devices.erase(Net.Devices.begin() + at);
             show_network(-1);
         },
-        [this, removed, at] {
+        [this, removed, at, was_collapsed = collapsed_.count(removed.ID) > 0] {
+            if (was_collapsed)
+                collapsed_.insert(removed.ID);
             Net.Devices.insert(Net.Devices.begin() + at, removed);
             show_network(static_cast<int>(at));
         }));

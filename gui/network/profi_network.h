@@ -4,13 +4,16 @@
 // opens the slave dialog to change one, removes one, opens the master options, and on OK checks
 // the network and saves Net_Profi.xml and Profi_Opt.xml. Cancel writes nothing (after asking,
 // when something changed). Add, modify, remove and the master options can be undone and redone
-// until the window closes (Ctrl+Z, Ctrl+Y, the tree's context menu).
+// until the window closes (Ctrl+Z, Ctrl+Y, the tree's context menu). Slave nodes collapse and
+// expand one by one (the arrow keys, a click on the branch) or all at once (Ctrl+Minus,
+// Ctrl+Plus, the context menu); a node the user collapsed stays so when the tree is rebuilt.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <memory>
+#include <set>
 
 #include "core/gsd/gsd_file.h"
 #include "core/network/network_model.h"
@@ -91,6 +94,12 @@ private:
     // Rebuilds the tree after an edit or its undoing and selects slave `index` (-1: none).
     void show_network(int index);
     void update_undo_texts();
+    // Every slave node expanded except those the user collapsed; the root always.
+    void apply_expansion();
+    // A slave node collapsed or expanded by the user (not by a rebuild).
+    void note_expansion(QTreeWidgetItem* item, bool expanded);
+    void expand_all();
+    void collapse_all();
     QTreeWidgetItem* add_slave_node(const network::Device& d);
     void set_slave_node(QTreeWidgetItem* node, const network::Device& d);
     // Index in Net.Devices of the selected slave node, or -1 (root, detail line, nothing).
@@ -107,9 +116,15 @@ private:
     QLabel* Label1;
     QLabel* Label2;
     QUndoStack* undo_;
-    QAction* undo_action_; // Act_Undo
-    QAction* redo_action_; // Act_Redo
-    QMenu* popup_;         // Popup_Network, the tree's context menu
+    QAction* undo_action_;  // Act_Undo
+    QAction* redo_action_;  // Act_Redo
+    QMenu* popup_;          // Popup_Network, the tree's context menu
+    QAction* expand_all_;   // Act_ExpandAll
+    QAction* collapse_all_; // Act_CollapseAll
+    // Addresses of the slaves whose nodes the user collapsed: they stay collapsed when the tree
+    // is built again after an edit, an undo or a language switch.
+    std::set<std::int32_t> collapsed_;
+    bool building_ = false; // the tree is being filled: expansion changes are not the user's
 };
 
 } // namespace cartavo::gui

@@ -130,7 +130,7 @@ bool TFOpenConf::FormShow() {
     const project::OpenList list = project::list_configurations(v.Projects_Dir, v.Project_Dir);
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
-    const QIcon folder = ui::icon(ui::IconKind::Folder, 32);
+    const QIcon folder = ui::icon(ui::IconKind::Folder);
     for (const std::string& n : list.names)
         ListBox1->addItem(new QListWidgetItem(folder, ui::qs(n)));
     if (list.selected >= 0) {

@@ -1,6 +1,14 @@
 #include "gui/ui/widgets.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QIconEngine>
+#include <QStyle>
+#include <QStyleOption>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -137,14 +145,55 @@ void draw(QPainter& p, IconKind kind, int s) {
 
 } // namespace
 
-QIcon icon(IconKind kind, int size) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        draw(p, kind, size);
+namespace {
+
+// The drawn icons are painted for each size and screen they are shown at, so they stay crisp at
+// any device pixel ratio (a picture made once at one size would be scaled and blur).
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(IconKind kind) : kind_(kind) {}
+    QIconEngine* clone() const override { return new DrawnIconEngine(kind_); }
+    QString key() const override { return QStringLiteral("cartavo-drawn"); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
     }
-    return QIcon(pm);
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // size is in the screen's pixels: QIcon passes the shown size times the ratio.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        QPixmap pm(side, side);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            draw(p, kind_, side);
+        }
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+        }
+        pm.setDevicePixelRatio(scale);
+        return pm;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = qMin(size.width(), size.height());
+        return {side, side};
+    }
+
+private:
+    IconKind kind_;
+};
+
+} // namespace
+
+QIcon icon(IconKind kind) {
+    return QIcon(new DrawnIconEngine(kind));
 }
 
 Heading::Heading(QWidget* parent) : QWidget(parent) {
@@ -208,9 +257,42 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
 }
 
+namespace {
+
+const char* const kNamedByHint = "cartavo_named_by_hint";
+
+bool has_word(const QString& caption) {
+    return std::any_of(caption.begin(), caption.end(),
+                       [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+} // namespace
+
+void name_icon_button(QAbstractButton& button) {
+    if (has_word(button.text()))
+        return;
+    if (!button.accessibleName().isEmpty() && !button.property(kNamedByHint).toBool())
+        return;
+    button.setAccessibleName(button.toolTip());
+    button.setProperty(kNamedByHint, true);
+}
+
+void name_icon_buttons(QWidget& top) {
+    for (QAbstractButton* b : top.findChildren<QAbstractButton*>())
+        if (!b->toolTip().isEmpty())
+            name_icon_button(*b);
+}
+
 IconButton::IconButton(IconKind kind, QWidget* parent, int icon_size) : QPushButton(parent) {
-    setIcon(ui::icon(kind, icon_size * 2));
+    setIcon(ui::icon(kind));
     setIconSize(QSize(icon_size, icon_size));
+}
+
+bool IconButton::event(QEvent* e) {
+    const bool done = QPushButton::event(e);
+    if (e->type() == QEvent::ToolTipChange)
+        name_icon_button(*this);
+    return done;
 }
 
 } // namespace cartavo::ui

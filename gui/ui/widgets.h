@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QMouseEvent;
 
@@ -30,7 +31,8 @@ enum class IconKind {
     Globe
 };
 
-QIcon icon(IconKind kind, int size = 32);
+// Painted at the size and device pixel ratio it is shown at.
+QIcon icon(IconKind kind);
 
 class Heading : public QWidget {
     Q_OBJECT
@@ -75,12 +77,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
+// A button without a word in its caption (an icon, an arrow, "<<") is named for screen readers
+// by its tool tip: IconButton keeps that name whenever its tool tip changes; name_icon_buttons
+// does it for every such button below top (show_window calls it before each showing). A name
+// set otherwise is left alone.
+void name_icon_button(QAbstractButton& button);
+void name_icon_buttons(QWidget& top);
+
 class IconButton : public QPushButton {
     Q_OBJECT
 public:
     IconButton(IconKind kind, QWidget* parent = nullptr, int icon_size = 24);
     void set_hint(const QString& hint) { setToolTip(hint); }
     QString hint() const { return toolTip(); }
+
+protected:
+    bool event(QEvent* e) override;
 };
 
 } // namespace cartavo::ui

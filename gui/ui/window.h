@@ -20,7 +20,16 @@ public:
     virtual bool FormShow() { return true; }
 };
 
-// FormShow (when the dialog is a Window), then modal. Returns QDialog::Accepted or Rejected;
+// Resizable windows (an object name, a size that can change) open where they were when they
+// last closed, in any run: show_window takes the place from SETTING/windows.xml of the workspace
+// (core/app/window_geometry.h) before the window shows and writes it back when it closes. A place
+// off every screen there is now is brought back onto the first one.
+bool remembers_place(const QDialog& dialog);
+void restore_place(QDialog& dialog);
+void remember_place(const QDialog& dialog);
+
+// FormShow (when the dialog is a Window), place restored, then modal; the place is kept when
+// it closes. Returns QDialog::Accepted or Rejected;
 // Rejected without showing when FormShow refused.
 int show_window(QDialog& dialog);
 

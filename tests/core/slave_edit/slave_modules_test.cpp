@@ -134,6 +134,8 @@ TEST(NetworkRules, TreeTextsAndChecks) {
     a.Num_Inp = 4;
     a.Nome_GDS = "a.gsd";
     EXPECT_EQ(slave_node_text(a), "A" + text::tr(174) + "3");
+    a.Num_Out = 2;
+    EXPECT_EQ(slave_node_caption(a), "A" + text::tr(174) + "3 - 4 in / 2 out bytes");
     const auto lines = slave_detail_lines(a);
     EXPECT_EQ(lines[2], text::tr(178) + "00B7");
     EXPECT_EQ(lines[3], text::tr(179) + "3");

@@ -166,11 +166,11 @@ void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
     options->I_L1Click(1);
     QCOMPARE(p.prompter.last_text(),
              QStringLiteral("Do you want to change the Language from English to Deutsch?"));
-    QCOMPARE(prm->text(), QStringLiteral("Set Communication"));
+    QCOMPARE(prm->text(), QStringLiteral("&Set Communication"));
 
     options->I_L1Click(1); // default answer Yes
     QCOMPARE(app::values().Language, std::string("Deutsch"));
-    QCOMPARE(prm->text(), QStringLiteral("Kommunikation"));
+    QCOMPARE(prm->text(), QStringLiteral("&Kommunikation"));
     QCOMPARE(label_text(*p.main, "L_Name_Conf"), QStringLiteral("Keine Konfiguration "));
     QCOMPARE(pargen->windowTitle(), QStringLiteral("KOMMUNIKATION"));
     QCOMPARE(newconf->windowTitle(), QStringLiteral("Neue Konfiguration"));
@@ -178,13 +178,13 @@ void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
     QCOMPARE(label_text(*options, "Label1"), QStringLiteral("Selected Language : Deutsch"));
     // An entry the file does not set keeps its English default.
     QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("New"))->text(),
-             QStringLiteral("New Configuration"));
+             QStringLiteral("&New Configuration"));
 
     // And back: English.lng need not exist, the defaults return everywhere.
     app::values().Language = "English";
     text::Load_Language(app::values().Language_Dir, app::values().Language, text::current_table());
     p.main->Change_Language();
-    QCOMPARE(prm->text(), QStringLiteral("Set Communication"));
+    QCOMPARE(prm->text(), QStringLiteral("&Set Communication"));
     QCOMPARE(pargen->windowTitle(), QStringLiteral("SET COMMUNICATION"));
     QCOMPARE(newconf->windowTitle(), QStringLiteral("New Configuration"));
     QCOMPARE(label_text(*p.main, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
@@ -203,12 +203,25 @@ void MainWindowTest::options_closed_with_cancel_still_writes_the_settings() {
 
 void MainWindowTest::captions_and_hints_come_from_the_text_table() {
     Program p;
-    const std::pair<const char*, int> buttons[] = {{"New", 11},         {"open", 12},
-                                                   {"btn_Prm_Gen", 13}, {"Btn_Ping", 14},
-                                                   {"btn_Network", 15}, {"Btn_PROFINET_XML", 16},
-                                                   {"LbButton2", 17}};
-    for (auto [name, n] : buttons)
-        QCOMPARE(p.main->findChild<QPushButton*>(QString::fromLatin1(name))->text(), ui::text(n));
+    // Each step with an access key of its own.
+    const std::pair<const char*, const char*> buttons[] = {
+        {"New", "&New Configuration"},         {"open", "&Open Configuration"},
+        {"btn_Prm_Gen", "&Set Communication"}, {"Btn_Ping", "&Ping Device"},
+        {"btn_Network", "P&ROFIBUS Network"},  {"Btn_PROFINET_XML", "PROFINET &XML"},
+        {"LbButton2", "&Update Device"},       {"Btn_Report", "&Configuration Report"},
+        {"Btn_Compare", "Co&mpare..."}};
+    for (auto [name, caption] : buttons)
+        QCOMPARE(p.main->findChild<QPushButton*>(QString::fromLatin1(name))->text(),
+                 QString::fromUtf8(caption));
+    // Alt and a step's letter opens that step; the icon buttons are named by their hints.
+    activate(*p.main);
+    p.prompter.on_dialog = [](QDialog&) { return int(QDialog::Rejected); };
+    press_key(*p.main, Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFsaveproj")});
+    for (const char* name : {"Btn_Info", "Btn_Opz", "btn_Exit"}) {
+        const auto* b = p.main->findChild<QPushButton*>(QString::fromLatin1(name));
+        QCOMPARE(b->accessibleName(), b->toolTip());
+    }
     QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("Btn_Info"))->toolTip(),
              QStringLiteral("Information"));
     QCOMPARE(p.main->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->toolTip(),

@@ -53,6 +53,7 @@ void NetworkScreenshots::network_window() {
     QCOMPARE(b.w.network->Net.Devices.size(), std::size_t(3));
     auto* tw = &find_tree(*b.w.network, "TW");
     tw->setCurrentItem(tw->topLevelItem(0)->child(1));
+    tw->topLevelItem(0)->child(0)->setExpanded(false); // one slave node collapsed
     shoot(*b.w.network, QStringLiteral("profibus_network"));
     find_edit(*b.w.master, "E_Fact1").setText(QStringLiteral("0x1E"));
     find_edit(*b.w.master, "E_Fact2").setText(QStringLiteral("0x0A"));

@@ -44,6 +44,7 @@ private slots:
     void add_checks_the_file_before_copying_it();
     void ok_lists_the_network_findings();
     void update_device_checks_before_the_compile();
+    void collapsed_nodes_stay_collapsed_through_edits();
 };
 
 namespace {
@@ -61,6 +62,11 @@ std::function<int(QDialog&)> slave_answer(QString id, std::vector<int> rows,
         find_check(d, "CB_SendBroadcast").setChecked(broadcast);
         return click_ok(d, &find_button(d, "Btn_OK"));
     };
+}
+
+// The I/O bytes appended to a slave node's text.
+QString io(int in, int out) {
+    return ui::text(3250).arg(in).arg(out);
 }
 
 QStringList tree_texts(const QTreeWidget* tw) {
@@ -132,14 +138,14 @@ void NetworkWindowTest::opens_with_the_saved_network_as_a_tree() {
     const QStringList t = tree_texts(&find_tree(*b.w.network, "TW"));
     QCOMPARE(t.size(), 1 + 2 * 10);
     QCOMPARE(t[0], QStringLiteral("ZAD4410 ") + ui::text(186));
-    QCOMPARE(t[1], QStringLiteral("  A") + ui::text(174) + "3");
+    QCOMPARE(t[1], QStringLiteral("  A") + ui::text(174) + "3" + io(4, 2));
     QCOMPARE(t.mid(2, 9),
              (QStringList{"    " + ui::text(176) + "A", "    " + ui::text(177) + "V",
                           "    " + ui::text(178) + "0B07", "    " + ui::text(179) + "2",
                           "    " + ui::text(180) + "0x00,0x10", "    " + ui::text(181) + "4",
                           "    " + ui::text(182) + "2", "    " + ui::text(183),
                           "    " + ui::text(977) + "a.gsd"}));
-    QCOMPARE(t[11], QStringLiteral("  B") + ui::text(174) + "5");
+    QCOMPARE(t[11], QStringLiteral("  B") + ui::text(174) + "5" + io(0, 0));
     QCOMPARE(t[19], "    " + ui::text(184));
     // Everything expanded.
     QVERIFY(find_tree(*b.w.network, "TW").topLevelItem(0)->isExpanded());
@@ -165,7 +171,7 @@ void NetworkWindowTest::add_copies_the_gsd_and_fills_the_record() {
     QCOMPARE(d.Mod_Sel.size(), std::size_t(2));
     QCOMPARE(d.Prm_Data_Module[1].Len_User_Prm_Data, 2);
     QCOMPARE(tree_texts(&find_tree(*b.w.network, "TW"))[1],
-             "  \"Param Slave\"" + ui::text(174) + "12");
+             "  \"Param Slave\"" + ui::text(174) + "12" + io(4, 4));
     // Nothing is written before OK.
     QVERIFY(!fs::exists(b.project / "Net_Profi.xml"));
     find_button(*b.w.network, "Btn_OK").click();
@@ -264,7 +270,7 @@ void NetworkWindowTest::modify_by_double_click_on_a_slave_node_only() {
     QCOMPARE(d.Num_Out, 4);
     QCOMPARE(d.TO_Modbus, 2500);
     QCOMPARE(d.Model_N, std::string("\"Limits Slave\""));
-    QCOMPARE(root->child(0)->text(0), "\"Limits Slave\"" + ui::text(174) + "4");
+    QCOMPARE(root->child(0)->text(0), "\"Limits Slave\"" + ui::text(174) + "4" + io(6, 4));
     QCOMPARE(root->child(0)->child(6)->text(0), ui::text(182) + "4");
     QCOMPARE(root->childCount(), 2);
     // The Modify button does the same for the selected slave.
@@ -292,7 +298,7 @@ void NetworkWindowTest::remove_the_second_of_three() {
     QCOMPARE(b.w.network->Net.Devices[1].Model_N, std::string("C"));
     const QStringList t = tree_texts(tw);
     QCOMPARE(t.size(), 1 + 2 * 10);
-    QCOMPARE(t[11], "  C" + ui::text(174) + "5");
+    QCOMPARE(t[11], "  C" + ui::text(174) + "5" + io(0, 0));
     QVERIFY(tw->topLevelItem(0)->child(1)->isExpanded());
 }
 
@@ -836,7 +842,8 @@ void NetworkWindowTest::undo_and_redo_by_keys_and_context_menu() {
     press_key(n, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(models(n), (QStringList{"\"Limits Slave\"", "B", "\"Three Slots\""}));
     QCOMPARE(find_tree(n, "TW").topLevelItem(0)->childCount(), 3);
-    QCOMPARE(find_tree(n, "TW").topLevelItem(0)->child(1)->text(0), "B" + ui::text(174) + "5");
+    QCOMPARE(find_tree(n, "TW").topLevelItem(0)->child(1)->text(0),
+             "B" + ui::text(174) + "5" + io(0, 0));
     press_key(n, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(n.Net.Devices[0].ID, 3);
     QCOMPARE(n.Net.Devices[0].Model_N, std::string("A"));
@@ -933,6 +940,61 @@ void NetworkWindowTest::enter_opens_the_selected_slave_else_presses_ok() {
     QVERIFY(!n.isVisible());
     QCOMPARE(n.result(), int(QDialog::Accepted));
     QVERIFY(fs::exists(b.project / "Profi_Opt.xml"));
+}
+
+void NetworkWindowTest::collapsed_nodes_stay_collapsed_through_edits() {
+    NetworkBench b;
+    save(b.project, {device(3, "A", "a.gsd"), device(4, "B", "b.gsd"), device(5, "C", "c.gsd")});
+    auto& n = *b.w.network;
+    QVERIFY(n.FormShow());
+    activate(n);
+    auto& tw = find_tree(n, "TW");
+    QTreeWidgetItem* root = tw.topLevelItem(0);
+    const auto expanded = [&] {
+        QList<bool> out;
+        for (int i = 0; i < root->childCount(); ++i)
+            out << root->child(i)->isExpanded();
+        return out;
+    };
+    QCOMPARE(expanded(), (QList<bool>{true, true, true}));
+
+    // The left arrow collapses the selected node, the right one expands it again.
+    tw.setFocus();
+    tw.setCurrentItem(root->child(2));
+    press_key(n, Qt::Key_Left);
+    QCOMPARE(expanded(), (QList<bool>{true, true, false}));
+    press_key(n, Qt::Key_Right);
+    QCOMPARE(expanded(), (QList<bool>{true, true, true}));
+    press_key(n, Qt::Key_Left);
+
+    // Removing A rebuilds the tree: C stays collapsed, B expanded; so after undo and redo.
+    tw.setCurrentItem(root->child(0));
+    click(find_button(n, "LbButton3"));
+    root = tw.topLevelItem(0);
+    QCOMPARE(expanded(), (QList<bool>{true, false}));
+    press_key(n, Qt::Key_Z, Qt::ControlModifier);
+    root = tw.topLevelItem(0);
+    QCOMPARE(expanded(), (QList<bool>{true, true, false}));
+
+    // Collapse all and Expand all: by keys and in the context menu.
+    press_key(n, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(expanded(), (QList<bool>{false, false, false}));
+    QVERIFY(root->isExpanded());
+    press_key(n, Qt::Key_Y, Qt::ControlModifier);
+    root = tw.topLevelItem(0);
+    QCOMPARE(expanded(), (QList<bool>{false, false}));
+    press_key(n, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(expanded(), (QList<bool>{true, true}));
+    const auto& menu = child<QMenu>(n, "Popup_Network");
+    QVERIFY(menu.actions().contains(&find_action(n, "Act_ExpandAll")));
+    QVERIFY(menu.actions().contains(&find_action(n, "Act_CollapseAll")));
+    QCOMPARE(find_action(n, "Act_CollapseAll").text(), ui::text(3252));
+    find_action(n, "Act_CollapseAll").trigger();
+    QCOMPARE(expanded(), (QList<bool>{false, false}));
+    // Opening the window again starts with everything expanded.
+    QVERIFY(n.FormShow());
+    root = tw.topLevelItem(0);
+    QCOMPARE(expanded(), (QList<bool>{true, true, true}));
 }
 
 QTEST_MAIN(NetworkWindowTest)

@@ -74,6 +74,7 @@ private slots:
     void a_server_that_never_answers_counts_as_no_update();
     void italian_reaches_the_message_boxes_and_qt_own_texts();
     void enter_presses_ok();
+    void language_page_works_from_the_keyboard();
 };
 
 namespace {
@@ -361,6 +362,33 @@ void OptionsTest::enter_presses_ok() {
     QTest::keyClick(box(o, "CB_En_Con"), Qt::Key_Return);
     QCOMPARE(o->result(), int(QDialog::Accepted));
     QVERIFY(app::values().Internet_Enabled);
+    o->hide();
+}
+
+void OptionsTest::language_page_works_from_the_keyboard() {
+    Program p([](const fs::path& d) {
+        for (const char* n : {"Deutsch", "Italiano", "Polski"})
+            write_text(d / "LANGUAGE" / (std::string(n) + ".lng"), "STR2 = x\r\n");
+    });
+    auto* o = p.get<gui::TFSetting>("TFSetting");
+    o->FormShow();
+    activate(*o);
+    QTest::mouseClick(button(o, "Btn_Language"), Qt::LeftButton);
+    QCOMPARE(label(o, "L_L2")->text(), QStringLiteral("Italiano"));
+    auto* first = o->findChild<QWidget*>(QStringLiteral("Slot_L1"));
+    first->setFocus();
+    // The arrows move between the shown slots and stop at the last one.
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        press_key(*o, k);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Slot_L2"));
+    QVERIFY(label(o, "L_L2")->font().underline());
+    QVERIFY(!label(o, "L_L1")->font().underline());
+    // Enter chooses it: the question, then the switch; the dialog stays open.
+    press_key(*o, Qt::Key_Return);
+    QVERIFY(!p.prompter.messages.empty());
+    QCOMPARE(p.prompter.messages.front().box, ui::Box::Confirm);
+    QCOMPARE(app::values().Language, std::string("Italiano"));
+    QVERIFY(o->isVisible());
     o->hide();
 }
 

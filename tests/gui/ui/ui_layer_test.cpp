@@ -4,12 +4,16 @@
 #include <QDialog>
 #include <QSignalSpy>
 
+#include <QScreen>
+
 #include "tests/gui/gui_test_support.h"
+#include "core/app/window_geometry.h"
 #include "gui/ui/grid.h"
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
 
 using namespace cartavo;
+using namespace cartavo::guitest;
 
 class UiLayerTest : public QObject {
     Q_OBJECT
@@ -18,6 +22,9 @@ private slots:
     void grid_reports_user_edits_only();
     void recording_prompter_answers_in_order();
     void link_label_opens_through_the_prompter();
+    void window_places_are_kept_between_runs();
+    void buttons_without_words_are_named_by_their_hints();
+    void drawn_icons_are_painted_at_the_pixel_ratio();
 };
 
 void UiLayerTest::grid_rows_count_the_header() {
@@ -100,6 +107,113 @@ void UiLayerTest::link_label_opens_through_the_prompter() {
     emit l.linkActivated(l.url());
     QCOMPARE(p.urls.size(), std::size_t(1));
     QCOMPARE(p.urls[0], QUrl(QStringLiteral("http://127.0.0.1/x#y")));
+}
+
+void UiLayerTest::window_places_are_kept_between_runs() {
+    ui::RecordingPrompter p;
+    ui::ScopedPrompter use(p);
+    QTemporaryDir tmp;
+    app::values().Setting_Dir = fs::path(tmp.path().toStdString()) / "SETTING";
+    const fs::path file = app::values().Setting_Dir / "windows.xml";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect moved(screen.topLeft() + QPoint(30, 40), QSize(420, 260));
+    {
+        // The engineer moves and resizes the window while it is open.
+        QDialog d;
+        d.setObjectName(QStringLiteral("TFWide"));
+        p.on_dialog = [&](QDialog& shown) {
+            shown.setGeometry(moved);
+            return int(QDialog::Accepted);
+        };
+        ui::show_window(d);
+        // A window of fixed size is not remembered.
+        QDialog fixed;
+        fixed.setObjectName(QStringLiteral("TFFixed"));
+        fixed.setFixedSize(200, 100);
+        ui::show_window(fixed);
+    }
+    const app::WindowPlaces kept = app::read_window_places(file).places;
+    QCOMPARE(kept.size(), std::size_t(1));
+    QVERIFY(kept.count("TFWide"));
+
+    // The next run: the window opens where it was.
+    QRect seen;
+    p.on_dialog = [&](QDialog& shown) {
+        seen = shown.geometry();
+        return int(QDialog::Rejected);
+    };
+    {
+        QDialog d;
+        d.setObjectName(QStringLiteral("TFWide"));
+        ui::show_window(d);
+        QCOMPARE(seen, moved);
+    }
+    // Placed off every screen: brought back onto the first one, its size kept.
+    write_text(file, "<WINDOWS><Window name=\"TFWide\" x=\"50000\" y=\"-9000\" width=\"420\" "
+                     "height=\"260\"/></WINDOWS>");
+    {
+        QDialog d;
+        d.setObjectName(QStringLiteral("TFWide"));
+        ui::show_window(d);
+        QVERIFY(screen.contains(seen));
+        QCOMPARE(seen.size(), moved.size());
+    }
+    // A damaged file: the window opens at its own size and the file is kept beside the new one.
+    write_text(file, "<WINDOWS><Window name=");
+    {
+        QDialog d;
+        d.setObjectName(QStringLiteral("TFWide"));
+        d.resize(333, 222);
+        ui::show_window(d);
+        QCOMPARE(seen.size(), QSize(333, 222));
+    }
+    QCOMPARE(read_text(file.parent_path() / "windows.xml.bad"),
+             std::string("<WINDOWS><Window name="));
+    QCOMPARE(app::read_window_places(file).places.at("TFWide").rect.width, 333);
+    app::values() = app::AppValues{};
+}
+
+void UiLayerTest::buttons_without_words_are_named_by_their_hints() {
+    ui::RecordingPrompter p;
+    ui::ScopedPrompter use(p);
+    QDialog d;
+    d.setObjectName(QStringLiteral("TFButtons"));
+    auto* arrow = new QPushButton(QStringLiteral(">>"), &d);
+    arrow->setToolTip(QStringLiteral("Insert all"));
+    auto* worded = new QPushButton(QStringLiteral("Add"), &d);
+    worded->setToolTip(QStringLiteral("Adds a slave"));
+    auto* named = new QPushButton(&d);
+    named->setToolTip(QStringLiteral("Up"));
+    named->setAccessibleName(QStringLiteral("Move up"));
+    auto* icon = new ui::IconButton(ui::IconKind::Info, &d);
+    icon->set_hint(QStringLiteral("Information"));
+    QCOMPARE(icon->accessibleName(), QStringLiteral("Information"));
+    icon->set_hint(QStringLiteral("Informazioni")); // a language switch follows
+    QCOMPARE(icon->accessibleName(), QStringLiteral("Informazioni"));
+    ui::show_window(d);
+    QCOMPARE(arrow->accessibleName(), QStringLiteral("Insert all"));
+    QCOMPARE(worded->accessibleName(), QString());
+    QCOMPARE(named->accessibleName(), QStringLiteral("Move up"));
+    arrow->setToolTip(QStringLiteral("Inserisci tutti"));
+    ui::show_window(d);
+    QCOMPARE(arrow->accessibleName(), QStringLiteral("Inserisci tutti"));
+}
+
+void UiLayerTest::drawn_icons_are_painted_at_the_pixel_ratio() {
+    const QIcon info = ui::icon(ui::IconKind::Info);
+    for (const qreal ratio : {1.0, 2.0, 3.0}) {
+        const QImage img = info.pixmap(QSize(24, 24), ratio).toImage();
+        QCOMPARE(img.size(), QSize(24, 24) * ratio);
+        QCOMPARE(img.devicePixelRatio(), ratio);
+        // Painted, not blank: the centre row crosses the filled circle.
+        int painted = 0;
+        for (int x = 0; x < img.width(); ++x)
+            painted += qAlpha(img.pixel(x, img.height() / 2)) > 0 ? 1 : 0;
+        QVERIFY2(painted > img.width() / 2, qPrintable(QString::number(ratio)));
+    }
+    // A disabled button's icon is drawn differently from the enabled one.
+    QVERIFY(info.pixmap(QSize(24, 24), 1.0, QIcon::Disabled).toImage() !=
+            info.pixmap(QSize(24, 24), 1.0).toImage());
 }
 
 QTEST_MAIN(UiLayerTest)
