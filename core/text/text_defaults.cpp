@@ -429,6 +429,10 @@ const TextDefault kEnglishDefaults[] = {
     {3215, "Use the default settings instead? When OK saves them, the damaged file is kept beside them as %1."},
     {3216, "Undo"},
     {3217, "Redo"},
+    {3230, "Find a module by name or configuration bytes (Ctrl+F)"},
+    {3231, "Modules shown / all modules"},
+    {3232, "Refused: %1. Accepted: %2"},
+    {3233, "Refused: %1 is not a number. Accepted: %2"},
 
     // 3300-3399: the configuration report.
     {3300, "Configuration report"},

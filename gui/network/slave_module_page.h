@@ -12,6 +12,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QScrollArea;
 class QToolButton;
@@ -36,6 +37,9 @@ signals:
 
 private:
     void show_catalogue();
+    // Hides the catalogue rows the find text does not match, shows "shown / all" beside it and
+    // moves the selection to the first shown row when the selected one was hidden.
+    void apply_filter();
     void show_selection();
     void catalogue_clicked();
     void insert_selected();
@@ -75,7 +79,9 @@ private:
     QCheckBox* read_from_device_; // CB_Read_Mod_Conf
     QCheckBox* broadcast_;        // CB_SendBroadcast
     QLabel* catalogue_title_;
-    ui::Grid* catalogue_; // ASG_Ava
+    QLineEdit* filter_;    // E_Filter_Ava
+    QLabel* filter_count_; // L_Filter_Count: shown / all
+    ui::Grid* catalogue_;  // ASG_Ava
     QToolButton* insert_;
     QToolButton* remove_;
     QToolButton* insert_all_;
