@@ -80,6 +80,42 @@ bool module_matches(const TModule& m, std::string_view find) {
     return lower(bytes).find(want) != std::string::npos;
 }
 
+namespace {
+
+// The indexes inside the selected modules, ascending and each once.
+std::vector<int> valid_rows(const SlaveSession& s, std::vector<int> rows) {
+    const auto n = static_cast<int>(s.Selected_Modules.size());
+    std::erase_if(rows, [n](int r) { return r < 0 || r >= n; });
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+} // namespace
+
+void remove_modules(SlaveSession& s, std::vector<int> rows) {
+    rows = valid_rows(s, std::move(rows));
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        s.Selected_Modules.erase(s.Selected_Modules.begin() + *it);
+}
+
+std::vector<int> move_modules(SlaveSession& s, std::vector<int> rows, int step) {
+    rows = valid_rows(s, std::move(rows));
+    const auto n = static_cast<int>(s.Selected_Modules.size());
+    if (rows.empty() || (step != -1 && step != 1) || (step < 0 && rows.front() == 0) ||
+        (step > 0 && rows.back() == n - 1))
+        return {};
+    // Up: the first selected moves first; down: the last one.
+    if (step > 0)
+        std::reverse(rows.begin(), rows.end());
+    for (int& r : rows) {
+        s.Move_Module(r, r + step);
+        r += step;
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 TModule make_manual_module(const std::string& name, std::span<const std::uint8_t> config) {
     TModule m;
     m.Mod_Name = name;

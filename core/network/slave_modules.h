@@ -40,6 +40,14 @@ std::vector<int> insert_all_modules(SlaveSession& s, const gsd::TGSD_File& gsd);
 // any letter case. An empty find text shows every module.
 bool module_matches(const gsd::TModule& m, std::string_view find);
 
+// Removes the selected modules (0-based indexes into Selected_Modules; others are ignored).
+void remove_modules(SlaveSession& s, std::vector<int> rows);
+
+// Moves the selected modules (0-based indexes) one place up (step -1) or down (step +1)
+// together, keeping their order. Returns their indexes afterwards, ascending; empty when
+// nothing moved (none selected, or one of them already at that end).
+std::vector<int> move_modules(SlaveSession& s, std::vector<int> rows, int step);
+
 // A module typed in by hand: reference Manual_Module_Ref, the bytes as configuration, no
 // parameters.
 gsd::TModule make_manual_module(const std::string& name, std::span<const std::uint8_t> config);

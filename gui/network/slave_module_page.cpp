@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -114,6 +115,8 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     selection_->horizontalHeader()->setStretchLastSection(false);
     selection_->set_fill_column(1);
     selection_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Several modules may be selected (Shift / Ctrl click) to remove or move them together.
+    selection_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     move_up_ = tool_button(this, "SB_Move_Over", QStringLiteral("\u25B2"));
     move_down_ = tool_button(this, "SB_Move_Below", QStringLiteral("\u25BC"));
     move_to_ = tool_button(this, "SB_Move_Position", QStringLiteral("#"));
@@ -459,12 +462,33 @@ void ModulePage::insert_selected() {
 void ModulePage::remove_selected() {
     if (!edit_)
         return;
-    const int r = selection_->current_row();
-    auto& list = edit_.session->Selected_Modules;
-    if (r < 1 || r > static_cast<int>(list.size()))
+    const std::size_t before = edit_.session->Selected_Modules.size();
+    network::remove_modules(*edit_.session, selected_modules());
+    if (edit_.session->Selected_Modules.size() != before)
+        selection_changed(0);
+}
+
+std::vector<int> ModulePage::selected_modules() const {
+    std::vector<int> rows;
+    for (const QModelIndex& i : selection_->selectionModel()->selectedRows())
+        rows.push_back(i.row());
+    if (rows.empty() && selection_->current_row() >= 1)
+        rows.push_back(selection_->current_row() - 1);
+    return rows;
+}
+
+void ModulePage::select_modules(const std::vector<int>& rows) {
+    if (rows.empty())
         return;
-    list.erase(list.begin() + (r - 1));
-    selection_changed(0);
+    filling_ = true;
+    QItemSelection all;
+    for (int r : rows)
+        all.select(selection_->model()->index(r, 0),
+                   selection_->model()->index(r, selection_->col_count() - 1));
+    selection_->selectionModel()->setCurrentIndex(selection_->model()->index(rows.front(), 0),
+                                                  QItemSelectionModel::NoUpdate);
+    selection_->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
+    filling_ = false;
 }
 
 void ModulePage::insert_all() {
@@ -519,23 +543,21 @@ void ModulePage::modify_manual(int row) {
 void ModulePage::move_up() {
     if (!edit_)
         return;
-    const int r = selection_->current_row();
-    const int n = static_cast<int>(edit_.session->Selected_Modules.size());
-    if (r < 2 || r > n)
+    const std::vector<int> moved = network::move_modules(*edit_.session, selected_modules(), -1);
+    if (moved.empty())
         return;
-    edit_.session->Move_Module(r - 1, r - 2);
-    selection_changed(r - 1);
+    selection_changed(moved.front() + 1);
+    select_modules(moved);
 }
 
 void ModulePage::move_down() {
     if (!edit_)
         return;
-    const int r = selection_->current_row();
-    const int n = static_cast<int>(edit_.session->Selected_Modules.size());
-    if (r < 1 || r >= n)
+    const std::vector<int> moved = network::move_modules(*edit_.session, selected_modules(), +1);
+    if (moved.empty())
         return;
-    edit_.session->Move_Module(r - 1, r);
-    selection_changed(r + 1);
+    selection_changed(moved.back() + 1);
+    select_modules(moved);
 }
 
 void ModulePage::move_to() {

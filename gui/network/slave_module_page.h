@@ -4,6 +4,7 @@
 // module options (configuration read from the device, output sent in broadcast). The rules
 // (limits, hand-typed modules) are in core/network/slave_modules.h and slave_edit.h.
 #include <array>
+#include <vector>
 
 #include <QWidget>
 
@@ -54,6 +55,9 @@ private:
     void read_from_device_changed();
     void selection_changed(int select_row);
     void select_row(int row);
+    // The selected modules (0-based), or the current one when none is selected.
+    std::vector<int> selected_modules() const;
+    void select_modules(const std::vector<int>& rows);
 
     const SlaveSmallDialogs& dialogs_;
     SlaveEdit edit_;

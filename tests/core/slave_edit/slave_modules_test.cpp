@@ -157,6 +157,44 @@ TEST(ModuleFind, NameAndConfigurationBytesInAnyCase) {
     EXPECT_FALSE(module_matches(m, "C1"));
 }
 
+TEST(ModuleMoves, SeveralSelectedModulesMoveAndGoTogether) {
+    const auto session = [] {
+        SlaveSession s;
+        for (const char* n : {"A", "B", "C", "D", "E"})
+            s.Selected_Modules.push_back(make_manual_module(n, std::vector<std::uint8_t>{0x10}));
+        return s;
+    };
+    const auto order = [](const SlaveSession& s) {
+        std::string out;
+        for (const auto& m : s.Selected_Modules)
+            out += m.Mod_Name;
+        return out;
+    };
+    struct Case {
+        std::vector<int> rows;
+        int step;
+        const char* after;
+        std::vector<int> now;
+    };
+    const Case cases[] = {
+        {{1, 3}, -1, "BADCE", {0, 2}},
+        {{3, 1}, +1, "ACBED", {2, 4}},
+        {{1, 2}, +1, "ADBCE", {2, 3}},
+        {{0, 2}, -1, "ABCDE", {}}, // the first is at the top: nothing moves
+        {{4}, +1, "ABCDE", {}},
+        {{}, +1, "ABCDE", {}},
+        {{2, 2, 9, -1}, -1, "ACBDE", {1}}, // repeated and outside indexes ignored
+    };
+    for (const Case& c : cases) {
+        SlaveSession s = session();
+        EXPECT_EQ(move_modules(s, c.rows, c.step), c.now) << c.after;
+        EXPECT_EQ(order(s), c.after);
+    }
+    SlaveSession s = session();
+    remove_modules(s, {4, 0, 2, 2, 7});
+    EXPECT_EQ(order(s), "BD");
+}
+
 TEST(ParameterValues, ByteViewsOfDeviceAndModule) {
     gsd::TGSD_File g = load("params.gsd");
     SlaveSession s = new_session(g);

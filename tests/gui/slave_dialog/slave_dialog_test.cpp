@@ -962,11 +962,26 @@ void SlaveDialogTest::delete_and_ctrl_arrows_on_the_selected_modules() {
             QCOMPARE(sel.current_row(), s.row);
         QVERIFY(sel.hasFocus());
     }
+    // Two modules selected with Shift and a click move and go together.
+    double_click_row(ava, 4);
+    QCOMPARE(column(&sel, 1), (QStringList{"B", "C", "D"}));
+    click_row(sel, 2);
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::ShiftModifier,
+                      sel.viewport()->mapTo(&d, sel.visualRect(sel.model()->index(2, 0)).center()));
+    press_key(d, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(column(&sel, 1), (QStringList{"C", "D", "B"}));
+    press_key(d, Qt::Key_Up, Qt::ControlModifier); // the first is at the top: nothing moves
+    QCOMPARE(column(&sel, 1), (QStringList{"C", "D", "B"}));
+    QCOMPARE(sel.selectionModel()->selectedRows().size(), 2);
     // With the configuration read from the device the modules are not removed.
     find_check(d, "CB_Read_Mod_Conf").setChecked(true);
-    click_row(sel, 1);
+    sel.setFocus();
     press_key(d, Qt::Key_Delete);
-    QCOMPARE(column(&sel, 1), (QStringList{"B", "C"}));
+    QCOMPARE(column(&sel, 1), (QStringList{"C", "D", "B"}));
+    find_check(d, "CB_Read_Mod_Conf").setChecked(false);
+    sel.setFocus();
+    press_key(d, Qt::Key_Delete);
+    QCOMPARE(column(&sel, 1), (QStringList{"B"}));
     QVERIFY(d.isVisible());
 }
 
