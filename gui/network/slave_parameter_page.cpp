@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -180,6 +179,15 @@ public:
                 combo->setCurrentIndex(combo->count() - 1);
         }
         return combo;
+    }
+    // A drop-down of texts also covers the text column beside the value, so its texts show
+    // whole.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        QRect at = option.rect;
+        if (qobject_cast<QComboBox*>(editor))
+            at.setWidth(at.width() + page_->rows_->columnWidth(index.column() + 1));
+        editor->setGeometry(at);
     }
     void setEditorData(QWidget*, const QModelIndex&) const override {}
     // Leaving the cell (focus elsewhere) commits through here.

@@ -87,6 +87,12 @@ void NetworkScreenshots::slave_dialog_pages() {
     find_grid(d, "ACG_User_Prm")
         .select_row(std::min(3, find_grid(d, "ACG_User_Prm").row_count() - 1));
     shoot(d, QStringLiteral("slave_user_parameters"));
+    {
+        auto& rows = find_grid(d, "ACG_User_Prm");
+        rows.edit(rows.model()->index(rows.current_row() - 1, 3));
+        shoot(d, QStringLiteral("slave_value_cell"));
+        rows.setFocus();
+    }
     find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("999"));
     find_button(d, "LbButton4").click();
     shoot(d, QStringLiteral("slave_value_refused"));
