@@ -206,6 +206,9 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
             insert_selected();
     });
     ui::on_enter(selection_, [this] { modify_manual(selection_->current_row()); });
+    // The find text sits between the two options and the catalogue in the Tab order too.
+    setTabOrder(broadcast_, filter_);
+    setTabOrder(filter_, catalogue_);
     // Find: Ctrl+F goes to the find text, which filters as it is typed; Enter there goes on to
     // the catalogue, where Enter inserts.
     connect(filter_, &QLineEdit::textChanged, this, [this] { apply_filter(); });

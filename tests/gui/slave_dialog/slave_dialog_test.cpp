@@ -917,6 +917,11 @@ void SlaveDialogTest::find_by_configuration_bytes_and_nothing_found() {
     // The configuration bytes of the followed selection are shown.
     QCOMPARE(ava.current_row(), 2);
     QCOMPARE(find_grid(d, "ASG_Conf").cell(0, 1), QStringLiteral("23"));
+    // Tab goes from the find text to the catalogue.
+    press_key(d, Qt::Key_Tab);
+    QVERIFY(ava.hasFocus());
+    press_key(d, Qt::Key_F, Qt::ControlModifier);
+    press_key(d, Qt::Key_End);
     // Nothing found: no row selected, Enter and the insert button insert nothing.
     type_keys(d, QStringLiteral("x"));
     QCOMPARE(count.text(), QStringLiteral("0 / 3"));
