@@ -1,10 +1,10 @@
 // Opening the slave dialog on the GSD sample with the most modules (../shared/gsd-samples), as
 // the network window does it: decoding the slave's GSD copy, making its session, filling every
-// page and showing the dialog until it is painted. Measured for a new slave (Add) and for a
-// stored slave carrying all the modules the GSD allows (Modify), and for the network window with
-// 126 such slaves. Prints the median and the slowest of 21 openings in milliseconds, as elapsed
-// time and as the process's processor time (the steadier figure on a busy machine). Without a
-// display: QT_QPA_PLATFORM=offscreen bench_slave_dialog
+// page and showing the dialog until it is painted; and the catalogue's find text applied. Measured
+// for a new slave (Add) and for a stored slave carrying all the modules the GSD allows (Modify),
+// and for the network window with 126 such slaves. Prints the median and the slowest of 21 openings
+// in milliseconds, as elapsed time and as the process's processor time (the steadier figure on a
+// busy machine). Without a display: QT_QPA_PLATFORM=offscreen bench_slave_dialog
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -129,6 +130,13 @@ int main(int argc, char** argv) {
         w.dev->open({network::session_from_device(net.Devices.back(), *gsd), gsd, {}, 255});
         show_painted(*w.dev);
     });
+    // The catalogue's find text: a part of a name typed at once, then cleared again.
+    auto* find = w.dev->findChild<QLineEdit*>(QStringLiteral("E_Filter_Ava"));
+    const Figures filter = measure([&] {
+        find->setText(QStringLiteral("ac230"));
+        find->clear();
+        QApplication::processEvents();
+    });
     const Figures window = measure([&] {
         w.network->FormShow();
         show_painted(*w.network);
@@ -140,6 +148,7 @@ int main(int argc, char** argv) {
     const std::string stored =
         "  stored slave with " + std::to_string(full.Selected_Modules.size()) + " modules:";
     print(stored.c_str(), modify);
+    print("  find text applied and cleared:", filter);
     print("network window with 126 such slaves:", window);
     for (QWidget* x : std::initializer_list<QWidget*>{w.network, w.dev, w.master, w.add_module,
                                                       w.add_usr_prm, w.move_module})

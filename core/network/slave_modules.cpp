@@ -58,6 +58,65 @@ std::vector<int> insert_all_modules(SlaveSession& s, const TGSD_File& gsd) {
     return {};
 }
 
+bool module_matches(const TModule& m, std::string_view find) {
+    find = trim_blanks(find);
+    if (find.empty())
+        return true;
+    const auto lower = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    const std::string want = lower(find);
+    if (lower(m.Mod_Name).find(want) != std::string::npos)
+        return true;
+    std::string bytes;
+    const int len = std::clamp(m.Len_Config, 0, gsd::kConfigSize);
+    for (int i = 0; i < len; ++i) {
+        if (i > 0)
+            bytes += ' ';
+        bytes += hex_byte(m.Config[static_cast<std::size_t>(i)]);
+    }
+    return lower(bytes).find(want) != std::string::npos;
+}
+
+namespace {
+
+// The indexes inside the selected modules, ascending and each once.
+std::vector<int> valid_rows(const SlaveSession& s, std::vector<int> rows) {
+    const auto n = static_cast<int>(s.Selected_Modules.size());
+    std::erase_if(rows, [n](int r) { return r < 0 || r >= n; });
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+} // namespace
+
+void remove_modules(SlaveSession& s, std::vector<int> rows) {
+    rows = valid_rows(s, std::move(rows));
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        s.Selected_Modules.erase(s.Selected_Modules.begin() + *it);
+}
+
+std::vector<int> move_modules(SlaveSession& s, std::vector<int> rows, int step) {
+    rows = valid_rows(s, std::move(rows));
+    const auto n = static_cast<int>(s.Selected_Modules.size());
+    if (rows.empty() || (step != -1 && step != 1) || (step < 0 && rows.front() == 0) ||
+        (step > 0 && rows.back() == n - 1))
+        return {};
+    // Up: the first selected moves first; down: the last one.
+    if (step > 0)
+        std::reverse(rows.begin(), rows.end());
+    for (int& r : rows) {
+        s.Move_Module(r, r + step);
+        r += step;
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 TModule make_manual_module(const std::string& name, std::span<const std::uint8_t> config) {
     TModule m;
     m.Mod_Name = name;
@@ -99,6 +158,28 @@ std::vector<ValueRow> value_rows(const TGSD_File& gsd, const gsd::TExtUserPrmDat
             rows.push_back({v, std::move(text)});
     }
     return rows;
+}
+
+std::vector<ValueRow> value_choices(const TGSD_File& gsd, const gsd::TExtUserPrmData& def) {
+    const bool bits =
+        def.Data_Type_Value == gsd::kTypeBit || def.Data_Type_Value == gsd::kTypeBitArea;
+    if (def.Len_Allowed_Values == 0 && !bits)
+        return {};
+    return value_rows(gsd, def);
+}
+
+std::string accepted_values_text(const gsd::TExtUserPrmData& def) {
+    if (def.Len_Allowed_Values > 0) {
+        std::string out;
+        const int n = std::min<int>(def.Len_Allowed_Values, gsd::kMaxAllowedValues);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                out += ", ";
+            out += std::to_string(def.Allowed_Values[static_cast<std::size_t>(i)]);
+        }
+        return out;
+    }
+    return std::to_string(def.Min_Value) + " .. " + std::to_string(def.Max_Value);
 }
 
 bool value_accepted(const gsd::TExtUserPrmData& def, std::int64_t v) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/gsd/gsd_file.h"
@@ -34,6 +35,19 @@ std::vector<int> insert_module(SlaveSession& s, const gsd::TGSD_File& gsd, int i
 // refusal; returns that refusal's messages (empty when all went in).
 std::vector<int> insert_all_modules(SlaveSession& s, const gsd::TGSD_File& gsd);
 
+// Whether catalogue module m is shown for the find text: the text (blanks around it ignored)
+// inside its name or inside its configuration bytes as the catalogue shows them ("13 21 40"),
+// any letter case. An empty find text shows every module.
+bool module_matches(const gsd::TModule& m, std::string_view find);
+
+// Removes the selected modules (0-based indexes into Selected_Modules; others are ignored).
+void remove_modules(SlaveSession& s, std::vector<int> rows);
+
+// Moves the selected modules (0-based indexes) one place up (step -1) or down (step +1)
+// together, keeping their order. Returns their indexes afterwards, ascending; empty when
+// nothing moved (none selected, or one of them already at that end).
+std::vector<int> move_modules(SlaveSession& s, std::vector<int> rows, int step);
+
 // A module typed in by hand: reference Manual_Module_Ref, the bytes as configuration, no
 // parameters.
 gsd::TModule make_manual_module(const std::string& name, std::span<const std::uint8_t> config);
@@ -54,6 +68,14 @@ std::vector<ValueRow> value_rows(const gsd::TGSD_File& gsd, const gsd::TExtUserP
 
 // Whether Apply / Default may write v: one of the allowed values, or inside Min..Max.
 bool value_accepted(const gsd::TExtUserPrmData& def, std::int64_t v);
+
+// What the value cell offers as a drop-down: the allowed values, or the named values of a Bit
+// or BitArea (value_rows). Empty: the cell takes a number in Min..Max.
+std::vector<ValueRow> value_choices(const gsd::TGSD_File& gsd, const gsd::TExtUserPrmData& def);
+
+// The values Apply accepts, for the line that explains a refusal: the allowed values
+// ("1, 2, 4, 8") or the range ("0 .. 7").
+std::string accepted_values_text(const gsd::TExtUserPrmData& def);
 
 // Apply and Default of a parameter page: writes v into the parameter's field of bytes when
 // value_accepted allows it (true), else changes nothing (false).

@@ -7,9 +7,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -97,6 +100,9 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     catalogue_ = display_grid(this, "ASG_Ava", 4);
     catalogue_->horizontalHeader()->setStretchLastSection(false);
     catalogue_->set_fill_column(0);
+    filter_ = ui::named_edit(this, "E_Filter_Ava");
+    filter_->setClearButtonEnabled(true);
+    filter_count_ = ui::named_label(this, "L_Filter_Count");
     insert_ = tool_button(this, "SpeedButton3", QStringLiteral(">"));
     remove_ = tool_button(this, "SpeedButton4", QStringLiteral("<"));
     insert_all_ = tool_button(this, "SpeedButton1", QString());
@@ -109,6 +115,8 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     selection_->horizontalHeader()->setStretchLastSection(false);
     selection_->set_fill_column(1);
     selection_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Several modules may be selected (Shift / Ctrl click) to remove or move them together.
+    selection_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     move_up_ = tool_button(this, "SB_Move_Over", QStringLiteral("\u25B2"));
     move_down_ = tool_button(this, "SB_Move_Below", QStringLiteral("\u25BC"));
     move_to_ = tool_button(this, "SB_Move_Position", QStringLiteral("#"));
@@ -147,7 +155,11 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
 
     auto* lists = new QGridLayout;
     lists->addWidget(catalogue_title_, 0, 0);
-    lists->addWidget(catalogue_, 1, 0);
+    auto* find = new QHBoxLayout;
+    find->addWidget(filter_, 1);
+    find->addWidget(filter_count_);
+    lists->addLayout(find, 1, 0);
+    lists->addWidget(catalogue_, 2, 0);
     auto* middle = new QVBoxLayout;
     middle->addStretch();
     for (QToolButton* b : {insert_, remove_})
@@ -158,15 +170,15 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     middle->addSpacing(10);
     middle->addWidget(manual_);
     middle->addStretch();
-    lists->addLayout(middle, 1, 1);
+    lists->addLayout(middle, 1, 1, 2, 1);
     lists->addWidget(selection_title_, 0, 2);
-    lists->addWidget(selection_, 1, 2);
+    lists->addWidget(selection_, 1, 2, 2, 1);
     auto* moves = new QVBoxLayout;
     moves->addStretch();
     for (QToolButton* b : {move_up_, move_down_, move_to_})
         moves->addWidget(b);
     moves->addStretch();
-    lists->addLayout(moves, 1, 3);
+    lists->addLayout(moves, 1, 3, 2, 1);
     // The selected modules have three columns more than the catalogue: they get more width.
     lists->setColumnStretch(0, 9);
     lists->setColumnStretch(2, 11);
@@ -194,6 +206,28 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
             insert_selected();
     });
     ui::on_enter(selection_, [this] { modify_manual(selection_->current_row()); });
+    // The find text sits between the two options and the catalogue in the Tab order too.
+    setTabOrder(broadcast_, filter_);
+    setTabOrder(filter_, catalogue_);
+    // Find: Ctrl+F goes to the find text, which filters as it is typed; Enter there goes on to
+    // the catalogue, where Enter inserts.
+    connect(filter_, &QLineEdit::textChanged, this, [this] { apply_filter(); });
+    ui::on_enter(filter_, [this] { catalogue_->setFocus(); });
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        filter_->setFocus(Qt::ShortcutFocusReason);
+        filter_->selectAll();
+    });
+    // On the selected modules Delete removes, Ctrl+Up / Ctrl+Down move (as their buttons).
+    const auto on_key = [this](const QKeySequence& key, auto act) {
+        auto* s = new QShortcut(key, selection_, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(s, &QShortcut::activated, this, act);
+    };
+    on_key(QKeySequence::Delete, [this] {
+        if (remove_->isEnabled())
+            remove_selected();
+    });
+    on_key(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { move_up(); });
+    on_key(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { move_down(); });
     connect(selection_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const int r = selection_->rowAt(p.y());
         if (r >= 0)
@@ -248,6 +282,9 @@ void ModulePage::set_lang() {
     popup_down_->setText(ui::text(253));
     popup_to_->setText(ui::text(254));
     broadcast_->setText(ui::text(875));
+    filter_->setPlaceholderText(ui::text(3230));
+    filter_->setToolTip(ui::text(3230));
+    filter_count_->setToolTip(ui::text(3231));
     if (edit_) {
         show_summary();
         show_catalogue();
@@ -269,6 +306,8 @@ void ModulePage::clear() {
     catalogue_->set_row_count(2);
     catalogue_->fit_columns();
     selection_->fit_columns();
+    filter_->clear();
+    filter_count_->setText(QStringLiteral("0 / 0"));
     model_->setText(ui::text(213));
     vendor_->setText(ui::text(214));
     ident_->setText(ui::text(215));
@@ -282,6 +321,9 @@ void ModulePage::clear() {
 
 void ModulePage::load(SlaveEdit edit) {
     edit_ = edit;
+    filling_ = true;
+    filter_->clear();
+    filling_ = false;
     read_from_device_->setChecked(edit_.session->read_mod_conf);
     broadcast_->setChecked(edit_.session->broadcast);
     read_from_device_changed();
@@ -331,6 +373,28 @@ void ModulePage::show_catalogue() {
     }
     catalogue_->fit_columns();
     filling_ = false;
+    apply_filter();
+}
+
+void ModulePage::apply_filter() {
+    if (!edit_ || filling_)
+        return;
+    const auto& list = edit_.gsd->Modules_List;
+    const std::string find = ui::utf8(filter_->text());
+    int shown = 0;
+    int first = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const bool on = network::module_matches(list[i], find);
+        catalogue_->setRowHidden(static_cast<int>(i), !on);
+        if (on && shown++ == 0)
+            first = static_cast<int>(i) + 1;
+    }
+    filter_count_->setText(QStringLiteral("%1 / %2").arg(shown).arg(list.size()));
+    const int r = catalogue_->current_row();
+    if (first == 0)
+        catalogue_->setCurrentCell(-1, -1);
+    else if (r < 1 || catalogue_->isRowHidden(r - 1))
+        catalogue_->select_row(first);
 }
 
 void ModulePage::show_selection() {
@@ -389,7 +453,8 @@ void ModulePage::insert_selected() {
     if (!edit_)
         return;
     const int r = catalogue_->current_row();
-    if (r < 1 || r > static_cast<int>(edit_.gsd->Modules_List.size()))
+    if (r < 1 || r > static_cast<int>(edit_.gsd->Modules_List.size()) ||
+        catalogue_->isRowHidden(r - 1))
         return;
     const std::vector<int> messages = network::insert_module(*edit_.session, *edit_.gsd, r - 1);
     show_errors(messages);
@@ -400,12 +465,33 @@ void ModulePage::insert_selected() {
 void ModulePage::remove_selected() {
     if (!edit_)
         return;
-    const int r = selection_->current_row();
-    auto& list = edit_.session->Selected_Modules;
-    if (r < 1 || r > static_cast<int>(list.size()))
+    const std::size_t before = edit_.session->Selected_Modules.size();
+    network::remove_modules(*edit_.session, selected_modules());
+    if (edit_.session->Selected_Modules.size() != before)
+        selection_changed(0);
+}
+
+std::vector<int> ModulePage::selected_modules() const {
+    std::vector<int> rows;
+    for (const QModelIndex& i : selection_->selectionModel()->selectedRows())
+        rows.push_back(i.row());
+    if (rows.empty() && selection_->current_row() >= 1)
+        rows.push_back(selection_->current_row() - 1);
+    return rows;
+}
+
+void ModulePage::select_modules(const std::vector<int>& rows) {
+    if (rows.empty())
         return;
-    list.erase(list.begin() + (r - 1));
-    selection_changed(0);
+    filling_ = true;
+    QItemSelection all;
+    for (int r : rows)
+        all.select(selection_->model()->index(r, 0),
+                   selection_->model()->index(r, selection_->col_count() - 1));
+    selection_->selectionModel()->setCurrentIndex(selection_->model()->index(rows.front(), 0),
+                                                  QItemSelectionModel::NoUpdate);
+    selection_->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
+    filling_ = false;
 }
 
 void ModulePage::insert_all() {
@@ -460,23 +546,21 @@ void ModulePage::modify_manual(int row) {
 void ModulePage::move_up() {
     if (!edit_)
         return;
-    const int r = selection_->current_row();
-    const int n = static_cast<int>(edit_.session->Selected_Modules.size());
-    if (r < 2 || r > n)
+    const std::vector<int> moved = network::move_modules(*edit_.session, selected_modules(), -1);
+    if (moved.empty())
         return;
-    edit_.session->Move_Module(r - 1, r - 2);
-    selection_changed(r - 1);
+    selection_changed(moved.front() + 1);
+    select_modules(moved);
 }
 
 void ModulePage::move_down() {
     if (!edit_)
         return;
-    const int r = selection_->current_row();
-    const int n = static_cast<int>(edit_.session->Selected_Modules.size());
-    if (r < 1 || r >= n)
+    const std::vector<int> moved = network::move_modules(*edit_.session, selected_modules(), +1);
+    if (moved.empty())
         return;
-    edit_.session->Move_Module(r - 1, r);
-    selection_changed(r + 1);
+    selection_changed(moved.back() + 1);
+    select_modules(moved);
 }
 
 void ModulePage::move_to() {

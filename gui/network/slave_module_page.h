@@ -4,6 +4,7 @@
 // module options (configuration read from the device, output sent in broadcast). The rules
 // (limits, hand-typed modules) are in core/network/slave_modules.h and slave_edit.h.
 #include <array>
+#include <vector>
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QScrollArea;
 class QToolButton;
@@ -36,6 +38,9 @@ signals:
 
 private:
     void show_catalogue();
+    // Hides the catalogue rows the find text does not match, shows "shown / all" beside it and
+    // moves the selection to the first shown row when the selected one was hidden.
+    void apply_filter();
     void show_selection();
     void catalogue_clicked();
     void insert_selected();
@@ -50,6 +55,9 @@ private:
     void read_from_device_changed();
     void selection_changed(int select_row);
     void select_row(int row);
+    // The selected modules (0-based), or the current one when none is selected.
+    std::vector<int> selected_modules() const;
+    void select_modules(const std::vector<int>& rows);
 
     const SlaveSmallDialogs& dialogs_;
     SlaveEdit edit_;
@@ -75,7 +83,9 @@ private:
     QCheckBox* read_from_device_; // CB_Read_Mod_Conf
     QCheckBox* broadcast_;        // CB_SendBroadcast
     QLabel* catalogue_title_;
-    ui::Grid* catalogue_; // ASG_Ava
+    QLineEdit* filter_;    // E_Filter_Ava
+    QLabel* filter_count_; // L_Filter_Count: shown / all
+    ui::Grid* catalogue_;  // ASG_Ava
     QToolButton* insert_;
     QToolButton* remove_;
     QToolButton* insert_all_;

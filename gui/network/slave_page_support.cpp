@@ -91,6 +91,11 @@ void show_bytes(ui::Grid* grid, const std::vector<std::uint8_t>& bytes, int mark
     }
 }
 
+void mark_refused(QWidget* w, bool refused) {
+    w->setProperty("refused", refused);
+    w->setStyleSheet(refused ? QStringLiteral("border: 2px solid #c00000;") : QString());
+}
+
 void show_errors(const std::vector<int>& texts) {
     for (int t : texts)
         ui::error(ui::text(t));

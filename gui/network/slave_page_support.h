@@ -56,6 +56,9 @@ void set_module_row(ui::Grid* grid, int row, const gsd::TModule& m);
 // Writes the bytes into a byte grid (rows of 16 after the offset column) and highlights the
 // cell of byte `mark` (-1: none).
 void show_bytes(ui::Grid* grid, const std::vector<std::uint8_t>& bytes, int mark);
+// Marks a field whose value was refused with a red frame (property "refused" true), or clears
+// the mark.
+void mark_refused(QWidget* w, bool refused);
 // Shows the messages (text numbers) one after the other as errors.
 void show_errors(const std::vector<int>& texts);
 

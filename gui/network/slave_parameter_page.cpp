@@ -2,14 +2,19 @@
 
 #include <algorithm>
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "core/base/numbers.h"
@@ -39,6 +44,38 @@ struct PageNames {
     int group_text;  // title, then the four captions
     int apply_text;  // Apply, then Default
     int values_text; // the value list's two headers
+};
+
+// The number a value cell takes when it has no drop-down: the arrows step inside Min..Max,
+// typing is free (a value outside is refused when it is committed, not dropped).
+class ValueSpin : public QAbstractSpinBox {
+public:
+    ValueSpin(QWidget* parent, std::int64_t lo, std::int64_t hi)
+        : QAbstractSpinBox(parent), lo_(lo), hi_(hi) {}
+    void set_value(std::int64_t v) { lineEdit()->setText(num(v)); }
+    void stepBy(int steps) override {
+        const std::int64_t v = std::clamp<std::int64_t>(value().value_or(lo_) + steps, lo_, hi_);
+        lineEdit()->setText(num(v));
+        lineEdit()->selectAll();
+    }
+
+protected:
+    StepEnabled stepEnabled() const override {
+        const auto v = value();
+        StepEnabled on = StepNone;
+        if (!v || *v < hi_)
+            on |= StepUpEnabled;
+        if (!v || *v > lo_)
+            on |= StepDownEnabled;
+        return on;
+    }
+
+private:
+    std::optional<std::int64_t> value() const {
+        return parse_int64(network::skip_leading_blanks(ui::utf8(lineEdit()->text())));
+    }
+    std::int64_t lo_;
+    std::int64_t hi_;
 };
 
 const PageNames kDeviceNames{"TS_User_Parameters",
@@ -108,6 +145,95 @@ void show_value_rows(ui::Grid* grid, const std::vector<network::ValueRow>& rows)
 
 } // namespace
 
+// The editor of a Value cell: a drop-down of the values the core offers (network::value_choices)
+// or a number with the range. Enter and Tab write the value through the page's Apply; a refused
+// value keeps the editor open with a red frame. Leaving the cell writes too; Escape leaves the
+// value as it was.
+class ValueCellDelegate : public QStyledItemDelegate {
+public:
+    explicit ValueCellDelegate(ParameterPage* page) : QStyledItemDelegate(page), page_(page) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        const int row = index.row() + 1;
+        const gsd::TExt_User_Prm_Data_Ref* ref = page_->ref_at(row);
+        const gsd::TExtUserPrmData* def = page_->def_at(row);
+        if (index.column() != 3 || !ref || !def || !page_->bytes())
+            return nullptr;
+        const std::int64_t now = gsd::Read_Field(*page_->bytes(), ref->Byte_Start, *def);
+        const auto choices = network::value_choices(*page_->edit_.gsd, *def);
+        if (choices.empty()) {
+            auto* spin = new ValueSpin(parent, def->Min_Value, def->Max_Value);
+            spin->setObjectName(QStringLiteral("E_Value_Cell"));
+            spin->set_value(now);
+            spin->setProperty("row", row);
+            return spin;
+        }
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("CB_Value_Cell"));
+        combo->setProperty("row", row);
+        for (const network::ValueRow& c : choices) {
+            combo->addItem(c.text.empty() ? num(c.value) : ui::qs(c.text),
+                           QVariant::fromValue<qlonglong>(c.value));
+            if (c.value == now)
+                combo->setCurrentIndex(combo->count() - 1);
+        }
+        return combo;
+    }
+    // A drop-down of texts also covers the text column beside the value, so its texts show
+    // whole.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        QRect at = option.rect;
+        if (qobject_cast<QComboBox*>(editor))
+            at.setWidth(at.width() + page_->rows_->columnWidth(index.column() + 1));
+        editor->setGeometry(at);
+    }
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
+    // Leaving the cell (focus elsewhere) commits through here.
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+        write(editor);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+                key == Qt::Key_Backtab) {
+                // Writing refills the grid, which may already have closed the editor.
+                if (write(editor) && editor->isVisible())
+                    emit closeEditor(editor, NoHint);
+                return true;
+            }
+        }
+        // The window left or closing (the focus goes with it): the cell stays as typed and
+        // nothing is written behind the engineer's back.
+        if (editor && event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    bool write(QWidget* editor) const {
+        if (writing_) // the grid refilled by this write closes the editor: nothing more to write
+            return true;
+        const QScopedValueRollback<bool> once(writing_, true);
+        QString typed;
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            typed = num(combo->currentData().toLongLong());
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+            typed = spin->text();
+        const bool ok = page_->apply_typed(editor->property("row").toInt(), typed);
+        mark_refused(editor, !ok);
+        return ok;
+    }
+    ParameterPage* page_;
+    mutable bool writing_ = false;
+};
+
 ParameterPage::ParameterPage(Kind kind, const SlaveSmallDialogs& dialogs, QWidget* parent)
     : QWidget(parent), kind_(kind), dialogs_(dialogs) {
     const PageNames& n = names_of(kind);
@@ -137,6 +263,10 @@ ParameterPage::ParameterPage(Kind kind, const SlaveSmallDialogs& dialogs, QWidge
     default_button_ = ui::named_button(value_box_, n.group[10]);
     values_ = display_grid(value_box_, n.group[11], 2);
     values_->set_col_width(0, 90);
+    status_ =
+        ui::named_label(value_box_, kind == Kind::device ? "L_User_Prm_Status" : "L_PRM_Status");
+    status_->setWordWrap(true);
+    status_->setStyleSheet(QStringLiteral("color: #c00000;"));
     {
         auto* g = new QGridLayout(value_box_);
         g->addWidget(value_title_, 0, 0, 1, 3);
@@ -150,6 +280,7 @@ ParameterPage::ParameterPage(Kind kind, const SlaveSmallDialogs& dialogs, QWidge
         g->addWidget(apply_, 5, 1);
         g->addWidget(default_button_, 5, 2);
         g->addWidget(values_, 6, 0, 1, 3);
+        g->addWidget(status_, 7, 0, 1, 3);
         g->setRowStretch(6, 1);
     }
     value_box_->setFixedWidth(330);
@@ -191,6 +322,9 @@ ParameterPage::ParameterPage(Kind kind, const SlaveSmallDialogs& dialogs, QWidge
     layout->addLayout(left, 1);
     layout->addWidget(value_box_);
 
+    // The Value cell is edited where it is shown: double click or F2.
+    rows_->setItemDelegate(new ValueCellDelegate(this));
+    rows_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     connect(rows_, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
         if (!filling_ && r != pr)
             show_selected();
@@ -313,19 +447,26 @@ gsd::PrmArray* ParameterPage::bytes() const {
     return m ? &m->Ext_User_Prm_Data_Modify : nullptr;
 }
 
-const gsd::TExt_User_Prm_Data_Ref* ParameterPage::selected_ref() const {
+const gsd::TExt_User_Prm_Data_Ref* ParameterPage::ref_at(int row) const {
     if (!edit_)
         return nullptr;
-    const int r = rows_->current_row();
     const auto& list = refs();
-    if (r < 1 || r > static_cast<int>(list.size()))
+    if (row < 1 || row > static_cast<int>(list.size()))
         return nullptr;
-    return &list[static_cast<std::size_t>(r - 1)];
+    return &list[static_cast<std::size_t>(row - 1)];
+}
+
+const gsd::TExtUserPrmData* ParameterPage::def_at(int row) const {
+    const auto* ref = ref_at(row);
+    return ref ? edit_.gsd->Get_ExtUserPrmData(ref->Ref_Prm_Data) : nullptr;
+}
+
+const gsd::TExt_User_Prm_Data_Ref* ParameterPage::selected_ref() const {
+    return ref_at(rows_->current_row());
 }
 
 const gsd::TExtUserPrmData* ParameterPage::selected_def() const {
-    const auto* ref = selected_ref();
-    return ref ? edit_.gsd->Get_ExtUserPrmData(ref->Ref_Prm_Data) : nullptr;
+    return def_at(rows_->current_row());
 }
 
 void ParameterPage::show_rows() {
@@ -391,6 +532,8 @@ void ParameterPage::show_range() {
 }
 
 void ParameterPage::show_selected() {
+    status_->clear();
+    mark_refused(new_value_, false);
     show_byte_view();
     show_value_list();
     show_range();
@@ -408,23 +551,42 @@ void ParameterPage::value_clicked() {
 }
 
 void ParameterPage::apply(bool use_default) {
-    const auto* ref = selected_ref();
-    const auto* def = selected_def();
-    if (!ref || !def)
+    const int row = rows_->current_row();
+    const auto* def = def_at(row);
+    if (!def)
         return;
-    std::int64_t v = def->Default_Value;
-    if (!use_default) {
-        const auto typed = parse_int64(network::skip_leading_blanks(ui::utf8(new_value_->text())));
-        if (!typed)
-            return; // unreadable: refused without a word
-        v = *typed;
+    const bool ok = use_default ? apply_at(row, def->Default_Value, num(def->Default_Value))
+                                : apply_typed(row, new_value_->text());
+    mark_refused(new_value_, !ok);
+}
+
+bool ParameterPage::apply_typed(int row, const QString& typed) {
+    const auto v = parse_int64(network::skip_leading_blanks(ui::utf8(typed)));
+    if (!v) {
+        const auto* def = def_at(row);
+        if (def)
+            status_->setText(
+                ui::text(3233).arg(typed.trimmed(), ui::qs(network::accepted_values_text(*def))));
+        return false;
     }
-    if (!network::apply_value(*bytes(), *ref, *def, v))
-        return; // out of range or not allowed: refused without a word
+    return apply_at(row, *v, typed);
+}
+
+bool ParameterPage::apply_at(int row, std::int64_t v, const QString& typed) {
+    const auto* ref = ref_at(row);
+    const auto* def = def_at(row);
+    if (!ref || !def || !bytes())
+        return false;
+    if (!network::apply_value(*bytes(), *ref, *def, v)) {
+        status_->setText(
+            ui::text(3232).arg(typed.trimmed(), ui::qs(network::accepted_values_text(*def))));
+        return false;
+    }
     show_rows();
     show_selected();
     if (kind_ == Kind::module)
         emit bytes_changed();
+    return true;
 }
 
 void ParameterPage::show_manual() {

@@ -21,8 +21,12 @@ class QPushButton;
 
 namespace cartavo::gui {
 
+class ValueCellDelegate;
+
 class ParameterPage : public QWidget {
     Q_OBJECT
+    friend class ValueCellDelegate;
+
 public:
     enum class Kind { device, module };
 
@@ -46,6 +50,9 @@ private:
     const std::vector<gsd::TExt_User_Prm_Data_Ref>& refs() const;
     // The bytes the parameters are read from and written to; nullptr without a module.
     gsd::PrmArray* bytes() const;
+    // The parameter of data row `row` (1-based) and its definition; nullptr when none.
+    const gsd::TExt_User_Prm_Data_Ref* ref_at(int row) const;
+    const gsd::TExtUserPrmData* def_at(int row) const;
     const gsd::TExt_User_Prm_Data_Ref* selected_ref() const;
     const gsd::TExtUserPrmData* selected_def() const;
 
@@ -57,6 +64,11 @@ private:
     void module_selected(); // module page: another module
     void value_clicked();   // a row of the value list: its value into the edit field
     void apply(bool use_default);
+    // Writes the typed value into the parameter of row `row` through network::apply_value, as
+    // Apply does; a refused or unreadable value changes nothing, is named in the status line
+    // with the values accepted, and gives false.
+    bool apply_typed(int row, const QString& typed);
+    bool apply_at(int row, std::int64_t v, const QString& typed);
     void show_manual(); // device page: the box and the two labels of the typed bytes
     void manual_box_clicked();
     void edit_manual();
@@ -82,6 +94,7 @@ private:
     QPushButton* apply_;
     QPushButton* default_button_;
     ui::Grid* values_;                // the named values
+    QLabel* status_;                  // why the last value was refused; empty after a write
     QCheckBox* use_manual_ = nullptr; // device page: CB_Use_PRM_Man
     QLabel* manual_len_ = nullptr;
     QLabel* manual_bytes_ = nullptr;

@@ -112,6 +112,89 @@ TEST(ParameterValues, ValueListsAndAcceptedValues) {
     EXPECT_EQ(bytes[0], 0x08);
 }
 
+TEST(ParameterValues, ValueCellChoicesAndTheAcceptedValuesText) {
+    gsd::TGSD_File g = load("params.gsd");
+    struct Case {
+        int def;
+        std::vector<std::int64_t> choices; // empty: a number in the range
+        const char* accepted;
+    };
+    const Case cases[] = {
+        {10, {0, 1}, "0 .. 1"},           // Bit with texts
+        {11, {}, "0 .. 7"},               // BitArea without texts
+        {12, {1, 2, 4, 8}, "1, 2, 4, 8"}, // allowed values
+        {13, {}, "0 .. 255"},             // a range that names two values only
+        {14, {}, "0 .. 4294967295"},      // Unsigned32
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int64_t> got;
+        for (const ValueRow& r : value_choices(g, def(g, c.def)))
+            got.push_back(r.value);
+        EXPECT_EQ(got, c.choices) << c.def;
+        EXPECT_EQ(accepted_values_text(def(g, c.def)), c.accepted) << c.def;
+    }
+}
+
+TEST(ModuleFind, NameAndConfigurationBytesInAnyCase) {
+    gsd::TModule m;
+    m.Mod_Name = "6ES7 131-4BD01 4DI DC24V";
+    m.Len_Config = 3;
+    m.Config[0] = 0x13;
+    m.Config[1] = 0xC1;
+    m.Config[2] = 0x0A;
+    struct Case {
+        const char* find;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"", true},      {"  ", true}, {"4dI dc", true}, {"131-4BD", true},      {"13 c1", true},
+        {"C1 0A", true}, {"0a", true}, {"4DO", false},   {"13 C1 0A 00", false}, {" dc24v ", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(module_matches(m, c.find), c.shown) << '"' << c.find << '"';
+    // Bytes past the configuration length are not shown, so they are not found.
+    m.Len_Config = 1;
+    EXPECT_FALSE(module_matches(m, "C1"));
+}
+
+TEST(ModuleMoves, SeveralSelectedModulesMoveAndGoTogether) {
+    const auto session = [] {
+        SlaveSession s;
+        for (const char* n : {"A", "B", "C", "D", "E"})
+            s.Selected_Modules.push_back(make_manual_module(n, std::vector<std::uint8_t>{0x10}));
+        return s;
+    };
+    const auto order = [](const SlaveSession& s) {
+        std::string out;
+        for (const auto& m : s.Selected_Modules)
+            out += m.Mod_Name;
+        return out;
+    };
+    struct Case {
+        std::vector<int> rows;
+        int step;
+        const char* after;
+        std::vector<int> now;
+    };
+    const Case cases[] = {
+        {{1, 3}, -1, "BADCE", {0, 2}},
+        {{3, 1}, +1, "ACBED", {2, 4}},
+        {{1, 2}, +1, "ADBCE", {2, 3}},
+        {{0, 2}, -1, "ABCDE", {}}, // the first is at the top: nothing moves
+        {{4}, +1, "ABCDE", {}},
+        {{}, +1, "ABCDE", {}},
+        {{2, 2, 9, -1}, -1, "ACBDE", {1}}, // repeated and outside indexes ignored
+    };
+    for (const Case& c : cases) {
+        SlaveSession s = session();
+        EXPECT_EQ(move_modules(s, c.rows, c.step), c.now) << c.after;
+        EXPECT_EQ(order(s), c.after);
+    }
+    SlaveSession s = session();
+    remove_modules(s, {4, 0, 2, 2, 7});
+    EXPECT_EQ(order(s), "BD");
+}
+
 TEST(ParameterValues, ByteViewsOfDeviceAndModule) {
     gsd::TGSD_File g = load("params.gsd");
     SlaveSession s = new_session(g);

@@ -81,10 +81,22 @@ void NetworkScreenshots::slave_dialog_pages() {
     emit find_grid(d, "ASG_Ava").cellClicked(4, 0);
     find_grid(d, "ASG_Sel").select_row(2);
     shoot(d, QStringLiteral("slave_module_selection"));
+    find_edit(d, "E_Filter_Ava").setText(QStringLiteral("AC230"));
+    shoot(d, QStringLiteral("slave_module_find"));
+    find_edit(d, "E_Filter_Ava").clear();
     find_tabs(d, "AdvPageControl1").setCurrentIndex(1);
     find_grid(d, "ACG_User_Prm")
         .select_row(std::min(3, find_grid(d, "ACG_User_Prm").row_count() - 1));
     shoot(d, QStringLiteral("slave_user_parameters"));
+    {
+        auto& rows = find_grid(d, "ACG_User_Prm");
+        rows.edit(rows.model()->index(rows.current_row() - 1, 3));
+        shoot(d, QStringLiteral("slave_value_cell"));
+        rows.setFocus();
+    }
+    find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("999"));
+    find_button(d, "LbButton4").click();
+    shoot(d, QStringLiteral("slave_value_refused"));
     find_tabs(d, "AdvPageControl1").setCurrentIndex(2);
     for (int r = 1; r < find_grid(d, "ACG_Sel_Prm").row_count(); ++r)
         if (find_grid(d, "ACG_Sel_Prm").cell(4, r) != ui::text(334)) {

@@ -4,6 +4,8 @@
 // lists, hand-entered bytes on and off), the capability markers and opening for modify; by
 // keyboard and mouse: whole module names in resizable columns, the module parameter bytes in a
 // field that keeps the grids in place, the question before changes are dropped, Enter.
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,6 +41,11 @@ private slots:
     void module_parameter_bytes_scroll_and_the_grids_stay();
     void escape_and_cancel_ask_only_after_a_change();
     void enter_acts_on_grids_and_value_edits_else_presses_ok();
+    void find_a_module_among_the_largest_catalogue();
+    void find_by_configuration_bytes_and_nothing_found();
+    void delete_and_ctrl_arrows_on_the_selected_modules();
+    void value_cells_edit_where_the_value_is_shown();
+    void a_refused_value_is_shown_as_refused();
 };
 
 namespace {
@@ -821,6 +828,275 @@ void SlaveDialogTest::enter_acts_on_grids_and_value_edits_else_presses_ok() {
     QVERIFY(!d.isVisible());
     QVERIFY(d.result().has_value());
     QCOMPARE(int(d.result()->Arr_Ext_Prm_Data_Modify[2]), 200);
+}
+
+namespace {
+
+// The rows of a grid that are shown (not hidden by the find text), 1-based.
+std::vector<int> shown_rows(const ui::Grid& g) {
+    std::vector<int> out;
+    for (int r = 1; r < g.row_count(); ++r)
+        if (!g.isRowHidden(r - 1))
+            out.push_back(r);
+    return out;
+}
+
+// Double-clicks the Value cell of data row r of a parameter grid; returns the editor it opened.
+QWidget* open_value_cell(ui::Grid& g, int r) {
+    double_click(*g.viewport(), g.visualRect(g.model()->index(r - 1, 3)).center());
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+void SlaveDialogTest::find_a_module_among_the_largest_catalogue() {
+    const fs::path sample = test::gsd_samples_dir() / "SIEM806A.GSG";
+    if (!fs::exists(sample))
+        QSKIP("../shared/gsd-samples/SIEM806A.GSG is absent");
+    NetworkBench b;
+    fs::create_directories(b.gsd_dir());
+    fs::copy_file(sample, b.gsd_dir() / sample.filename());
+    const auto g = NetworkBench::decode(b.gsd_dir() / sample.filename());
+    QVERIFY(g);
+    b.w.dev->open({network::new_session(*g), g, {}, 255});
+    auto& d = *b.w.dev;
+    activate(d);
+    auto& ava = find_grid(d, "ASG_Ava");
+    auto& filter = find_edit(d, "E_Filter_Ava");
+    const int all = static_cast<int>(g->Modules_List.size());
+    QVERIFY(all > 200);
+    QCOMPARE(find_label(d, "L_Filter_Count").text(), QStringLiteral("%1 / %1").arg(all));
+    // A row far down selected, then Ctrl+F and part of a name in another letter case.
+    click_row(ava, 1);
+    ava.select_row(all);
+    press_key(d, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(filter.hasFocus());
+    type_keys(d, QStringLiteral("pm-e ac230"));
+    QStringList expected;
+    for (const gsd::TModule& m : g->Modules_List)
+        if (ui::qs(m.Mod_Name).contains(QStringLiteral("PM-E AC230"), Qt::CaseInsensitive))
+            expected << ui::qs(m.Mod_Name);
+    QVERIFY(expected.size() > 1);
+    QStringList found;
+    for (int r : shown_rows(ava))
+        found << ava.cell(0, r);
+    QCOMPARE(found, expected);
+    QCOMPARE(find_label(d, "L_Filter_Count").text(),
+             QStringLiteral("%1 / %2").arg(expected.size()).arg(all));
+    // The selection followed to the first shown row; Enter goes to the catalogue, Enter inserts.
+    QCOMPARE(ava.current_row(), shown_rows(ava).front());
+    press_key(d, Qt::Key_Return);
+    QVERIFY(ava.hasFocus());
+    press_key(d, Qt::Key_Return);
+    QCOMPARE(find_grid(d, "ASG_Sel").cell(1, 1), expected.front());
+    // A selected row that stays shown stays selected; clearing the text shows every module.
+    ava.select_row(shown_rows(ava).back());
+    const int kept = ava.current_row();
+    press_key(d, Qt::Key_F, Qt::ControlModifier);
+    press_key(d, Qt::Key_End);
+    press_key(d, Qt::Key_Backspace);
+    QCOMPARE(filter.text(), QStringLiteral("pm-e ac23"));
+    QCOMPARE(ava.current_row(), kept);
+    filter.clear();
+    QCOMPARE(int(shown_rows(ava).size()), all);
+    QCOMPARE(ava.current_row(), kept);
+}
+
+void SlaveDialogTest::find_by_configuration_bytes_and_nothing_found() {
+    // params.gsd: "Mod P" 0x13, "Mod Raw" 0x23, "Plain" 0x20.
+    NetworkBench b;
+    QVERIFY(b.open_new("params.gsd"));
+    auto& d = *b.w.dev;
+    activate(d);
+    auto& ava = find_grid(d, "ASG_Ava");
+    auto& count = find_label(d, "L_Filter_Count");
+    press_key(d, Qt::Key_F, Qt::ControlModifier);
+    type_keys(d, QStringLiteral("23"));
+    QCOMPARE(shown_rows(ava), std::vector<int>{2});
+    QCOMPARE(count.text(), QStringLiteral("1 / 3"));
+    // The configuration bytes of the followed selection are shown.
+    QCOMPARE(ava.current_row(), 2);
+    QCOMPARE(find_grid(d, "ASG_Conf").cell(0, 1), QStringLiteral("23"));
+    // Tab goes from the find text to the catalogue.
+    press_key(d, Qt::Key_Tab);
+    QVERIFY(ava.hasFocus());
+    press_key(d, Qt::Key_F, Qt::ControlModifier);
+    press_key(d, Qt::Key_End);
+    // Nothing found: no row selected, Enter and the insert button insert nothing.
+    type_keys(d, QStringLiteral("x"));
+    QCOMPARE(count.text(), QStringLiteral("0 / 3"));
+    QCOMPARE(ava.current_row(), 0);
+    find_button(d, "SpeedButton3").click();
+    ava.setFocus();
+    press_key(d, Qt::Key_Return);
+    QVERIFY(d.session().Selected_Modules.empty());
+    QVERIFY(d.isVisible());
+    // Another slave opens with every module shown.
+    QVERIFY(b.open_new("params.gsd"));
+    QCOMPARE(find_edit(d, "E_Filter_Ava").text(), QString());
+    QCOMPARE(count.text(), QStringLiteral("3 / 3"));
+}
+
+void SlaveDialogTest::delete_and_ctrl_arrows_on_the_selected_modules() {
+    NetworkBench b;
+    QVERIFY(b.open_new("max_module.gsd"));
+    auto& d = *b.w.dev;
+    activate(d);
+    auto& ava = find_grid(d, "ASG_Ava");
+    auto& sel = find_grid(d, "ASG_Sel");
+    for (int r : {1, 2, 3})
+        double_click_row(ava, r);
+    QCOMPARE(column(&sel, 1), (QStringList{"A", "B", "C"}));
+    click_row(sel, 1);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QStringList after;
+        int row;
+    } steps[] = {
+        {Qt::Key_Down, Qt::ControlModifier, {"B", "A", "C"}, 2},
+        {Qt::Key_Down, Qt::ControlModifier, {"B", "C", "A"}, 3},
+        {Qt::Key_Down, Qt::ControlModifier, {"B", "C", "A"}, 3}, // already last
+        {Qt::Key_Up, Qt::ControlModifier, {"B", "A", "C"}, 2},
+        {Qt::Key_Delete, Qt::NoModifier, {"B", "C"}, 0},
+    };
+    for (const auto& s : steps) {
+        press_key(d, s.key, s.mods);
+        QCOMPARE(column(&sel, 1), s.after);
+        if (s.row > 0)
+            QCOMPARE(sel.current_row(), s.row);
+        QVERIFY(sel.hasFocus());
+    }
+    // Two modules selected with Shift and a click move and go together.
+    double_click_row(ava, 4);
+    QCOMPARE(column(&sel, 1), (QStringList{"B", "C", "D"}));
+    click_row(sel, 2);
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::ShiftModifier,
+                      sel.viewport()->mapTo(&d, sel.visualRect(sel.model()->index(2, 0)).center()));
+    press_key(d, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(column(&sel, 1), (QStringList{"C", "D", "B"}));
+    press_key(d, Qt::Key_Up, Qt::ControlModifier); // the first is at the top: nothing moves
+    QCOMPARE(column(&sel, 1), (QStringList{"C", "D", "B"}));
+    QCOMPARE(sel.selectionModel()->selectedRows().size(), 2);
+    // With the configuration read from the device the modules are not removed.
+    find_check(d, "CB_Read_Mod_Conf").setChecked(true);
+    sel.setFocus();
+    press_key(d, Qt::Key_Delete);
+    QCOMPARE(column(&sel, 1), (QStringList{"C", "D", "B"}));
+    find_check(d, "CB_Read_Mod_Conf").setChecked(false);
+    sel.setFocus();
+    press_key(d, Qt::Key_Delete);
+    QCOMPARE(column(&sel, 1), (QStringList{"B"}));
+    QVERIFY(d.isVisible());
+}
+
+void SlaveDialogTest::value_cells_edit_where_the_value_is_shown() {
+    // params.gsd device bytes: 0 = Bit(3) "Enable" Off/On and BitArea(4-6) "Mode" 0-7 without
+    // texts (0x50), 1 = "Step" allowed 1,2,4,8.
+    NetworkBench b;
+    QVERIFY(b.open_new("params.gsd"));
+    auto& d = *b.w.dev;
+    activate(d);
+    auto& tabs = find_tabs(d, "AdvPageControl1");
+    click(*tabs.tabBar(), tabs.tabBar()->tabRect(1).center());
+    auto& rows = find_grid(d, "ACG_User_Prm");
+    // A Bit with texts: a drop-down of its texts; Down and Enter write On.
+    auto* combo = qobject_cast<QComboBox*>(open_value_cell(rows, 1));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("Off"));
+    QCOMPARE(combo->count(), 2);
+    press_key(d, Qt::Key_Down);
+    press_key(d, Qt::Key_Return);
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 0), QStringLiteral("58"));
+    QCOMPARE(rows.cell(4, 1), QStringLiteral("On"));
+    QVERIFY(!d.findChild<QComboBox*>(QStringLiteral("CB_Value_Cell")));
+    // Allowed values: the drop-down lists their texts in order.
+    combo = qobject_cast<QComboBox*>(open_value_cell(rows, 3));
+    QVERIFY(combo);
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    QCOMPARE(texts, (QStringList{"One", "Two", "Four", "Eight"}));
+    press_key(d, Qt::Key_Escape);
+    // A BitArea without texts: a number with its range; Up steps, Enter writes.
+    auto* spin = qobject_cast<QAbstractSpinBox*>(open_value_cell(rows, 2));
+    QVERIFY(spin);
+    QCOMPARE(spin->text(), QStringLiteral("5"));
+    press_key(d, Qt::Key_Up);
+    press_key(d, Qt::Key_Up);
+    press_key(d, Qt::Key_Up);
+    QCOMPARE(spin->text(), QStringLiteral("7")); // the top of the range
+    press_key(d, Qt::Key_Return);
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 0), QStringLiteral("78"));
+    QCOMPARE(rows.cell(3, 2), QStringLiteral("7"));
+    // The module page's grid has the same cells: "Scale" Unsigned16 of "Mod P".
+    click(*tabs.tabBar(), tabs.tabBar()->tabRect(0).center());
+    double_click_row(find_grid(d, "ASG_Ava"), 1);
+    click(*tabs.tabBar(), tabs.tabBar()->tabRect(2).center());
+    open_value_cell(find_grid(d, "ACG_Prm_Module"), 1);
+    press_key(d, Qt::Key_A, Qt::ControlModifier);
+    type_keys(d, QStringLiteral("1234"));
+    press_key(d, Qt::Key_Return);
+    QCOMPARE(raw_bytes(&find_grid(d, "ACG_RAW"), 3), (QStringList{"04", "D2", "00"}));
+    QCOMPARE(find_label(d, "L_Prm_Data1").text(), ui::text(217) + "0x04, 0xD2, 0x00");
+    QVERIFY(d.isVisible());
+}
+
+void SlaveDialogTest::a_refused_value_is_shown_as_refused() {
+    NetworkBench b;
+    QVERIFY(b.open_new("params.gsd"));
+    auto& d = *b.w.dev;
+    activate(d);
+    auto& tabs = find_tabs(d, "AdvPageControl1");
+    click(*tabs.tabBar(), tabs.tabBar()->tabRect(1).center());
+    auto& rows = find_grid(d, "ACG_User_Prm");
+    auto& status = find_label(d, "L_User_Prm_Status");
+    auto& edit = find_edit(d, "E_New_User_Prm_Val");
+    // In the cell: 9 for "Mode" 0-7 keeps the editor open with a red frame and the range.
+    auto* spin = qobject_cast<QAbstractSpinBox*>(open_value_cell(rows, 2));
+    QVERIFY(spin);
+    press_key(d, Qt::Key_A, Qt::ControlModifier);
+    type_keys(d, QStringLiteral("9"));
+    press_key(d, Qt::Key_Return);
+    QVERIFY(spin->isVisible());
+    QVERIFY(spin->property("refused").toBool());
+    QCOMPARE(status.text(), ui::text(3232).arg("9", "0 .. 7"));
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 0), QStringLiteral("50"));
+    // Corrected, it is written and the line is cleared.
+    press_key(d, Qt::Key_A, Qt::ControlModifier);
+    type_keys(d, QStringLiteral("2"));
+    press_key(d, Qt::Key_Return);
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 0), QStringLiteral("20"));
+    QCOMPARE(status.text(), QString());
+    // Beside the grid, Apply: a value outside the allowed ones and a text that is no number.
+    click_row(rows, 3);
+    const struct {
+        const char* typed;
+        QString line;
+    } cases[] = {
+        {"3", ui::text(3232).arg("3", "1, 2, 4, 8")},
+        {"junk", ui::text(3233).arg("junk", "1, 2, 4, 8")},
+    };
+    for (const auto& c : cases) {
+        edit.setText(QString::fromLatin1(c.typed));
+        click(find_button(d, "LbButton4"));
+        QCOMPARE(status.text(), c.line);
+        QVERIFY(edit.property("refused").toBool());
+        QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 1), QStringLiteral("02"));
+    }
+    // An accepted value clears the frame and the line; so does another parameter.
+    edit.setText(QStringLiteral("4"));
+    click(edit);
+    press_key(d, Qt::Key_Return);
+    QVERIFY(!edit.property("refused").toBool());
+    QCOMPARE(status.text(), QString());
+    QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 1), QStringLiteral("04"));
+    edit.setText(QStringLiteral("9"));
+    press_key(d, Qt::Key_Return);
+    QVERIFY(edit.property("refused").toBool());
+    click_row(rows, 1);
+    QVERIFY(!edit.property("refused").toBool());
+    QCOMPARE(status.text(), QString());
 }
 
 QTEST_MAIN(SlaveDialogTest)
