@@ -1,3 +1,4 @@
+#include "gui/ui/controls.h"
 #include "gui/app/main_window.h"
 
 #include <cstdio>
@@ -170,6 +171,8 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
     LbButton2 = step_button(this, "LbButton2", kLeftX, 4);
     Btn_Report = step_button(this, "Btn_Report", kRightX, 3);
     Btn_Compare = step_button(this, "Btn_Compare", kRightX, 4);
+    ui::tab_order({New, open, btn_Prm_Gen, Btn_Ping, btn_Network, Btn_PROFINET_XML, Btn_Report,
+                   LbButton2, Btn_Compare});
 
     auto* picture = new GatewayPicture(this);
     picture->setGeometry(kRightX + kButtonW + 10, kRowTop - 8,

@@ -1,3 +1,4 @@
+#include "gui/ui/controls.h"
 #include "gui/comm/pargen_dialog.h"
 
 #include <QGridLayout>
@@ -98,6 +99,8 @@ TFpargen::TFpargen(QWidget* parent) : QDialog(parent) {
     E_PROFINET_Name_Station = new QLineEdit(GB_PROFINET);
     E_PROFINET_Name_Station->setObjectName(QStringLiteral("E_PROFINET_Name_Station"));
     E_PROFINET_Name_Station->setMaxLength(comm::kStationNameMaxChars);
+    // The gateway's tick box stands left of its octets.
+    ui::tab_order({octets[7], CB_PROFINET_En_GAT, octets[8], octets[9], octets[10], octets[11]});
     CB_PROFINET_En_Diagnostic = new QCheckBox(GB_PROFINET);
     CB_PROFINET_En_Diagnostic->setObjectName(QStringLiteral("CB_PROFINET_En_Diagnostic"));
     CB_PROFINET_En_Extended_Diagnostic = new QCheckBox(GB_PROFINET);

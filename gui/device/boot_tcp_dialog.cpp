@@ -1,3 +1,4 @@
+#include "gui/ui/controls.h"
 #include "gui/device/boot_tcp_dialog.h"
 
 #include <algorithm>
@@ -138,6 +139,7 @@ TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
     Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
     Btn_Close->setIcon(ui::icon(ui::IconKind::Cancel));
     Btn_Close->setMinimumWidth(100);
+    ui::tab_order({Btn_Next, Btn_Cancel});
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);

@@ -115,6 +115,7 @@ TFGsdCatalogue::TFGsdCatalogue(QWidget* parent) : QDialog(parent) {
     Btn_Import = ui::named_button(this, "Btn_Import");
     Btn_Import_Folder = ui::named_button(this, "Btn_Import_Folder");
     Btn_Cancel = ui::cancel_button(this);
+    ui::tab_order({Btn_Import, Btn_Import_Folder, Btn_Other, Btn_Add, Btn_Cancel});
 
     auto* outer = new QVBoxLayout(this);
     auto* search_row = new QHBoxLayout;

@@ -133,6 +133,7 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     connect(Btn_Report, &QPushButton::clicked, this,
             [this] { show_report(app::values().Project_Dir, &Net, this); });
     right->addWidget(Btn_Report);
+    ui::tab_order({LbButton3, Btn_Report, Btn_OK, Btn_Cancel});
     right->addStretch();
     auto* right_box = new QWidget(this);
     right_box->setLayout(right);

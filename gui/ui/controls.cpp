@@ -111,4 +111,13 @@ QHBoxLayout* button_row(QPushButton* ok, QPushButton* cancel) {
     return row;
 }
 
+void tab_order(std::initializer_list<QWidget*> widgets) {
+    QWidget* before = nullptr;
+    for (QWidget* w : widgets) {
+        if (before)
+            QWidget::setTabOrder(before, w);
+        before = w;
+    }
+}
+
 } // namespace cartavo::ui

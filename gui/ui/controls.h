@@ -6,6 +6,7 @@
 //   auto* ok = ui::ok_button(this);  auto* cancel = ui::cancel_button(this);
 //   outer->addLayout(ui::button_row(ok, cancel));
 #include <functional>
+#include <initializer_list>
 
 #include <QString>
 
@@ -35,5 +36,9 @@ QHBoxLayout* button_row(QPushButton* ok, QPushButton* cancel);
 // default button is not pressed: a grid inserts or opens its row, a value edit applies its value.
 // Within a cell being edited in w the cell is committed first and act runs right after.
 void on_enter(QWidget* w, std::function<void()> act);
+
+// Tab moves through the widgets in the order given (reading order of the layout), where the
+// order of their making differs from it.
+void tab_order(std::initializer_list<QWidget*> widgets);
 
 } // namespace cartavo::ui

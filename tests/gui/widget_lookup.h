@@ -62,4 +62,19 @@ inline QAction& find_action(const QObject& top, const QString& name) {
     return child<QAction>(top, name);
 }
 
+// The controls of w named in `among`, in the order Tab reaches them (each once).
+inline QStringList tab_chain(QWidget& w, const QStringList& among) {
+    QStringList out;
+    QWidget* first = w.nextInFocusChain();
+    for (QWidget* cur = first;;) {
+        if (w.isAncestorOf(cur) && among.contains(cur->objectName()) &&
+            !out.contains(cur->objectName()))
+            out << cur->objectName();
+        cur = cur->nextInFocusChain();
+        if (cur == first || cur == &w)
+            break;
+    }
+    return out;
+}
+
 } // namespace cartavo::guitest

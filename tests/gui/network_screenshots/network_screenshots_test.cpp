@@ -55,6 +55,8 @@ void NetworkScreenshots::network_window() {
     tw->setCurrentItem(tw->topLevelItem(0)->child(1));
     tw->topLevelItem(0)->child(0)->setExpanded(false); // one slave node collapsed
     shoot(*b.w.network, QStringLiteral("profibus_network"));
+    const QStringList buttons = {"LbButton3", "Btn_Report", "Btn_OK", "Btn_Cancel"};
+    QCOMPARE(tab_chain(*b.w.network, buttons), buttons);
     find_edit(*b.w.master, "E_Fact1").setText(QStringLiteral("0x1E"));
     find_edit(*b.w.master, "E_Fact2").setText(QStringLiteral("0x0A"));
     shoot(*b.w.master, QStringLiteral("master_options"));

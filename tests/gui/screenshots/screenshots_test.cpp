@@ -69,6 +69,11 @@ void Screenshots::main_window() {
     Program p(workspace);
     p.main->update_link()->show();
     shoot(*p.main, QStringLiteral("main_window"));
+    // Tab goes along the steps row by row, left to right.
+    const QStringList steps = {"New",        "open",        "btn_Prm_Gen",
+                               "Btn_Ping",   "btn_Network", "Btn_PROFINET_XML",
+                               "Btn_Report", "LbButton2",   "Btn_Compare"};
+    QCOMPARE(tab_chain(*p.main, steps), steps);
 }
 
 void Screenshots::about_and_options() {
@@ -105,6 +110,10 @@ void Screenshots::communication() {
     auto* d = p.get<gui::TFpargen>("TFpargen");
     QVERIFY(d->FormShow());
     shoot(*d, QStringLiteral("communication_settings"));
+    // The gateway's tick box comes before its octets, as it stands left of them.
+    const QStringList gateway = {"E_PROFINET_SM4", "CB_PROFINET_En_GAT", "E_PROFINET_GAT1",
+                                 "E_PROFINET_GAT4", "E_PROFINET_Name_Station"};
+    QCOMPARE(tab_chain(*d, gateway), gateway);
 }
 
 void Screenshots::ping() {
