@@ -39,6 +39,10 @@ int baud_list_index(std::int32_t stored_index) {
     return 7; // "1.5M": what the compile makes of an index outside the list
 }
 
+std::string_view baud_entry_text(std::int32_t stored_index) {
+    return kProfibusBaudEntries[static_cast<std::size_t>(baud_list_index(stored_index))];
+}
+
 std::array<std::string*, kOctetCount> octet_texts(PargenSettings& s) {
     return {&s.Eth_IP1, &s.Eth_IP2, &s.Eth_IP3,  &s.Eth_IP4,  &s.Eth_SM1,  &s.Eth_SM2,
             &s.Eth_SM3, &s.Eth_SM4, &s.Eth_GAT1, &s.Eth_GAT2, &s.Eth_GAT3, &s.Eth_GAT4};

@@ -37,6 +37,8 @@ std::uint32_t profibus_bit_rate(std::int64_t index);
 // The list entry the dialog selects for a stored index: the index itself when it is 0..10;
 // any other stored value selects "1.5M" (index 7), the bit rate the compile gives it.
 int baud_list_index(std::int32_t stored_index);
+// The text of that list entry ("1.5M"): the bit rate a stored index stands for.
+std::string_view baud_entry_text(std::int32_t stored_index);
 
 inline constexpr int kPortNumber = 34964;       // Eth_PORT: the only accepted value
 inline constexpr int kStationNameMaxChars = 31; // E_PROFINET_Name_Station limit (UTF-16 units)

@@ -139,8 +139,7 @@ const SettingField kSettingFields[] = {
 
 // The bit rate by its list entry; stored indexes that compile to the same rate are the same.
 std::string baud_text(std::int32_t index) {
-    return std::string(
-        comm::kProfibusBaudEntries[static_cast<std::size_t>(comm::baud_list_index(index))]);
+    return std::string(comm::baud_entry_text(index));
 }
 
 Change changed(Where where, std::string old_value, std::string new_value) {

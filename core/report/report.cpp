@@ -27,8 +27,7 @@ Communication communication(const std::optional<comm::PargenFile>& file) {
     Communication c;
     c.from_file = file.has_value();
     c.profibus_address = s.Profi_ID;
-    c.bit_rate = std::string(
-        comm::kProfibusBaudEntries[static_cast<std::size_t>(comm::baud_list_index(s.Profi_Baud))]);
+    c.bit_rate = std::string(comm::baud_entry_text(s.Profi_Baud));
     c.sync = s.Profi_Sync;
     c.freeze = s.Profi_Freeze;
     c.ip = dotted(s.Eth_IP1, s.Eth_IP2, s.Eth_IP3, s.Eth_IP4);
