@@ -1,5 +1,4 @@
 // cartavo-cli compile PROJECT_DIR [--json]: the compile of "Update Device" without the update.
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "core/base/escape.h"
 #include "core/base/files.h"
+#include "core/base/numbers.h"
 #include "core/image/bank_files.h"
 
 #include "cli/commands.h"
@@ -15,12 +15,6 @@
 
 namespace cartavo::cli {
 namespace {
-
-std::string hex32(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", v);
-    return buf;
-}
 
 std::string kind_text(std::uint8_t kind) {
     return kind == image::kKindSlaveFromDevice ? "modules read from the device"
@@ -105,8 +99,8 @@ int cmd_compile(const CompileOptions& args) {
     std::cout << "Files:\n";
     for (const auto& [name, size] : files)
         std::cout << "  bin/" << name << "  " << size << " bytes\n";
-    std::cout << "Block checksums: " << image::kBankFile << " " << hex32(s.checksum_main) << ", "
-              << image::kBank1Mk64File << " " << hex32(s.checksum_mk64) << "\n";
+    std::cout << "Block checksums: " << image::kBankFile << " " << hex_text(s.checksum_main, 8)
+              << ", " << image::kBank1Mk64File << " " << hex_text(s.checksum_mk64, 8) << "\n";
     if (!s.warnings.empty()) {
         std::cout << "Warnings:\n";
         for (const auto& w : s.warnings)

@@ -1,5 +1,6 @@
 #include "core/base/numbers.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace cartavo {
@@ -145,6 +146,12 @@ std::optional<std::int32_t> parse_file_int(std::string_view text) {
 std::string hex_byte(std::uint8_t value) {
     static const char digits[] = "0123456789ABCDEF";
     return std::string{digits[value >> 4], digits[value & 0xF]};
+}
+
+std::string hex_text(std::uint32_t value, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%0*X", digits, value);
+    return buf;
 }
 
 } // namespace cartavo

@@ -42,4 +42,7 @@ std::optional<std::int32_t> parse_file_int(std::string_view text);
 // "0A", "FF": a byte as two upper-case hexadecimal digits.
 std::string hex_byte(std::uint8_t value);
 
+// "0x806A", "0x000110D4": "0x" and the value in upper-case hexadecimal, at least `digits` digits.
+std::string hex_text(std::uint32_t value, int digits);
+
 } // namespace cartavo

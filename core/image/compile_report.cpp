@@ -1,19 +1,12 @@
 #include "core/image/compile_report.h"
 
-#include <cstdio>
-
 #include "core/base/files.h"
+#include "core/base/numbers.h"
 #include "core/text/text_args.h"
 #include "core/text/text_table.h"
 
 namespace cartavo::image {
 namespace {
-
-std::string hex32(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", v);
-    return buf;
-}
 
 std::string number(std::size_t n) {
     return std::to_string(n);
@@ -41,8 +34,8 @@ std::vector<std::string> compile_report(const fs::path& project_dir, const BankI
     for (const auto& [name, size] : files)
         lines.push_back(
             text::tr_args(3204, {std::string(kBinFolderName) + "/" + name, number(size)}));
-    lines.push_back(text::tr_args(3205, {kBankFile, hex32(s.checksum_main)}));
-    lines.push_back(text::tr_args(3205, {kBank1Mk64File, hex32(s.checksum_mk64)}));
+    lines.push_back(text::tr_args(3205, {kBankFile, hex_text(s.checksum_main, 8)}));
+    lines.push_back(text::tr_args(3205, {kBank1Mk64File, hex_text(s.checksum_mk64, 8)}));
     if (s.warnings.empty())
         lines.push_back(text::tr(3206));
     for (const std::string& w : s.warnings)

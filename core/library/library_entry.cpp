@@ -1,7 +1,6 @@
 #include "core/library/library_entry.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "core/base/encoding.h"
 #include "core/base/numbers.h"
@@ -197,9 +196,7 @@ std::string_view problem_code(Problem p) {
 }
 
 std::string ident_text(std::uint16_t ident) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(ident));
-    return buf;
+    return hex_text(ident, 4);
 }
 
 } // namespace cartavo::library

@@ -1,11 +1,11 @@
 #include "core/report/report_render.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/numbers.h"
 #include "core/network/slave_edit.h"
 #include "core/text/text_args.h"
 #include "core/text/text_table.h"
@@ -59,12 +59,6 @@ std::string yes_no(bool v) {
 
 std::string hex_bytes(const std::vector<std::uint8_t>& bytes) {
     return network::hex_list(bytes, " ");
-}
-
-std::string hex(std::uint32_t v, int digits) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-    return buf;
 }
 
 template <class T> std::string num(T v) {
@@ -153,15 +147,16 @@ void slave_blocks(const Slave& s, Blocks& out) {
     out.push_back(heading(tr_args(3326, {num(s.address)}) + " - " + s.model, true));
     Block f;
     f.kind = Kind::fields;
-    f.fields = {{tr(3374), num(s.address)},
-                {tr(3327), s.model},
-                {tr(3328), s.vendor},
-                {tr(3329), hex(static_cast<std::uint32_t>(s.ident), 4) + " (" + num(s.ident) + ")"},
-                {tr(3330), s.gsd_file},
-                {tr(3331), s.gsd_found ? s.gsd_sha256 : tr(3332)},
-                {tr(3307), yes_no(s.sync)},
-                {tr(3308), yes_no(s.freeze)},
-                {tr(3371), tr_args(3389, {num(s.prm_block_bytes), num(s.cfg_block_bytes)})}};
+    f.fields = {
+        {tr(3374), num(s.address)},
+        {tr(3327), s.model},
+        {tr(3328), s.vendor},
+        {tr(3329), hex_text(static_cast<std::uint32_t>(s.ident), 4) + " (" + num(s.ident) + ")"},
+        {tr(3330), s.gsd_file},
+        {tr(3331), s.gsd_found ? s.gsd_sha256 : tr(3332)},
+        {tr(3307), yes_no(s.sync)},
+        {tr(3308), yes_no(s.freeze)},
+        {tr(3371), tr_args(3389, {num(s.prm_block_bytes), num(s.cfg_block_bytes)})}};
     out.push_back(std::move(f));
     if (!s.gsd_found)
         out.push_back(note(tr(3332), Kind::warning));
@@ -219,7 +214,7 @@ void closing_blocks(const Report& r, Blocks& out) {
             b.rows.push_back({"bin/" + f.name, tr(3359), "", ""});
             continue;
         }
-        b.rows.push_back({"bin/" + f.name, num(f.size), f.checksum ? hex(*f.checksum, 8) : "",
+        b.rows.push_back({"bin/" + f.name, num(f.size), f.checksum ? hex_text(*f.checksum, 8) : "",
                           tr(f.current ? 3361 : 3362)});
     }
     out.push_back(std::move(b));
@@ -573,7 +568,7 @@ std::string render_json(const Report& r) {
         banks.push_back({{"name", f.name},
                          {"exists", f.exists},
                          {"size", f.exists ? Json(f.size) : Json(nullptr)},
-                         {"checksum", f.checksum ? Json(hex(*f.checksum, 8)) : Json(nullptr)},
+                         {"checksum", f.checksum ? Json(hex_text(*f.checksum, 8)) : Json(nullptr)},
                          {"current", f.current}});
     j["bank_files"] = std::move(banks);
     j["warnings"] = r.warnings;
