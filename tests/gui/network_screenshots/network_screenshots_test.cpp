@@ -80,7 +80,7 @@ void NetworkScreenshots::slave_dialog_pages() {
         find_button(d, "SpeedButton3").click();
     }
     find_grid(d, "ASG_Ava").select_row(5);
-    emit find_grid(d, "ASG_Ava").cellClicked(4, 0);
+    emit find_grid(d, "ASG_Ava").clicked(0, 5);
     find_grid(d, "ASG_Sel").select_row(2);
     shoot(d, QStringLiteral("slave_module_selection"));
     find_edit(d, "E_Filter_Ava").setText(QStringLiteral("AC230"));
