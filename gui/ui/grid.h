@@ -84,7 +84,8 @@ public:
     void set_cell_selection(bool cells);
     void set_multi_selection(bool several);
     void set_editable(bool editable);
-    // The cells are edited by `editor` (owned by the grid), opened by a double click or F2.
+    // The cells are edited through `editor` (kept by its parent), opened by a double click or
+    // F2.
     void set_cell_editor(QAbstractItemDelegate* editor);
     void set_scroll_bars(bool shown);
     // A right click raises context_menu.
@@ -92,7 +93,8 @@ public:
     // Enter in the grid (or in one of its cell editors) calls act.
     void on_enter(std::function<void()> act);
 
-    // The table view itself, for tests that click into it or measure it.
+    // The table view itself, for tests that click into it or measure it; the windows use the
+    // calls above.
     QTableView& view() const;
 
 signals:
