@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,7 +97,7 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     catalogue_title_ = title_label(this, "Label5");
     // Every column as wide as its texts and resizable; the module name takes the rest.
     catalogue_ = display_grid(this, "ASG_Ava", 4);
-    catalogue_->horizontalHeader()->setStretchLastSection(false);
+    catalogue_->header()->setStretchLastSection(false);
     catalogue_->set_fill_column(0);
     filter_ = ui::named_edit(this, "E_Filter_Ava");
     filter_->setClearButtonEnabled(true);
@@ -112,11 +111,11 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     manual_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     selection_title_ = title_label(this, "Label4");
     selection_ = display_grid(this, "ASG_Sel", 7);
-    selection_->horizontalHeader()->setStretchLastSection(false);
+    selection_->header()->setStretchLastSection(false);
     selection_->set_fill_column(1);
-    selection_->setContextMenuPolicy(Qt::CustomContextMenu);
+    selection_->set_context_menu(true);
     // Several modules may be selected (Shift / Ctrl click) to remove or move them together.
-    selection_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    selection_->set_multi_selection(true);
     move_up_ = tool_button(this, "SB_Move_Over", QStringLiteral("\u25B2"));
     move_down_ = tool_button(this, "SB_Move_Below", QStringLiteral("\u25BC"));
     move_to_ = tool_button(this, "SB_Move_Position", QStringLiteral("#"));
@@ -131,15 +130,14 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
 
     config_title_ = title_label(this, "Label2");
     config_ = display_grid(this, "ASG_Conf", 16);
-    config_->horizontalHeader()->setStretchLastSection(false);
+    config_->header()->setStretchLastSection(false);
     for (int c = 0; c < 16; ++c) {
         config_->set_cell(c, 0, ui::qs(hex_byte(static_cast<std::uint8_t>(c))));
         config_->set_col_width(c, 34);
     }
-    config_->setFixedHeight(config_->horizontalHeader()->sizeHint().height() + 22 + 4);
+    config_->setFixedHeight(config_->header()->sizeHint().height() + 22 + 4);
     config_->setFixedWidth(16 * 34 + 4);
-    config_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    config_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    config_->set_scroll_bars(false);
 
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
@@ -189,23 +187,23 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     conf->addStretch();
     layout->addLayout(conf);
 
-    connect(catalogue_, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
-        if (!filling_ && r != pr)
+    connect(catalogue_, &ui::Grid::current_row_changed, this, [this] {
+        if (!filling_)
             catalogue_clicked();
     });
-    connect(catalogue_, &QTableWidget::cellClicked, this, [this] { catalogue_clicked(); });
-    connect(catalogue_, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(catalogue_, &ui::Grid::clicked, this, [this] { catalogue_clicked(); });
+    connect(catalogue_, &ui::Grid::double_clicked, this, [this] {
         if (insert_->isEnabled())
             insert_selected();
     });
-    connect(selection_, &QTableWidget::cellDoubleClicked, this,
-            [this](int r, int) { modify_manual(r + 1); });
+    connect(selection_, &ui::Grid::double_clicked, this,
+            [this](int, int row) { modify_manual(row); });
     // Enter on a grid does what a double click on its row does.
-    ui::on_enter(catalogue_, [this] {
+    catalogue_->on_enter([this] {
         if (insert_->isEnabled())
             insert_selected();
     });
-    ui::on_enter(selection_, [this] { modify_manual(selection_->current_row()); });
+    selection_->on_enter([this] { modify_manual(selection_->current_row()); });
     // The find text sits between the two options and the catalogue in the Tab order too.
     setTabOrder(broadcast_, filter_);
     setTabOrder(filter_, catalogue_);
@@ -219,7 +217,7 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     });
     // On the selected modules Delete removes, Ctrl+Up / Ctrl+Down move (as their buttons).
     const auto on_key = [this](const QKeySequence& key, auto act) {
-        auto* s = new QShortcut(key, selection_, nullptr, nullptr, Qt::WidgetShortcut);
+        auto* s = new QShortcut(key, selection_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, act);
     };
     on_key(QKeySequence::Delete, [this] {
@@ -228,11 +226,10 @@ ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
     });
     on_key(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { move_up(); });
     on_key(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { move_down(); });
-    connect(selection_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        const int r = selection_->rowAt(p.y());
-        if (r >= 0)
-            selection_->select_row(r + 1);
-        popup_->popup(selection_->viewport()->mapToGlobal(p));
+    connect(selection_, &ui::Grid::context_menu, this, [this](int row, const QPoint& global) {
+        if (row >= 1)
+            selection_->select_row(row);
+        popup_->popup(global);
     });
     connect(insert_, &QToolButton::clicked, this, &ModulePage::insert_selected);
     connect(remove_, &QToolButton::clicked, this, &ModulePage::remove_selected);
@@ -385,15 +382,15 @@ void ModulePage::apply_filter() {
     int first = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const bool on = network::module_matches(list[i], find);
-        catalogue_->setRowHidden(static_cast<int>(i), !on);
+        catalogue_->set_row_hidden(static_cast<int>(i) + 1, !on);
         if (on && shown++ == 0)
             first = static_cast<int>(i) + 1;
     }
     filter_count_->setText(QStringLiteral("%1 / %2").arg(shown).arg(list.size()));
     const int r = catalogue_->current_row();
     if (first == 0)
-        catalogue_->setCurrentCell(-1, -1);
-    else if (r < 1 || catalogue_->isRowHidden(r - 1))
+        catalogue_->set_current(0, 0);
+    else if (r < 1 || catalogue_->row_hidden(r))
         catalogue_->select_row(first);
 }
 
@@ -453,8 +450,7 @@ void ModulePage::insert_selected() {
     if (!edit_)
         return;
     const int r = catalogue_->current_row();
-    if (r < 1 || r > static_cast<int>(edit_.gsd->Modules_List.size()) ||
-        catalogue_->isRowHidden(r - 1))
+    if (r < 1 || r > static_cast<int>(edit_.gsd->Modules_List.size()) || catalogue_->row_hidden(r))
         return;
     const std::vector<int> messages = network::insert_module(*edit_.session, *edit_.gsd, r - 1);
     show_errors(messages);
@@ -473,8 +469,8 @@ void ModulePage::remove_selected() {
 
 std::vector<int> ModulePage::selected_modules() const {
     std::vector<int> rows;
-    for (const QModelIndex& i : selection_->selectionModel()->selectedRows())
-        rows.push_back(i.row());
+    for (int r : selection_->selected_rows())
+        rows.push_back(r - 1);
     if (rows.empty() && selection_->current_row() >= 1)
         rows.push_back(selection_->current_row() - 1);
     return rows;
@@ -484,13 +480,10 @@ void ModulePage::select_modules(const std::vector<int>& rows) {
     if (rows.empty())
         return;
     filling_ = true;
-    QItemSelection all;
+    std::vector<int> grid_rows;
     for (int r : rows)
-        all.select(selection_->model()->index(r, 0),
-                   selection_->model()->index(r, selection_->col_count() - 1));
-    selection_->selectionModel()->setCurrentIndex(selection_->model()->index(rows.front(), 0),
-                                                  QItemSelectionModel::NoUpdate);
-    selection_->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
+        grid_rows.push_back(r + 1);
+    selection_->select_rows(grid_rows);
     filling_ = false;
 }
 

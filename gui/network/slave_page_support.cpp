@@ -37,8 +37,8 @@ ui::Grid* display_grid(QWidget* parent, const char* name, int cols) {
     g->setObjectName(QString::fromLatin1(name));
     g->set_col_count(cols);
     g->set_row_count(2);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->horizontalHeader()->setStretchLastSection(true);
+    g->set_editable(false);
+    g->header()->setStretchLastSection(true);
     return g;
 }
 
@@ -57,8 +57,7 @@ QString num(long long v) {
 
 void set_long_cell(ui::Grid* grid, int col, int row, const QString& text) {
     grid->set_cell(col, row, text);
-    if (QTableWidgetItem* it = grid->item(row - 1, col))
-        it->setToolTip(text);
+    grid->set_tool_tip(col, row, text);
 }
 
 QString prm_text(const gsd::TModule& m) {
@@ -85,8 +84,7 @@ void show_bytes(ui::Grid* grid, const std::vector<std::uint8_t>& bytes, int mark
                            k < static_cast<int>(bytes.size())
                                ? ui::qs(hex_byte(bytes[static_cast<std::size_t>(k)]))
                                : QString());
-            if (QTableWidgetItem* it = grid->item(r - 1, c))
-                it->setBackground(k == mark ? QBrush(kHighlight) : QBrush());
+            grid->set_background(c, r, k == mark ? QBrush(kHighlight) : QBrush());
         }
     }
 }

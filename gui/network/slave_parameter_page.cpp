@@ -125,7 +125,7 @@ ui::Grid* parameter_grid(QWidget* parent, const char* name) {
 ui::Grid* raw_grid(QWidget* parent, const char* name, int min_height) {
     ui::Grid* g = display_grid(parent, name, 17);
     setup_byte_grid(g, 1);
-    g->horizontalHeader()->setStretchLastSection(false);
+    g->header()->setStretchLastSection(false);
     g->setFixedWidth(34 + 16 * 30 + 20);
     g->setMinimumHeight(min_height);
     return g;
@@ -186,7 +186,7 @@ public:
                               const QModelIndex& index) const override {
         QRect at = option.rect;
         if (qobject_cast<QComboBox*>(editor))
-            at.setWidth(at.width() + page_->rows_->columnWidth(index.column() + 1));
+            at.setWidth(at.width() + page_->rows_->col_width(index.column() + 1));
         editor->setGeometry(at);
     }
     void setEditorData(QWidget*, const QModelIndex&) const override {}
@@ -241,7 +241,7 @@ ParameterPage::ParameterPage(Kind kind, const SlaveSmallDialogs& dialogs, QWidge
     if (kind_ == Kind::module) {
         modules_title_ = title_label(this, "Label13");
         modules_ = display_grid(this, "ACG_Sel_Prm", 5);
-        modules_->horizontalHeader()->setStretchLastSection(false);
+        modules_->header()->setStretchLastSection(false);
         modules_->set_fill_column(1);
     }
     rows_title_ = title_label(this, n.rows_title);
@@ -314,8 +314,8 @@ ParameterPage::ParameterPage(Kind kind, const SlaveSmallDialogs& dialogs, QWidge
         left->addWidget(rows_, 2);
         left->addWidget(raw_title_);
         left->addWidget(raw_, 1);
-        connect(modules_, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
-            if (!filling_ && r != pr)
+        connect(modules_, &ui::Grid::current_row_changed, this, [this] {
+            if (!filling_)
                 module_selected();
         });
     }
@@ -323,22 +323,21 @@ ParameterPage::ParameterPage(Kind kind, const SlaveSmallDialogs& dialogs, QWidge
     layout->addWidget(value_box_);
 
     // The Value cell is edited where it is shown: double click or F2.
-    rows_->setItemDelegate(new ValueCellDelegate(this));
-    rows_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    connect(rows_, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
-        if (!filling_ && r != pr)
+    rows_->set_cell_editor(new ValueCellDelegate(this));
+    connect(rows_, &ui::Grid::current_row_changed, this, [this] {
+        if (!filling_)
             show_selected();
     });
-    connect(values_, &QTableWidget::cellClicked, this, [this] { value_clicked(); });
+    connect(values_, &ui::Grid::clicked, this, [this] { value_clicked(); });
     // Enter acts where the focus is: on a module, go to its parameters; on a parameter, go to
     // its new value; on a named value, take it; on the new value, apply it.
     if (modules_)
-        ui::on_enter(modules_, [this] { rows_->setFocus(); });
-    ui::on_enter(rows_, [this] {
+        modules_->on_enter([this] { rows_->setFocus(); });
+    rows_->on_enter([this] {
         new_value_->setFocus();
         new_value_->selectAll();
     });
-    ui::on_enter(values_, [this] {
+    values_->on_enter([this] {
         value_clicked();
         new_value_->setFocus();
     });

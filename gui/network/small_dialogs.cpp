@@ -38,18 +38,18 @@ void setup_byte_grid(ui::Grid* grid, int rows) {
     grid->set_col_read_only(0, true);
     for (int r = 1; r < grid->row_count(); ++r)
         grid->set_cell(0, r, ui::qs(network::row_offset(r - 1)));
-    grid->horizontalHeader()->setMinimumSectionSize(24);
+    grid->header()->setMinimumSectionSize(24);
 }
 
 void next_byte_cell(ui::Grid* grid) {
-    const int row = grid->currentRow();
-    const int col = grid->currentColumn();
-    if (row < 0 || col < 0)
+    const int row = grid->current_row();
+    const int col = grid->current_col();
+    if (row < 1 || col < 0)
         return;
     if (col < 16)
-        grid->setCurrentCell(row, std::max(col + 1, 1));
-    else if (row + 1 < grid->rowCount())
-        grid->setCurrentCell(row + 1, 1);
+        grid->set_current(std::max(col + 1, 1), row);
+    else if (row + 1 < grid->row_count())
+        grid->set_current(1, row + 1);
 }
 
 QString byte_cell(const ui::Grid* grid, int k) {
@@ -178,10 +178,9 @@ TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
     ASG_Add_Mod = new ui::Grid(this);
     ASG_Add_Mod->setObjectName(QStringLiteral("ASG_Add_Mod"));
     setup_byte_grid(ASG_Add_Mod, 2);
-    ASG_Add_Mod->setSelectionBehavior(QAbstractItemView::SelectItems);
-    ASG_Add_Mod->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ASG_Add_Mod->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ASG_Add_Mod->setFixedHeight(ASG_Add_Mod->horizontalHeader()->sizeHint().height() + 2 * 22 + 4);
+    ASG_Add_Mod->set_cell_selection(true);
+    ASG_Add_Mod->set_scroll_bars(false);
+    ASG_Add_Mod->setFixedHeight(ASG_Add_Mod->header()->sizeHint().height() + 2 * 22 + 4);
     ASG_Add_Mod->setFixedWidth(34 + 16 * 30 + 4);
     Btn_OK = ok_button(this);
     Btn_Cancel = cancel_button(this);
@@ -195,7 +194,7 @@ TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
     outer->addWidget(ASG_Add_Mod);
     outer->addLayout(button_row(Btn_OK, Btn_Cancel));
     Btn_OK->setDefault(true);
-    ui::on_enter(ASG_Add_Mod, [this] { next_byte_cell(ASG_Add_Mod); });
+    ASG_Add_Mod->on_enter([this] { next_byte_cell(ASG_Add_Mod); });
     connect(Btn_OK, &QPushButton::clicked, this, &TFAddModule::bitbtn1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
@@ -335,7 +334,7 @@ TFAddUsrPrm::TFAddUsrPrm(QWidget* parent) : QDialog(parent) {
     ASG_Add_Usr_Prm = new ui::Grid(this);
     ASG_Add_Usr_Prm->setObjectName(QStringLiteral("ASG_Add_Usr_Prm"));
     setup_byte_grid(ASG_Add_Usr_Prm, 1);
-    ASG_Add_Usr_Prm->setSelectionBehavior(QAbstractItemView::SelectItems);
+    ASG_Add_Usr_Prm->set_cell_selection(true);
     ASG_Add_Usr_Prm->setMinimumWidth(34 + 16 * 30 + 24);
     ASG_Add_Usr_Prm->setMinimumHeight(240);
     Btn_OK = ok_button(this);
@@ -353,11 +352,11 @@ TFAddUsrPrm::TFAddUsrPrm(QWidget* parent) : QDialog(parent) {
     outer->addLayout(button_row(Btn_OK, Btn_Cancel));
     connect(E_Num_Usr_Prm, &QLineEdit::textChanged, this, &TFAddUsrPrm::E_Num_Usr_PrmChange);
     Btn_OK->setDefault(true);
-    ui::on_enter(ASG_Add_Usr_Prm, [this] { next_byte_cell(ASG_Add_Usr_Prm); });
+    ASG_Add_Usr_Prm->on_enter([this] { next_byte_cell(ASG_Add_Usr_Prm); });
     // Enter on the count goes to the first byte.
     ui::on_enter(E_Num_Usr_Prm, [this] {
         ASG_Add_Usr_Prm->setFocus();
-        ASG_Add_Usr_Prm->setCurrentCell(0, 1);
+        ASG_Add_Usr_Prm->set_current(1, 1);
     });
     connect(Btn_OK, &QPushButton::clicked, this, &TFAddUsrPrm::bitbtn1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -3,6 +3,8 @@
 // checked for texts that do not fit their controls, and grabbed; with CARTAVO_SCREENSHOT_DIR
 // set (scripts/screenshots.sh) the pictures are saved there as PNG files. Real GSD samples are
 // used when they lie beside the checkout, else the small fixtures of tests/data/gui_network.
+#include <QTableView>
+
 #include "tests/gui/network_test_support.h"
 #include "tests/gui/screenshot_support.h"
 #include "core/text/language.h"
@@ -80,7 +82,7 @@ void NetworkScreenshots::slave_dialog_pages() {
         find_button(d, "SpeedButton3").click();
     }
     find_grid(d, "ASG_Ava").select_row(5);
-    emit find_grid(d, "ASG_Ava").cellClicked(4, 0);
+    emit find_grid(d, "ASG_Ava").clicked(0, 5);
     find_grid(d, "ASG_Sel").select_row(2);
     shoot(d, QStringLiteral("slave_module_selection"));
     find_edit(d, "E_Filter_Ava").setText(QStringLiteral("AC230"));
@@ -92,7 +94,7 @@ void NetworkScreenshots::slave_dialog_pages() {
     shoot(d, QStringLiteral("slave_user_parameters"));
     {
         auto& rows = find_grid(d, "ACG_User_Prm");
-        rows.edit(rows.model()->index(rows.current_row() - 1, 3));
+        rows.view().edit(rows.view().model()->index(rows.current_row() - 1, 3));
         shoot(d, QStringLiteral("slave_value_cell"));
         rows.setFocus();
     }

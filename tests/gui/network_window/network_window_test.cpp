@@ -607,7 +607,7 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
         for (int r = 1; r < find_grid(dev, "ACG_User_Prm_Values").row_count(); ++r)
             if (find_grid(dev, "ACG_User_Prm_Values").cell(1, r) == QStringLiteral("Eight")) {
                 find_grid(dev, "ACG_User_Prm_Values").select_row(r);
-                emit find_grid(dev, "ACG_User_Prm_Values").cellClicked(r - 1, 0);
+                emit find_grid(dev, "ACG_User_Prm_Values").clicked(0, r);
             }
         find_button(dev, "LbButton4").click();
         find_edit(dev, "E_ID").setText(QStringLiteral("40"));

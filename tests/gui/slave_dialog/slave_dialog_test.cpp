@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 
 #include "core/network/slave_edit.h"
 #include "gui/network/slave_capability_page.h"
@@ -64,17 +65,21 @@ void insert(gui::TFProfi_Dev& d, int r) {
 }
 
 // A double click, or a click, with the left button on data row r (1-based) of a grid.
+// Where cell (col, r) of a grid is drawn, in its view's viewport.
+QPoint cell_centre(const ui::Grid& g, int col, int r) {
+    return g.view().visualRect(g.view().model()->index(r - 1, col)).center();
+}
 void double_click_row(ui::Grid& g, int r) {
-    double_click(*g.viewport(), g.visualRect(g.model()->index(r - 1, 0)).center());
+    double_click(*g.view().viewport(), cell_centre(g, 0, r));
 }
 void click_row(ui::Grid& g, int r, int col = 0) {
-    click(*g.viewport(), g.visualRect(g.model()->index(r - 1, col)).center());
+    click(*g.view().viewport(), cell_centre(g, col, r));
 }
 
 // The width column col needs for its title and texts.
 int needed(const ui::Grid& g, int col) {
-    const QAbstractItemView& view = g; // the size hint is public there
-    return std::max(view.sizeHintForColumn(col), g.horizontalHeader()->sectionSizeHint(col));
+    const QAbstractItemView& view = g.view(); // the size hint is public there
+    return std::max(view.sizeHintForColumn(col), g.header()->sectionSizeHint(col));
 }
 
 QStringList raw_bytes(const ui::Grid* g, int count) {
@@ -128,7 +133,7 @@ void SlaveDialogTest::limits_refuse_with_their_messages() {
     QCOMPARE(column(&find_grid(*b.w.dev, "ACG_Sel_Prm"), 1), (QStringList{"A", "B", "C"}));
     // A double click in the catalogue inserts too (here: refused again).
     b.prompter.clear();
-    emit find_grid(*b.w.dev, "ASG_Ava").cellDoubleClicked(0, 0);
+    emit find_grid(*b.w.dev, "ASG_Ava").double_clicked(0, 1);
     QVERIFY(b.shown() == std::vector<int>{327});
 }
 
@@ -245,7 +250,7 @@ void SlaveDialogTest::hand_entered_modules() {
 
     // Double click: a catalogue module opens nothing; the hand-entered one opens with its bytes.
     b.prompter.dialogs.clear();
-    emit find_grid(d, "ASG_Sel").cellDoubleClicked(0, 1);
+    emit find_grid(d, "ASG_Sel").double_clicked(1, 1);
     QVERIFY(b.prompter.dialogs.isEmpty());
     QStringList shown_cells;
     b.handlers["TFAddModule"] = [&](QDialog& dlg) {
@@ -259,7 +264,7 @@ void SlaveDialogTest::hand_entered_modules() {
         find_grid(a, "ASG_Add_Mod").set_cell(2, 1, QString());
         return click_ok(a, &find_button(a, "Btn_OK"));
     };
-    emit find_grid(d, "ASG_Sel").cellDoubleClicked(3, 1);
+    emit find_grid(d, "ASG_Sel").double_clicked(1, 4);
     QCOMPARE(caption, ui::text(346));
     QCOMPARE(shown_cells, (QStringList{"Hand In", "40", "83", ""}));
     QCOMPARE(column(&find_grid(d, "ASG_Sel"), 1).last(), QStringLiteral("Hand Out"));
@@ -275,7 +280,7 @@ void SlaveDialogTest::read_from_device_disables_insert_and_remove() {
     find_check(d, "CB_Read_Mod_Conf").click();
     QVERIFY(!find_button(d, "SpeedButton3").isEnabled());
     QVERIFY(!find_button(d, "SpeedButton4").isEnabled());
-    emit find_grid(d, "ASG_Ava").cellDoubleClicked(0, 0);
+    emit find_grid(d, "ASG_Ava").double_clicked(0, 1);
     QVERIFY(d.session().Selected_Modules.empty());
     find_check(d, "CB_Read_Mod_Conf").click();
     QVERIFY(find_button(d, "SpeedButton3").isEnabled() &&
@@ -356,8 +361,8 @@ void SlaveDialogTest::device_parameters_apply_and_default() {
     QCOMPARE(find_grid(d, "ACG_User_Prm").cell(4, 1), QStringLiteral("On"));
     QVERIFY(b.prompter.messages.empty());
     // The selected parameter's byte is highlighted.
-    QVERIFY(find_grid(d, "ACG_User_RAW").item(0, 1)->background().style() != Qt::NoBrush);
-    QVERIFY(find_grid(d, "ACG_User_RAW").item(0, 2)->background().style() == Qt::NoBrush);
+    QVERIFY(find_grid(d, "ACG_User_RAW").background(1, 1).style() != Qt::NoBrush);
+    QVERIFY(find_grid(d, "ACG_User_RAW").background(2, 1).style() == Qt::NoBrush);
 
     // BitArea 4-6: 2 written into bits 4..6 next to the Bit.
     find_grid(d, "ACG_User_Prm").select_row(2);
@@ -373,7 +378,7 @@ void SlaveDialogTest::device_parameters_apply_and_default() {
 
     // Allowed values 1, 2, 4, 8: 3 refused, 8 written, Default writes 2.
     find_grid(d, "ACG_User_Prm").select_row(3);
-    QVERIFY(find_grid(d, "ACG_User_RAW").item(0, 2)->background().style() != Qt::NoBrush);
+    QVERIFY(find_grid(d, "ACG_User_RAW").background(2, 1).style() != Qt::NoBrush);
     find_edit(d, "E_New_User_Prm_Val").setText(QStringLiteral("3"));
     find_button(d, "LbButton4").click();
     QCOMPARE(gui::byte_cell(&find_grid(d, "ACG_User_RAW"), 1), QStringLiteral("02"));
@@ -416,7 +421,7 @@ void SlaveDialogTest::value_lists() {
     // A click on a value row copies the value into the edit field.
     find_grid(d, "ACG_User_Prm").select_row(3);
     find_grid(d, "ACG_User_Prm_Values").select_row(3);
-    emit find_grid(d, "ACG_User_Prm_Values").cellClicked(2, 0);
+    emit find_grid(d, "ACG_User_Prm_Values").clicked(0, 3);
     QCOMPARE(find_edit(d, "E_New_User_Prm_Val").text(), QStringLiteral("4"));
 }
 
@@ -691,29 +696,29 @@ void SlaveDialogTest::module_names_whole_in_resizable_columns() {
     // dialog's size nothing is cut and nothing scrolls sideways.
     const auto fits = [](ui::Grid& g, int name_col) {
         for (int c = 0; c < g.col_count(); ++c)
-            if (g.columnWidth(c) < needed(g, c))
+            if (g.col_width(c) < needed(g, c))
                 return false;
-        return g.columnViewportPosition(name_col) + g.columnWidth(name_col) <=
-               g.viewport()->width();
+        return g.view().columnViewportPosition(name_col) + g.col_width(name_col) <=
+               g.view().viewport()->width();
     };
     QVERIFY(fits(ava, 0));
     QVERIFY(fits(sel, 1));
     QCOMPARE(sel.cell(1, 3), QStringLiteral("6ES7 331-7KF02-0AB0  8AI 9/12/14"));
     // IAdd and OAdd, always empty, are as narrow as their titles.
     for (int c : {5, 6})
-        QCOMPARE(sel.columnWidth(c), sel.horizontalHeader()->sectionSizeHint(c));
+        QCOMPARE(sel.col_width(c), sel.header()->sectionSizeHint(c));
     // A column widened by dragging its right edge in the title row; the name column gives the
     // width back as far as its texts allow.
-    QHeaderView* h = sel.horizontalHeader();
-    const int input = sel.columnWidth(2);
-    const int name = sel.columnWidth(1);
+    QHeaderView* h = sel.header();
+    const int input = sel.col_width(2);
+    const int name = sel.col_width(1);
     const QPoint edge(h->sectionViewportPosition(2) + h->sectionSize(2) - 1, h->height() / 2);
     QTest::mousePress(h->viewport(), Qt::LeftButton, {}, edge);
     QTest::mouseMove(h->viewport(), edge + QPoint(15, 0));
     QTest::mouseMove(h->viewport(), edge + QPoint(30, 0));
     QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
-    QCOMPARE(sel.columnWidth(2), input + 30);
-    QCOMPARE(sel.columnWidth(1), std::max(name - 30, needed(sel, 1)));
+    QCOMPARE(sel.col_width(2), input + 30);
+    QCOMPARE(sel.col_width(1), std::max(name - 30, needed(sel, 1)));
 }
 
 void SlaveDialogTest::module_parameter_bytes_scroll_and_the_grids_stay() {
@@ -836,14 +841,14 @@ namespace {
 std::vector<int> shown_rows(const ui::Grid& g) {
     std::vector<int> out;
     for (int r = 1; r < g.row_count(); ++r)
-        if (!g.isRowHidden(r - 1))
+        if (!g.row_hidden(r))
             out.push_back(r);
     return out;
 }
 
 // Double-clicks the Value cell of data row r of a parameter grid; returns the editor it opened.
 QWidget* open_value_cell(ui::Grid& g, int r) {
-    double_click(*g.viewport(), g.visualRect(g.model()->index(r - 1, 3)).center());
+    double_click(*g.view().viewport(), cell_centre(g, 3, r));
     return QApplication::focusWidget();
 }
 
@@ -972,12 +977,12 @@ void SlaveDialogTest::delete_and_ctrl_arrows_on_the_selected_modules() {
     QCOMPARE(column(&sel, 1), (QStringList{"B", "C", "D"}));
     click_row(sel, 2);
     QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::ShiftModifier,
-                      sel.viewport()->mapTo(&d, sel.visualRect(sel.model()->index(2, 0)).center()));
+                      sel.view().viewport()->mapTo(&d, cell_centre(sel, 0, 3)));
     press_key(d, Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(column(&sel, 1), (QStringList{"C", "D", "B"}));
     press_key(d, Qt::Key_Up, Qt::ControlModifier); // the first is at the top: nothing moves
     QCOMPARE(column(&sel, 1), (QStringList{"C", "D", "B"}));
-    QCOMPARE(sel.selectionModel()->selectedRows().size(), 2);
+    QCOMPARE(sel.selected_rows(), (std::vector<int>{1, 2}));
     // With the configuration read from the device the modules are not removed.
     find_check(d, "CB_Read_Mod_Conf").setChecked(true);
     sel.setFocus();

@@ -1,8 +1,11 @@
-// The shared window layer: the grid's column/row addressing with row 0 the header, its edit
-// signal, check and drop-down cells; the recording prompter; link labels through the prompter.
+// The shared window layer: the grid's column/row addressing with row 0 the header (the same
+// cell reached through every function and signal of the grid), its edit signal, check and
+// drop-down cells; the recording prompter; link labels through the prompter.
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QSignalSpy>
+#include <QTableView>
 
 #include <QScreen>
 
@@ -20,6 +23,7 @@ class UiLayerTest : public QObject {
 private slots:
     void grid_rows_count_the_header();
     void grid_reports_user_edits_only();
+    void grid_names_every_cell_column_first();
     void recording_prompter_answers_in_order();
     void link_label_opens_through_the_prompter();
     void window_places_are_kept_between_runs();
@@ -32,12 +36,12 @@ void UiLayerTest::grid_rows_count_the_header() {
     g.set_col_count(3);
     g.set_row_count(3); // header + 2 data rows
     QCOMPARE(g.row_count(), 3);
-    QCOMPARE(g.rowCount(), 2);
+    QCOMPARE(g.view().model()->rowCount(), 2);
     g.set_cell(0, 0, QStringLiteral("Address"));
     g.set_cell(0, 1, QStringLiteral("3"));
     g.set_cell(0, 2, QStringLiteral("7"));
     QCOMPARE(g.cell(0, 0), QStringLiteral("Address"));
-    QCOMPARE(g.horizontalHeaderItem(0)->text(), QStringLiteral("Address"));
+    QCOMPARE(g.view().model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Address"));
     QCOMPARE(g.cell(0, 2), QStringLiteral("7"));
     QCOMPARE(g.cell(0, 3), QString()); // outside: empty, no crash
     g.set_check(2, 1, true);
@@ -62,15 +66,95 @@ void UiLayerTest::grid_reports_user_edits_only() {
     g.set_cell(1, 1, QStringLiteral("x"));
     g.set_check(0, 1, true);
     QCOMPARE(spy.count(), 0);
-    g.item(0, 1)->setText(QStringLiteral("typed")); // what an editor does
+    QAbstractItemModel& m = *g.view().model();
+    m.setData(m.index(0, 1), QStringLiteral("typed")); // what an editor does
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), 1); // column
     QCOMPARE(spy.at(0).at(1).toInt(), 1); // row, 1-based below the header
     g.set_combo(0, 1, {QStringLiteral("A"), QStringLiteral("B")}, 0);
-    qobject_cast<QComboBox*>(g.cellWidget(0, 0))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(g.view().indexWidget(m.index(0, 0)))->setCurrentIndex(1);
     QCOMPARE(spy.count(), 2);
     g.set_col_read_only(1, true);
-    QVERIFY(!(g.item(0, 1)->flags() & Qt::ItemIsEditable));
+    QVERIFY(!(m.flags(m.index(0, 1)) & Qt::ItemIsEditable));
+}
+
+namespace {
+
+// The arguments of the one signal a spy caught since it was last asked (and a note of how many
+// there were when there was not exactly one).
+QVariantList take_one(QSignalSpy& spy) {
+    QVariantList out =
+        spy.size() == 1 ? spy.first() : QVariantList{QStringLiteral("%1 signals").arg(spy.size())};
+    spy.clear();
+    return out;
+}
+
+} // namespace
+
+void UiLayerTest::grid_names_every_cell_column_first() {
+    // Three columns and five data rows: a cell whose column and row were swapped lands on
+    // another cell or outside the grid.
+    ui::Grid g;
+    g.set_col_count(3);
+    g.set_row_count(6);
+    g.resize(300, 200);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QTableView& view = g.view();
+    const QAbstractItemModel& m = *view.model();
+    QSignalSpy clicked(&g, &ui::Grid::clicked);
+    QSignalSpy double_clicked(&g, &ui::Grid::double_clicked);
+    QSignalSpy current(&g, &ui::Grid::current_row_changed);
+    QSignalSpy menu(&g, &ui::Grid::context_menu);
+    g.set_context_menu(true);
+    const QBrush marked(Qt::yellow);
+    int previous = g.current_row(); // the view may take its first cell when it is shown
+    current.clear();
+    for (const auto& [col, row] : {std::pair{0, 4}, {2, 1}, {1, 5}}) {
+        const QModelIndex at = m.index(row - 1, col);
+        const QString text = QStringLiteral("%1/%2").arg(col).arg(row);
+        g.set_cell(col, row, text);
+        g.set_tool_tip(col, row, text);
+        g.set_background(col, row, marked);
+        QCOMPARE(at.data().toString(), text);
+        QCOMPARE(at.data(Qt::ToolTipRole).toString(), text);
+        QCOMPARE(g.background(col, row), marked);
+        g.set_current(col, row);
+        QCOMPARE(view.currentIndex(), at);
+        QCOMPARE(g.current_row(), row);
+        QCOMPARE(g.current_col(), col);
+        QCOMPARE(take_one(current), (QVariantList{row, previous}));
+        previous = row;
+        const QPoint centre = view.visualRect(at).center();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(take_one(clicked), (QVariantList{col, row}));
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(take_one(double_clicked), (QVariantList{col, row}));
+        QContextMenuEvent right(QContextMenuEvent::Mouse, centre,
+                                view.viewport()->mapToGlobal(centre));
+        QApplication::sendEvent(view.viewport(), &right);
+        QCOMPARE(take_one(menu).at(0), QVariant(row));
+    }
+    // Nothing else was written: the other cells are empty.
+    int filled = 0;
+    for (int r = 1; r < g.row_count(); ++r)
+        for (int c = 0; c < g.col_count(); ++c)
+            filled += g.cell(c, r).isEmpty() ? 0 : 1;
+    QCOMPARE(filled, 3);
+    g.set_current(0, 0);
+    QCOMPARE(g.current_row(), 0);
+
+    g.set_row_hidden(4, true);
+    QVERIFY(view.isRowHidden(3) && g.row_hidden(4));
+    QVERIFY(!view.isRowHidden(4) && !g.row_hidden(5));
+    g.set_row_hidden(4, false);
+
+    g.set_multi_selection(true);
+    g.select_rows({4, 2});
+    QCOMPARE(g.selected_rows(), (std::vector<int>{2, 4}));
+    QCOMPARE(g.current_row(), 4);
+    QCOMPARE(view.selectionModel()->selectedRows().size(), 2);
+    QVERIFY(view.selectionModel()->isRowSelected(1) && view.selectionModel()->isRowSelected(3));
 }
 
 void UiLayerTest::recording_prompter_answers_in_order() {
