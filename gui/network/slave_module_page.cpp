@@ -515,24 +515,13 @@ void ModulePage::add_manual() {
 void ModulePage::modify_manual(int row) {
     if (!edit_ || !dialogs_.add_module)
         return;
-    auto& list = edit_.session->Selected_Modules;
-    if (row < 1 || row > static_cast<int>(list.size()))
+    const auto current = network::manual_module_at(*edit_.session, row - 1);
+    if (!current)
         return;
-    const gsd::TModule& m = list[static_cast<std::size_t>(row - 1)];
-    if (!gsd::Is_Manual_Module_Ref(m.Module_Reference))
-        return;
-    const int len = std::clamp(m.Len_Config, 0, gsd::kConfigSize);
-    const auto entered = dialogs_.add_module->modify(
-        m.Mod_Name, std::vector<std::uint8_t>(m.Config.begin(), m.Config.begin() + len));
+    const auto entered = dialogs_.add_module->modify(*current);
     if (!entered)
         return;
-    gsd::TModule& again = list[static_cast<std::size_t>(row - 1)];
-    again.Mod_Name = entered->name;
-    again.Config.fill(0);
-    std::copy(entered->config.begin(), entered->config.end(), again.Config.begin());
-    again.Len_Config = static_cast<std::int32_t>(entered->config.size());
-    again.Ext_Module_Prm_Data_Len = 0;
-    again.List_TExt_User_Prm_Data_Ref.clear();
+    network::modify_manual_module(*edit_.session, row - 1, *entered);
     selection_changed(0);
 }
 
