@@ -336,8 +336,7 @@ void ModulePage::show_summary() {
     const network::SlaveSession& s = *edit_.session;
     model_->setText(ui::text(213) + ui::qs(g.Model_Name));
     vendor_->setText(ui::text(214) + ui::qs(g.Vendor_Name));
-    ident_->setText(ui::text(215) + QStringLiteral("0x") +
-                    QStringLiteral("%1").arg(g.Ident_Number, 4, 16, QLatin1Char('0')).toUpper());
+    ident_->setText(ui::text(215) + ui::qs(hex_text(g.Ident_Number, 4)));
     gsd_name_->setText(ui::text(978) +
                        ui::qs(path_utf8(std::filesystem::path(g.NameFile_GSD).filename())));
     prm_len_->setText(ui::text(216) + num(g.Max_User_Prm_Data_Len));
