@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -95,7 +96,19 @@ SampleProject make_sample_project(const fs::path& dir) {
     return out;
 }
 
+// The whole compile as Update Device and `cartavo-cli compile` run it: the images built, then
+// the three bank files written. nullopt with error otherwise.
+std::optional<image::BankImages> compile(const fs::path& dir, std::string& error) {
+    auto images = image::Build_Bank_Images(dir, &error);
+    if (images)
+        error = image::Write_Bank_Files(dir, *images);
+    if (!images || !error.empty())
+        return std::nullopt;
+    return images;
+}
+
 // The compile from the project files to the three bank files, processor time.
+
 void compile_samples(benchmark::State& state) {
     const char* keep = std::getenv("CARTAVO_BENCH_KEEP_PROJECT");
     const fs::path dir = keep ? fs::path(keep) : fresh_dir("samples");
@@ -107,12 +120,12 @@ void compile_samples(benchmark::State& state) {
     image::CompileSummary last;
     for (auto _ : state) {
         std::string error;
-        auto summary = image::compile_project(dir, &error);
-        if (!summary) {
+        auto images = compile(dir, error);
+        if (!images) {
             state.SkipWithError(error.c_str());
             break;
         }
-        last = std::move(*summary);
+        last = std::move(images->summary);
     }
     state.counters["modules"] = static_cast<double>(project.modules);
     state.counters["slaves"] = static_cast<double>(last.slaves.size());
@@ -148,13 +161,13 @@ void run_compile(benchmark::State& state) {
     std::size_t bank_size = 0;
     for (auto _ : state) {
         std::string error;
-        auto summary = image::compile_project(dir, &error);
-        if (!summary) {
+        auto images = compile(dir, error);
+        if (!images) {
             state.SkipWithError(error.c_str());
             break;
         }
         bank_size = fs::file_size(dir / "bin" / "bank.bin");
-        benchmark::DoNotOptimize(summary);
+        benchmark::DoNotOptimize(images);
     }
     state.counters["bank_bin_bytes"] = static_cast<double>(bank_size);
     state.counters["net_profi_bytes"] = static_cast<double>(fs::file_size(dir / "Net_Profi.xml"));

@@ -48,7 +48,7 @@ int cmd_language_template(const LanguageTemplateOptions& args) {
     std::string error;
     auto out =
         text::language_template(table,
-                                "Language file of Firmware Cartavo " +
+                                "Language file of " + std::string(app::kApplicationTitle) + " " +
                                     std::string(app::kProgramVersion) + ", language " + name +
                                     ". Lines: STR<number> = <text>; \xC2\xB6 keeps blanks at "
                                     "the ends; /#/ starts a comment.",

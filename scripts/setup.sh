@@ -5,7 +5,7 @@ set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev \
 libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libinih-dev nlohmann-json3-dev \
 libcli11-dev nettle-dev libzip-dev qt6-base-dev qt6-translations-l10n libxml2-utils xvfb xauth xdotool iproute2 \
-clang-format ccache groff-base desktop-file-utils appstream dpkg-dev lintian"
+python3 clang-format ccache groff-base desktop-file-utils appstream dpkg-dev lintian"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 inline constexpr std::string_view SW_Code = "SWK4410";
 inline constexpr std::string_view SW_Desc = "PROFINET / PROFIBUS Master - Converter";
 inline constexpr std::string_view kDeviceCode = "ZAD4410";
+// The program's name: message box titles, the creator of a saved PDF, language templates.
 inline constexpr std::string_view kApplicationTitle = "Firmware Cartavo";
 // Two blanks before "PROFINET" and before "PROFIBUS".
 inline constexpr std::string_view kMainWindowCaption =

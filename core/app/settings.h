@@ -63,8 +63,5 @@ void apply_settings(AppValues& v, const Settings& s);
 
 // Save_Setting: writes the settings file from the current values.
 std::string Save_Setting(const AppValues& v);
-inline std::string save_setting(const AppValues& v) {
-    return Save_Setting(v);
-}
 
 } // namespace cartavo::app

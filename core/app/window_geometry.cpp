@@ -8,6 +8,7 @@
 #include "core/base/files.h"
 #include "core/base/kept_copy.h"
 #include "core/base/numbers.h"
+#include "core/base/xml_text.h"
 
 namespace cartavo::app {
 
@@ -102,7 +103,7 @@ std::string write_window_places(const fs::path& file, const WindowPlaces& places
         e.append_attribute("height") = p.rect.height;
         e.append_attribute("maximized") = p.maximized ? "1" : "0";
     }
-    return save_xml_atomic(doc, file, pugi::format_default, "  ");
+    return write_file_atomic(file, xml_to_string(doc, pugi::format_default, "  "));
 }
 
 std::string remember_window_place(const fs::path& file, const std::string& name,

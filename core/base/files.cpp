@@ -5,10 +5,6 @@
 #include <cstring>
 #include <fstream>
 
-#include <pugixml.hpp>
-
-#include "core/base/xml_text.h"
-
 namespace cartavo {
 std::optional<std::string> read_file(const fs::path& path, std::string* error,
                                      std::uintmax_t max_bytes) {
@@ -64,11 +60,6 @@ std::string write_files_together(const fs::path& folder, const std::vector<os::N
 std::string recover_writes(const fs::path& folder, const fs::path& boundary) {
     const auto r = os::recover_folder(folder, boundary);
     return r ? std::string() : finding_text(r.error());
-}
-
-std::string save_xml_atomic(const pugi::xml_document& doc, const fs::path& path, unsigned int flags,
-                            const char* indent) {
-    return write_file_atomic(path, xml_to_string(doc, flags, indent));
 }
 
 fs::path join_windows_name(const fs::path& folder, std::string_view name) {

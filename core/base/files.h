@@ -12,10 +12,6 @@
 
 #include "core/os/file_commit.h"
 
-namespace pugi {
-class xml_document;
-}
-
 namespace cartavo {
 
 namespace fs = std::filesystem;
@@ -32,11 +28,6 @@ std::optional<std::string> read_file(const fs::path& path, std::string* error = 
 // Empty string on success, else a message naming the file and the reason.
 std::string write_file_atomic(const fs::path& path, std::string_view data,
                               const fs::path& boundary = {});
-
-// Serialises an XML document with pugixml and writes it atomically. flags/indent are pugixml's
-// format flags and indent string.
-std::string save_xml_atomic(const pugi::xml_document& doc, const fs::path& path, unsigned int flags,
-                            const char* indent = "\t");
 
 // Files of one folder that belong together (the bank files, the two network files), replaced
 // together: after a crash at any instant the next use of the folder sees all old or all new

@@ -102,8 +102,8 @@ struct StrictReader {
     }
 };
 
-// Load_Par_Gen_Block on the file as read. The records change only when every strict element
-// was read.
+// The strict load of the main record. The records change only when every strict element was
+// read.
 std::optional<std::uint8_t> load_main(const PargenFile& f, ParGenBlock& main_block,
                                       ParGenBlock& mk64_block, std::optional<Finding>& failure) {
     StrictReader strict{f, std::nullopt};
@@ -175,7 +175,7 @@ std::optional<std::uint8_t> load_main(const PargenFile& f, ParGenBlock& main_blo
     return station;
 }
 
-// Load_Par_Gen_Block_MK64 on the file as read: every value has its fallback.
+// The lenient load of the MK64 record: every value has its fallback.
 void load_mk64(const PargenFile& f, ParGenBlock& k) {
     k[kMk64MasterAddressOffset] = low8(lenient(f, E::Profi_ID, 20));
     put_u32(k, kMkBitRate, profibus_bit_rate(lenient(f, E::Profi_Baud, 7)));
@@ -258,42 +258,6 @@ void Reset_Par_Gen_Block_MK64(ParGenBlock& block) {
         block[kMkMask + i] = mask[i];
         block[kMkGateway + i] = 0xFF;
     }
-}
-
-std::optional<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file,
-                                               ParGenBlock& par_gen_block,
-                                               ParGenBlock& par_gen_block_mk64,
-                                               std::string* error) {
-    auto read = read_pargen_file(pargen_file);
-    if (!read) {
-        set_error(error, read.error());
-        return std::nullopt;
-    }
-    if (!*read)
-        return kNoPargenMasterAddress;
-    ParGenBlock m = par_gen_block;
-    ParGenBlock k = par_gen_block_mk64;
-    std::optional<Finding> failure;
-    auto station = load_main(**read, m, k, failure);
-    if (!station) {
-        set_error(error, *failure);
-        return std::nullopt;
-    }
-    par_gen_block = m;
-    par_gen_block_mk64 = k;
-    return station;
-}
-
-bool Load_Par_Gen_Block_MK64(const fs::path& pargen_file, ParGenBlock& par_gen_block_mk64,
-                             std::string* error) {
-    auto read = read_pargen_file(pargen_file);
-    if (!read) {
-        set_error(error, read.error());
-        return false;
-    }
-    if (*read)
-        load_mk64(**read, par_gen_block_mk64);
-    return true;
 }
 
 void write_mk64_bank_fields(ParGenBlock& par_gen_block_mk64) {

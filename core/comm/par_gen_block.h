@@ -5,17 +5,15 @@
 // Both are little-endian and closed by Block_Checksum at 0x7FC: the 32-bit sum of the bytes
 // 0x000..0x7FB, written when the record is appended to an output buffer.
 //
-// The compile calls these in a fixed order, because the main load also writes into the MK64
-// record and the MK64 load must not undo it:
+// compile_par_gen_blocks makes both in a fixed order, because the main load also writes into
+// the MK64 record and the MK64 load must not undo it:
 //  - Reset_Par_Gen_Block_MK64, Reset_Par_Gen_Block;
-//  - Master_Address = Load_Par_Gen_Block (it also writes 0x034, 0x081, 0x19C, 0x1AB and the
-//    Sync/Freeze bits at 0x634 of the MK64 record);
-//  - the main processor's network image; Append_Par_Gen_Block(Par_Gen_Block, buf, 0);
-//  - Load_Par_Gen_Block_MK64 (the MK64 record is NOT reset before it), then the bank fields
-//    (write_mk64_bank_fields); Append_Par_Gen_Block(Par_Gen_Block_MK64, buf2, 0); the second
-//    processor's image uses byte 0x081 of the MK64 record as its master address.
-// compile_par_gen_blocks does the resets, both loads and the bank fields in one call; the
-// images and the appends stay with the caller.
+//  - the strict load of the main record, giving Master_Address (it also writes 0x034, 0x081,
+//    0x19C, 0x1AB and the Sync/Freeze bits at 0x634 of the MK64 record);
+//  - the lenient load of the MK64 record (not reset before it), then the bank fields
+//    (write_mk64_bank_fields).
+// The images and the appends (Append_Par_Gen_Block) stay with the caller; the second
+// processor's image uses byte 0x081 of the MK64 record as its master address.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,23 +46,6 @@ inline constexpr std::uint32_t kMk64ImageAddress = 0x80000;
 void Reset_Par_Gen_Block(ParGenBlock& block);
 void Reset_Par_Gen_Block_MK64(ParGenBlock& block);
 
-// Strict load of the main record. Returns Master_Address (Profi_ID, low 8 bits), or 255 when
-// pargen_file does not exist (then nothing is written). Profi_ID, Profi_Baud, Eth_IP1..4,
-// Eth_SM1..4, Eth_GAT1..4 and Eth_EN_GAT must be present and hold integers (blanks around them
-// are ignored): otherwise nullopt and *error names the file, the place and the element, and
-// neither record is changed. A file read_pargen_file refuses is an error too. The name of
-// station fills the 32-byte field with its first 32 characters.
-std::optional<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file,
-                                               ParGenBlock& par_gen_block,
-                                               ParGenBlock& par_gen_block_mk64,
-                                               std::string* error = nullptr);
-
-// Lenient load of the MK64 record: a missing or non-integer element takes its default. Does
-// nothing when pargen_file does not exist. Fails (false, *error set, record unchanged) only
-// when the file cannot be read or is not well-formed XML.
-bool Load_Par_Gen_Block_MK64(const fs::path& pargen_file, ParGenBlock& par_gen_block_mk64,
-                             std::string* error = nullptr);
-
 // The bank fields of the second processor's record: 0x80000 at 0x63C, 10000 at 0x034.
 void write_mk64_bank_fields(ParGenBlock& par_gen_block_mk64);
 
@@ -76,9 +57,13 @@ std::uint32_t Block_Checksum(const ParGenBlock& block);
 std::size_t Append_Par_Gen_Block(ParGenBlock& block, std::vector<std::uint8_t>& out,
                                  std::size_t position);
 
-// Both records as the compile needs them: reset, Load_Par_Gen_Block, Load_Par_Gen_Block_MK64
-// and the bank fields, from one reading of the file. Checksums are not yet stored
-// (Append_Par_Gen_Block does that).
+// Both records as the compile needs them: reset, both loads and the bank fields, from one
+// reading of the file. Checksums are not yet stored (Append_Par_Gen_Block does that).
+// The main load is strict: Profi_ID, Profi_Baud, Eth_IP1..4, Eth_SM1..4, Eth_GAT1..4 and
+// Eth_EN_GAT must be present and hold integers (blanks around them are ignored), else the
+// compile stops with a finding naming the file, the place and the element. The MK64 load is
+// lenient: a missing or non-integer element takes the second processor's own value. The name of
+// station fills the 32-byte field with its first 32 characters.
 struct ParGenBlocks {
     ParGenBlock Par_Gen_Block{};
     ParGenBlock Par_Gen_Block_MK64{};

@@ -133,19 +133,19 @@ PargenLoad parse_pargen(std::string_view xml, const PargenSettings& previous,
     return from_file(std::optional<PargenFile>(std::move(read).value()), previous);
 }
 
-int Controllo_Dati(const PargenSettings& s) {
+PargenCheck Controllo_Dati(const PargenSettings& s) {
     if (!in_range(s.Profi_ID, 1, 125))
-        return 68;
+        return {68, PargenField::Profi_ID};
     // Texts 70..73 (IP), 74..77 (subnet mask), 78..81 (gateway), in the order of the edits.
     const auto octets = octet_texts(s);
     for (int i = 0; i < kOctetCount; ++i)
         if (!in_range(*octets[static_cast<std::size_t>(i)], 0, 255))
-            return 70 + i;
+            return {70 + i, PargenField::octet, i};
     if (value_or_minus_one(s.Eth_PORT) != kPortNumber)
-        return 96;
+        return {96, PargenField::Eth_PORT};
     if (!xml_can_hold(s.Profinet_Name_Of_Station))
-        return kTextStationNameCharacter;
-    return kCheckPassed;
+        return {kTextStationNameCharacter, PargenField::Profinet_Name_Of_Station};
+    return {};
 }
 
 std::string station_name_input(std::string_view typed) {

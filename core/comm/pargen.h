@@ -100,10 +100,19 @@ PargenLoad parse_pargen(std::string_view xml, const PargenSettings& previous,
 // 70..73), Eth_SM1..4 (74..77), Eth_GAT1..4 (78..81, whether or not the gateway is enabled),
 // Eth_PORT exactly 34964 (text 96), then a name of station holding a character a project file
 // cannot hold, such as a control character (text 3000). A text that is not an integer counts as
-// -1. Returns the text number of the first failure, or kCheckPassed.
+// -1. The first failure: its text number and the field it is about (the dialog shows the text
+// and puts the focus there), or kCheckPassed and no field.
 inline constexpr int kCheckPassed = 0;
 inline constexpr int kTextStationNameCharacter = 3000;
-int Controllo_Dati(const PargenSettings& s);
+enum class PargenField { none, Profi_ID, octet, Eth_PORT, Profinet_Name_Of_Station };
+struct PargenCheck {
+    int text = kCheckPassed;
+    PargenField field = PargenField::none;
+    int octet = -1; // PargenField::octet: 0..11, in the order of octet_texts
+    bool ok() const { return text == kCheckPassed; }
+    bool operator==(const PargenCheck&) const = default;
+};
+PargenCheck Controllo_Dati(const PargenSettings& s);
 
 // The name-of-station edit's input rule: lower case, at most 31 characters (UTF-16 code units,
 // as the edit counts them). Lower-cases ASCII and Latin-1 letters; other characters unchanged.

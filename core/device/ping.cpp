@@ -10,7 +10,7 @@ PingResult ping_device(std::string_view host, os::IcmpEcho& echo, const PingOpti
     const auto start = clock::now();
     PingResult result;
     os::ResolveResult resolved =
-        os::resolve_ipv4(std::string(host), options.limit, options.between_polls);
+        os::resolve_ipv4(std::string(trim(host)), options.limit, options.between_polls);
     if (!resolved.ok) {
         result.detail = resolved.error;
         return result;

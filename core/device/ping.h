@@ -33,7 +33,8 @@ struct PingOptions {
     os::PollCallback between_polls; // runs about every 10 ms while waiting
 };
 
-// Resolves host (dotted address or host name), sends one echo request with sequence 0 and the
+// Resolves host (dotted address or host name; blanks and control characters around it are
+// ignored, as around a typed address), sends one echo request with sequence 0 and the
 // 24-byte payload, and waits for its reply. Found when a reply with data arrived; not found
 // when none arrived in time or it carried no data; error when the host cannot be resolved or
 // the request cannot be sent (also when the system refuses ICMP to this user). The unspecified

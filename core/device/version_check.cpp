@@ -3,27 +3,8 @@
 #include <cctype>
 
 #include "core/base/numbers.h"
-#include "core/text/text_table.h"
 
 namespace cartavo::device {
-namespace {
-
-std::string& base_url_storage() {
-    static std::string url(kMakerDefaultBaseUrl);
-    return url;
-}
-
-} // namespace
-
-const std::string& maker_base_url() {
-    return base_url_storage();
-}
-
-void set_maker_base_url(std::string base_url) {
-    while (!base_url.empty() && base_url.back() == '/')
-        base_url.pop_back();
-    base_url_storage() = std::move(base_url);
-}
 
 std::string version_query_url(std::string_view base_url, std::string_view sw_code) {
     return std::string(base_url) + std::string(kVersionQueryPath) + "?" +
@@ -35,8 +16,9 @@ std::string download_page_url(std::string_view base_url) {
            std::string(kDownloadPageFragment);
 }
 
-std::string update_link_caption(std::string_view link_text, std::string_view base_url) {
-    return "<a href=\"" + download_page_url(base_url) + "\">" + std::string(link_text) + "</a>";
+std::string home_page_url(std::string_view base_url) {
+    return std::string(base_url) + std::string(kHomePagePath) + "?" + std::string(kHomePageKey) +
+           "=" + std::string(kSoftwareCode);
 }
 
 int Conv_Version(std::string_view Ver_str) {
@@ -62,11 +44,10 @@ bool Check_Version(std::string_view reply_body, std::string_view local_version) 
     return local != -1 && remote != -1 && local < remote;
 }
 
-UpdateCheckCaption update_check_caption(std::string_view reply_body) {
-    UpdateCheckCaption result;
-    result.newer = Check_Version(reply_body);
-    result.caption = result.newer ? update_link_caption(text::tr(388)) : text::tr(389);
-    return result;
+UpdateCaption update_caption(bool newer, std::string_view base_url) {
+    if (!newer)
+        return {};
+    return {true, kTextNewVersion, download_page_url(base_url)};
 }
 
 } // namespace cartavo::device

@@ -10,18 +10,19 @@
 
 namespace cartavo::device {
 
-// The maker's web server (an imaginary host until the real one is known).
-inline constexpr std::string_view kMakerDefaultBaseUrl = "http://www.norvane.example";
+// The maker's web server (an imaginary host until the real one is known). Every address below
+// is built on a base passed in: the program passes this one, tests a server on 127.0.0.1.
+inline constexpr std::string_view kMakerBaseUrl = "http://www.norvane.example";
 inline constexpr std::string_view kVersionQueryPath = "/home/download/GetversionSW.asp";
 inline constexpr std::string_view kVersionQueryKey = "nomesw";
 inline constexpr std::string_view kDownloadPagePath = "/Home/download/download.asp";
 inline constexpr std::string_view kDownloadPageFragment = app::kDeviceCode;
+inline constexpr std::string_view kHomePagePath = "/HOME/default.asp";
+inline constexpr std::string_view kHomePageKey = "frompg";
 inline constexpr std::string_view kSoftwareCode = app::SW_Code;
 inline constexpr std::string_view kProgramVersion = app::kProgramVersion;
 
-// Request settings: HTTP/1.0, no cookies, no proxy, these two headers, the client's own
-// time-outs.
-inline constexpr std::string_view kHttpVersion = "HTTP/1.0";
+// Request headers; no cookies, no proxy, the client's own time-outs.
 inline constexpr std::string_view kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 inline constexpr std::string_view kAccept =
     "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
@@ -29,21 +30,13 @@ inline constexpr std::string_view kAccept =
 // The reply that means "the server knows no version for this product".
 inline constexpr std::string_view kNoVersionReply = "VER. 0.000";
 
-// The base address in use ("scheme://host[:port]", no trailing slash): the maker's server unless
-// set_maker_base_url chose another (tests point it at a server on 127.0.0.1).
-const std::string& maker_base_url();
-void set_maker_base_url(std::string base_url);
-
+// base_url is "scheme://host[:port]" without a trailing slash.
 // base + "/home/download/GetversionSW.asp?nomesw=" + code
-std::string version_query_url(std::string_view base_url = maker_base_url(),
-                              std::string_view sw_code = kSoftwareCode);
+std::string version_query_url(std::string_view base_url, std::string_view sw_code = kSoftwareCode);
 // base + "/Home/download/download.asp#ZAD4410"
-std::string download_page_url(std::string_view base_url = maker_base_url());
-// The link caption shown when a newer version exists: an HTML anchor to the download page
-// whose visible text is link_text (text 388 "New Version Available. Click Here for more
-// Details").
-std::string update_link_caption(std::string_view link_text,
-                                std::string_view base_url = maker_base_url());
+std::string download_page_url(std::string_view base_url);
+// base + "/HOME/default.asp?frompg=SWK4410": the maker's home page (main window, About).
+std::string home_page_url(std::string_view base_url);
 
 // Version text d.ddd to the number without the separator ("1.114" gives 1114): the text after
 // the first blank, trimmed; its characters 1, 3, 4 and 5 read as an integer. -1 when it has
@@ -55,12 +48,16 @@ int Conv_Version(std::string_view Ver_str);
 // versions convert and the local one is lower.
 bool Check_Version(std::string_view reply_body, std::string_view local_version = kProgramVersion);
 
-// What the manual check shows in LL_Check_Update for a reply body: the link caption with text
-// 388 when a newer version exists, else text 389 "No Update Available" as plain text.
-struct UpdateCheckCaption {
+// What an update link label shows: when a newer version exists, text 388 "New Version
+// Available. Click Here for more Details" as a link to the download page; otherwise text 389
+// "No Update Available" as plain text (no link).
+inline constexpr int kTextNewVersion = 388;
+inline constexpr int kTextNoUpdate = 389;
+struct UpdateCaption {
     bool newer = false;
-    std::string caption;
+    int text_number = kTextNoUpdate;
+    std::string link; // the download page; empty for plain text
 };
-UpdateCheckCaption update_check_caption(std::string_view reply_body);
+UpdateCaption update_caption(bool newer, std::string_view base_url);
 
 } // namespace cartavo::device

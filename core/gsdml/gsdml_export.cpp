@@ -527,8 +527,8 @@ std::string file_name(std::string_view user_part, const Date& date) {
 
 // ---- Export ---------------------------------------------------------------------------------
 
-std::string save_dialog_filter(std::string_view name) {
-    return "PROFINET XML (*.xml)|" + std::string(name);
+SaveDialog save_dialog(const fs::path& project_dir, std::string_view name) {
+    return {"PROFINET XML (*.xml)", std::string(name), std::string(name), project_dir};
 }
 
 fs::path export_folder(const fs::path& confirmed_path) {

@@ -169,9 +169,16 @@ struct ExportResult {
     bool network_empty = false;
 };
 
-// The save dialog: filter "PROFINET XML (*.xml)|" + name, the name as proposed file name, the
-// project folder as starting folder. Of the path the engineer confirms only the folder counts.
-std::string save_dialog_filter(std::string_view name);
+// The save dialog of the export: one filter, described as "PROFINET XML (*.xml)", whose pattern
+// is the composed name itself; the name as proposed file name; the project folder as starting
+// folder. Of the path the engineer confirms only the folder counts.
+struct SaveDialog {
+    std::string filter_description;
+    std::string filter_pattern;
+    std::string file_name;
+    fs::path folder;
+};
+SaveDialog save_dialog(const fs::path& project_dir, std::string_view name);
 fs::path export_folder(const fs::path& confirmed_path);
 
 // "The file "<name>" is created in folder" LF CR <folder>

@@ -132,16 +132,4 @@ std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& imag
                                 project_dir);
 }
 
-std::optional<CompileSummary> compile_project(const fs::path& project_dir, std::string* error) {
-    auto images = Build_Bank_Images(project_dir, error);
-    if (!images)
-        return std::nullopt;
-    if (auto e = Write_Bank_Files(project_dir, *images); !e.empty()) {
-        if (error)
-            *error = e;
-        return std::nullopt;
-    }
-    return std::move(images->summary);
-}
-
 } // namespace cartavo::image

@@ -74,7 +74,4 @@ std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::st
 // Returns an empty string on success, else the reason.
 std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& images);
 
-// The whole compile: Build_Bank_Images, then Write_Bank_Files.
-std::optional<CompileSummary> compile_project(const fs::path& project_dir, std::string* error);
-
 } // namespace cartavo::image

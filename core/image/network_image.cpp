@@ -539,25 +539,6 @@ Result<NetworkPlan> read_network_plan(const std::optional<network::NetProfiFile>
     return plan;
 }
 
-std::optional<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCache& cache,
-                                             std::string* error) {
-    auto fail = [error](const Finding& f) {
-        if (error)
-            *error = format_finding(f);
-        return std::nullopt;
-    };
-    auto net = network::read_net_profi_file(network::net_profi_file(project_dir));
-    if (!net)
-        return fail(net.error());
-    auto opt = network::read_profi_opt_file(network::profi_opt_file(project_dir));
-    if (!opt)
-        return fail(opt.error());
-    auto plan = read_network_plan(*net, *opt, network::gsd_file_dir(project_dir), cache);
-    if (!plan)
-        return fail(plan.error());
-    return std::move(plan).value();
-}
-
 std::array<Station_Entry, kStationCount>
 assign_addresses(const NetworkPlan& plan, std::uint8_t master_address, std::uint32_t image_base) {
     auto entries = plan.entries;
@@ -611,26 +592,6 @@ std::size_t layout_image(const NetworkPlan& plan, std::uint8_t master_address,
         p += rec.Num_Data_Inp; // the output area is zero
     }
     return end;
-}
-
-std::optional<std::size_t> Build_Network_Image(const fs::path& project_dir,
-                                               std::uint8_t master_address, std::size_t start,
-                                               std::uint32_t image_base, std::size_t capacity,
-                                               std::vector<std::uint8_t>& out, std::string* error,
-                                               GsdCache* cache) {
-    GsdCache local;
-    auto plan = read_network_plan(project_dir, cache ? *cache : local, error);
-    if (!plan)
-        return std::nullopt;
-    const std::size_t size = plan->image_size();
-    if (start + size > capacity) {
-        if (error)
-            *error = "the network image needs " + std::to_string(size) + " bytes but only " +
-                     std::to_string(capacity > start ? capacity - start : 0) +
-                     " are available in the device's configuration memory";
-        return std::nullopt;
-    }
-    return layout_image(*plan, master_address, image_base, out, start);
 }
 
 } // namespace cartavo::image

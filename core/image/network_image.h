@@ -11,7 +11,7 @@
 //   read_network_plan  - the files into the per-address records (independent of the base and
 //                        the master address), with every check;
 //   layout_image       - the records placed at an image base, with the master's entry.
-// Build_Network_Image does both for one image.
+// bank_files.h runs both for the three bank files.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -139,15 +139,10 @@ private:
     std::map<std::pair<fs::path, std::string>, Resolved> resolved_;
 };
 
-// Reads Profi_Opt.xml, Net_Profi.xml and the GSD copies of the project into the per-address
-// records, with every check; every child element of the root of Net_Profi.xml is a slave.
-// nullopt, with *error (format_finding) naming the file, the place, the device (position and
-// address) and the problem, when the network cannot be compiled.
-std::optional<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCache& cache,
-                                             std::string* error);
-
-// The same from the two files as read (nullopt: the file does not exist) and the folder of the
-// GSD copies.
+// Profi_Opt.xml and Net_Profi.xml as read (nullopt: the file does not exist) and the folder of
+// the GSD copies into the per-address records, with every check; every child element of the root
+// of Net_Profi.xml is a slave. The finding names the file, the place, the device (position and
+// address) and the problem when the network cannot be compiled.
 Result<NetworkPlan> read_network_plan(const std::optional<network::NetProfiFile>& net_profi,
                                       const std::optional<network::ProfiOptFile>& profi_opt,
                                       const fs::path& gsd_dir, GsdCache& cache);
@@ -163,15 +158,5 @@ assign_addresses(const NetworkPlan& plan, std::uint8_t master_address, std::uint
 std::size_t layout_image(const NetworkPlan& plan, std::uint8_t master_address,
                          std::uint32_t image_base, std::vector<std::uint8_t>& out,
                          std::size_t start = 0);
-
-// The whole operation for one image: reads the project files, builds the image into out from
-// position start and returns the position after it. capacity is the size of the caller's
-// buffer: an image that would end beyond it is refused. nullopt with *error on any failure
-// (out is then unchanged). A cache may be shared between calls of one compile.
-std::optional<std::size_t> Build_Network_Image(const fs::path& project_dir,
-                                               std::uint8_t master_address, std::size_t start,
-                                               std::uint32_t image_base, std::size_t capacity,
-                                               std::vector<std::uint8_t>& out, std::string* error,
-                                               GsdCache* cache = nullptr);
 
 } // namespace cartavo::image

@@ -320,22 +320,4 @@ std::string import_line(const ImportItem& item) {
     return {};
 }
 
-std::string_view outcome_code(ImportOutcome outcome) {
-    switch (outcome) {
-    case ImportOutcome::imported:
-        return "imported";
-    case ImportOutcome::renamed:
-        return "renamed";
-    case ImportOutcome::identical:
-        return "identical";
-    case ImportOutcome::skipped:
-        return "skipped";
-    case ImportOutcome::refused:
-        return "refused";
-    case ImportOutcome::failed:
-        return "failed";
-    }
-    return {};
-}
-
 } // namespace cartavo::library

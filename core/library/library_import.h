@@ -53,7 +53,5 @@ ImportResult import_into_library(const std::vector<fs::path>& sources,
 
 // One line for the item, from the text table: "x.gsd: imported as x_2.gsd" ...
 std::string import_line(const ImportItem& item);
-// "imported", "renamed", ... for scripts.
-std::string_view outcome_code(ImportOutcome outcome);
 
 } // namespace cartavo::library

@@ -127,6 +127,42 @@ TModule make_manual_module(const std::string& name, std::span<const std::uint8_t
     return m;
 }
 
+namespace {
+
+// The module at index when it is one typed by hand (List is the list, const or not).
+template <class List> auto* manual_module(List& list, int index) {
+    decltype(&list[0]) none = nullptr;
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return none;
+    auto& m = list[static_cast<std::size_t>(index)];
+    return gsd::Is_Manual_Module_Ref(m.Module_Reference) ? &m : none;
+}
+
+} // namespace
+
+std::optional<ManualModule> manual_module_at(const SlaveSession& s, int index) {
+    const TModule* m = manual_module(s.Selected_Modules, index);
+    if (!m)
+        return std::nullopt;
+    const int len = std::clamp(m->Len_Config, 0, gsd::kConfigSize);
+    return ManualModule{m->Mod_Name,
+                        std::vector<std::uint8_t>(m->Config.begin(), m->Config.begin() + len)};
+}
+
+bool modify_manual_module(SlaveSession& s, int index, const ManualModule& typed) {
+    TModule* m = manual_module(s.Selected_Modules, index);
+    if (!m)
+        return false;
+    const std::size_t n = std::min<std::size_t>(typed.config.size(), m->Config.size());
+    m->Mod_Name = typed.name;
+    m->Config.fill(0);
+    std::copy_n(typed.config.begin(), n, m->Config.begin());
+    m->Len_Config = static_cast<std::int32_t>(n);
+    m->Ext_Module_Prm_Data_Len = 0;
+    m->List_TExt_User_Prm_Data_Ref.clear();
+    return true;
+}
+
 std::vector<ValueRow> value_rows(const TGSD_File& gsd, const gsd::TExtUserPrmData& def) {
     std::vector<ValueRow> rows;
     const bool has_texts = def.Prm_Text_Ref != 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,22 @@ std::vector<int> move_modules(SlaveSession& s, std::vector<int> rows, int step);
 // A module typed in by hand: reference Manual_Module_Ref, the bytes as configuration, no
 // parameters.
 gsd::TModule make_manual_module(const std::string& name, std::span<const std::uint8_t> config);
+
+// A hand-typed module as its dialog shows and returns it: the description and the
+// configuration bytes (at most gsd::kConfigSize).
+struct ManualModule {
+    std::string name;
+    std::vector<std::uint8_t> config;
+};
+
+// Selected module `index` (0-based) as its dialog shows it, when it is one typed by hand;
+// nullopt for any other module or an index outside the list.
+std::optional<ManualModule> manual_module_at(const SlaveSession& s, int index);
+
+// Gives selected module `index`, one typed by hand, the description and bytes typed in its
+// dialog: it keeps its reference and loses any parameters. False (nothing changed) when the
+// module at index is not one typed by hand.
+bool modify_manual_module(SlaveSession& s, int index, const ManualModule& typed);
 
 // --- parameters ------------------------------------------------------------------------------
 

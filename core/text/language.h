@@ -53,10 +53,6 @@ struct LoadLanguageResult {
 // is missing, language := "English" and English.lng is applied if present.
 LoadLanguageResult Load_Language(const fs::path& language_dir, std::string& language,
                                  TextTable& table);
-inline LoadLanguageResult load_language(const fs::path& language_dir, std::string& language,
-                                        TextTable& table) {
-    return Load_Language(language_dir, language, table);
-}
 
 // The table as a language file that reads back to the same table: one "STRn = text" line per
 // entry that is not reserved (or that differs from its default), "¶" around texts that begin

@@ -19,9 +19,6 @@ inline constexpr int kLangSlotsPerPage = 6;
 // Create_Lang_List: the names (with extension) of the "*.lng" files of language_dir (files
 // only, hidden ones included), sorted alphabetically without regard to case.
 std::vector<std::string> Create_Lang_List(const fs::path& language_dir);
-inline std::vector<std::string> create_lang_list(const fs::path& language_dir) {
-    return Create_Lang_List(language_dir);
-}
 
 // (count + 5) div 6.
 int lang_page_count(std::size_t count);
@@ -46,11 +43,6 @@ struct LangPage {
 LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page,
                           std::string_view language, const fs::path& language_dir,
                           const TextTable& table);
-inline LangPage update_lang_page(const std::vector<std::string>& list, int num_page,
-                                 std::string_view language, const fs::path& language_dir,
-                                 const TextTable& table) {
-    return Update_Lang_Page(list, num_page, language, language_dir, table);
-}
 
 // Btn_NextClick: the page after the Next or the Prev button.
 int next_lang_page(int show_page, std::size_t count);

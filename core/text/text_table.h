@@ -30,8 +30,6 @@ private:
     std::array<std::string, kTextCount> entries_;
 };
 
-using Text_Table = TextTable;
-
 // The English default of entry n (a single blank for reserved slots).
 std::string_view english_default(int n);
 

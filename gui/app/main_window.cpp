@@ -221,7 +221,7 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
     set_update_timer_enabled(r.update_timer_enabled);
 
     // The link announcing a newer version, hidden until a check finds one.
-    LL_Update->set_link(download_page_url(checker_.base_url()).toString(), ui::text(388));
+    show_update_caption(*LL_Update, true, checker_.base_url());
     LL_Update->hide();
 
     // Now that the language is loaded, every caption in it, and Qt's own texts likewise.
@@ -402,7 +402,7 @@ void TFCartavoreFirmWare::Timer_UpdateTimer() {
     checker_.check([this](bool newer) {
         LL_Update->setVisible(newer);
         if (newer)
-            LL_Update->set_link(download_page_url(checker_.base_url()).toString(), ui::text(388));
+            show_update_caption(*LL_Update, true, checker_.base_url());
         Timer_Update.setProperty("checking", false);
         Timer_Update.setInterval(7200000);
         if (timer_wanted_)

@@ -381,11 +381,7 @@ void TFSetting::Btn_Check_UpdateClick() {
     Btn_Check_Update->setEnabled(false);
     LL_Check_Update->hide();
     main_.version_checker().check([this](bool newer) {
-        if (newer)
-            LL_Check_Update->set_link(
-                download_page_url(main_.version_checker().base_url()).toString(), ui::text(388));
-        else
-            LL_Check_Update->set_plain(ui::text(389));
+        show_update_caption(*LL_Check_Update, newer, main_.version_checker().base_url());
         LL_Check_Update->show();
         Update_CheckBox();
     });

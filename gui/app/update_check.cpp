@@ -5,29 +5,25 @@
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
-#include "core/app/app_values.h"
-#include "gui/app/version_rules.h"
 #include "core/device/version_check.h"
 #include "gui/ui/text.h"
 
 namespace cartavo::gui {
 
 QString maker_base_url() {
-    return ui::qs(device::maker_base_url());
+    return ui::qs(device::kMakerBaseUrl);
 }
 
 QUrl home_page_url(const QString& base) {
-    QUrl u(base + QStringLiteral("/HOME/default.asp"));
-    u.setQuery(QStringLiteral("frompg=") + ui::qs(app::SW_Code));
-    return u;
+    return QUrl(ui::qs(device::home_page_url(ui::utf8(base))));
 }
 
-QUrl download_page_url(const QString& base) {
-    return QUrl(ui::qs(device::download_page_url(ui::utf8(base))));
-}
-
-QUrl version_query_url(const QString& base) {
-    return QUrl(ui::qs(device::version_query_url(ui::utf8(base))));
+void show_update_caption(ui::LinkLabel& label, bool newer, const QString& base) {
+    const device::UpdateCaption caption = device::update_caption(newer, ui::utf8(base));
+    if (caption.link.empty())
+        label.set_plain(ui::text(caption.text_number));
+    else
+        label.set_link(ui::qs(caption.link), ui::text(caption.text_number));
 }
 
 VersionChecker::VersionChecker(QObject* parent) : QObject(parent), base_(maker_base_url()) {}
@@ -37,16 +33,12 @@ VersionChecker::~VersionChecker() {
     waiting_.clear();
 }
 
-bool VersionChecker::newer_than_program(const QString& reply_body) {
-    return check_version_reply(ui::utf8(reply_body));
-}
-
 void VersionChecker::check(std::function<void(bool)> done) {
     waiting_.push_back(std::move(done));
     if (running_)
         return;
     running_ = true;
-    QNetworkRequest req(version_query_url(base_));
+    QNetworkRequest req(QUrl(ui::qs(device::version_query_url(ui::utf8(base_)))));
     req.setRawHeader("User-Agent", QByteArray(device::kUserAgent.data(),
                                               static_cast<qsizetype>(device::kUserAgent.size())));
     req.setRawHeader("Accept", QByteArray(device::kAccept.data(),
@@ -68,7 +60,7 @@ void VersionChecker::check(std::function<void(bool)> done) {
         if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
             body = QString::fromUtf8(reply->readAll());
         reply->deleteLater();
-        const bool newer = newer_than_program(body);
+        const bool newer = device::Check_Version(ui::utf8(body));
         running_ = false;
         auto callbacks = std::move(waiting_);
         waiting_.clear();

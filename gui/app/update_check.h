@@ -9,13 +9,18 @@
 #include <QString>
 #include <QUrl>
 
+#include "gui/ui/widgets.h"
+
 namespace cartavo::gui {
 
-// The maker's web addresses.
-QString maker_base_url();                    // scheme and host
-QUrl home_page_url(const QString& base);     // /HOME/default.asp?frompg=SWK4410
-QUrl download_page_url(const QString& base); // /Home/download/download.asp#ZAD4410
-QUrl version_query_url(const QString& base); // /home/download/GetversionSW.asp?nomesw=SWK4410
+// The maker's web server the program asks (scheme and host): device::kMakerBaseUrl.
+QString maker_base_url();
+// The maker's home page on base (device::home_page_url).
+QUrl home_page_url(const QString& base);
+
+// Shows the update caption of core/device/version_check.h for a check on base that found a
+// newer version or not: its text as a link to the download page, or as plain text.
+void show_update_caption(ui::LinkLabel& label, bool newer, const QString& base);
 
 class VersionChecker : public QObject {
     Q_OBJECT
@@ -32,9 +37,6 @@ public:
     // already running is not started again: done is queued behind it.
     void check(std::function<void(bool newer)> done);
     bool running() const { return running_; }
-
-    // Check_Version on a reply body (empty for every failure).
-    static bool newer_than_program(const QString& reply_body);
 
 private:
     QNetworkAccessManager nam_;

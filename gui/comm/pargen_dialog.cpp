@@ -22,13 +22,6 @@ const char* const kOctetNames[comm::kOctetCount] = {
     "E_PROFINET_SM1",  "E_PROFINET_SM2",  "E_PROFINET_SM3",  "E_PROFINET_SM4",
     "E_PROFINET_GAT1", "E_PROFINET_GAT2", "E_PROFINET_GAT3", "E_PROFINET_GAT4"};
 
-// The field each validation message belongs to (to give it the focus).
-int octet_of_text(int text_number) {
-    if (text_number >= 70 && text_number <= 81)
-        return text_number - 70;
-    return -1;
-}
-
 QLabel* label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -239,16 +232,26 @@ bool TFpargen::FormShow() {
 }
 
 bool TFpargen::Controllo_Dati() {
-    const int failed = comm::Controllo_Dati(settings());
-    if (failed == comm::kCheckPassed)
+    const comm::PargenCheck failed = comm::Controllo_Dati(settings());
+    if (failed.ok())
         return true;
-    ui::error(ui::text(failed));
-    if (failed == 68)
+    ui::error(ui::text(failed.text));
+    switch (failed.field) {
+    case comm::PargenField::Profi_ID:
         E_Pro_ID->setFocus();
-    else if (failed == comm::kTextStationNameCharacter)
+        break;
+    case comm::PargenField::octet:
+        octets[static_cast<std::size_t>(failed.octet)]->setFocus();
+        break;
+    case comm::PargenField::Eth_PORT:
+        E_PROFINET_Port->setFocus();
+        break;
+    case comm::PargenField::Profinet_Name_Of_Station:
         E_PROFINET_Name_Station->setFocus();
-    else if (int o = octet_of_text(failed); o >= 0)
-        octets[static_cast<std::size_t>(o)]->setFocus();
+        break;
+    case comm::PargenField::none:
+        break;
+    }
     return false;
 }
 

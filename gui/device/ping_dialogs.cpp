@@ -184,7 +184,7 @@ void TFPingExecute::Esegui_Ping() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     std::string detail;
     const PingOutcome r = ping_device(
-        ui::utf8(Edit1->text().trimmed()),
+        ui::utf8(Edit1->text()),
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, &detail);
     QApplication::restoreOverrideCursor();
     Btn_Ping->setEnabled(true);

@@ -1,6 +1,5 @@
 #include "gui/gsdml/profinet_export.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -138,16 +137,16 @@ bool run_profinet_export(TFProfinetFileName& dialog) {
     }
     if (ui::show_window(dialog) != QDialog::Accepted)
         return false;
-    const QString name = ui::qs(dialog.file_name());
-    const QString chosen =
-        ui::prompter().save_file({QString(), QStringLiteral("PROFINET XML (*.xml) (%1)").arg(name),
-                                  ui::qpath(v.Project_Dir), name});
+    const std::string name = dialog.file_name();
+    const gsdml::SaveDialog d = gsdml::save_dialog(v.Project_Dir, name);
+    const QString chosen = ui::prompter().save_file(
+        {QString(),
+         QStringLiteral("%1 (%2)").arg(ui::qs(d.filter_description), ui::qs(d.filter_pattern)),
+         ui::qpath(d.folder), ui::qs(d.file_name)});
     if (chosen.isEmpty())
         return false;
-    // Only the folder of the chosen path counts; the name is the one composed above.
-    const QString folder = QFileInfo(chosen).absolutePath();
     const gsdml::ExportResult r =
-        gsdml::export_gsdml(v.Project_Dir, ui::fspath(folder), ui::utf8(name));
+        gsdml::export_gsdml(v.Project_Dir, gsdml::export_folder(ui::fspath(chosen)), name);
     if (!r.ok()) {
         ui::error(ui::qs(r.error));
         return false;

@@ -336,8 +336,7 @@ void ModulePage::show_summary() {
     const network::SlaveSession& s = *edit_.session;
     model_->setText(ui::text(213) + ui::qs(g.Model_Name));
     vendor_->setText(ui::text(214) + ui::qs(g.Vendor_Name));
-    ident_->setText(ui::text(215) + QStringLiteral("0x") +
-                    QStringLiteral("%1").arg(g.Ident_Number, 4, 16, QLatin1Char('0')).toUpper());
+    ident_->setText(ui::text(215) + ui::qs(hex_text(g.Ident_Number, 4)));
     gsd_name_->setText(ui::text(978) +
                        ui::qs(path_utf8(std::filesystem::path(g.NameFile_GSD).filename())));
     prm_len_->setText(ui::text(216) + num(g.Max_User_Prm_Data_Len));
@@ -515,24 +514,13 @@ void ModulePage::add_manual() {
 void ModulePage::modify_manual(int row) {
     if (!edit_ || !dialogs_.add_module)
         return;
-    auto& list = edit_.session->Selected_Modules;
-    if (row < 1 || row > static_cast<int>(list.size()))
+    const auto current = network::manual_module_at(*edit_.session, row - 1);
+    if (!current)
         return;
-    const gsd::TModule& m = list[static_cast<std::size_t>(row - 1)];
-    if (!gsd::Is_Manual_Module_Ref(m.Module_Reference))
-        return;
-    const int len = std::clamp(m.Len_Config, 0, gsd::kConfigSize);
-    const auto entered = dialogs_.add_module->modify(
-        m.Mod_Name, std::vector<std::uint8_t>(m.Config.begin(), m.Config.begin() + len));
+    const auto entered = dialogs_.add_module->modify(*current);
     if (!entered)
         return;
-    gsd::TModule& again = list[static_cast<std::size_t>(row - 1)];
-    again.Mod_Name = entered->name;
-    again.Config.fill(0);
-    std::copy(entered->config.begin(), entered->config.end(), again.Config.begin());
-    again.Len_Config = static_cast<std::int32_t>(entered->config.size());
-    again.Ext_Module_Prm_Data_Len = 0;
-    again.List_TExt_User_Prm_Data_Ref.clear();
+    network::modify_manual_module(*edit_.session, row - 1, *entered);
     selection_changed(0);
 }
 

@@ -227,28 +227,27 @@ void TFAddModule::prepare_add() {
     fill({});
 }
 
-void TFAddModule::prepare_modify(const std::string& name, const std::vector<std::uint8_t>& config) {
+void TFAddModule::prepare_modify(const network::ManualModule& current) {
     setWindowTitle(ui::text(346));
     used_ = true;
-    E_Desc_Mod->setText(ui::qs(name));
-    fill(config);
+    E_Desc_Mod->setText(ui::qs(current.name));
+    fill(current.config);
 }
 
-std::optional<ManualModuleEntry> TFAddModule::run() {
+std::optional<network::ManualModule> TFAddModule::run() {
     result_.reset();
     if (ui::show_window(*this) != QDialog::Accepted)
         return std::nullopt;
     return result_;
 }
 
-std::optional<ManualModuleEntry> TFAddModule::add() {
+std::optional<network::ManualModule> TFAddModule::add() {
     prepare_add();
     return run();
 }
 
-std::optional<ManualModuleEntry> TFAddModule::modify(const std::string& name,
-                                                     const std::vector<std::uint8_t>& config) {
-    prepare_modify(name, config);
+std::optional<network::ManualModule> TFAddModule::modify(const network::ManualModule& current) {
+    prepare_modify(current);
     return run();
 }
 
@@ -266,7 +265,7 @@ void TFAddModule::bitbtn1Click() {
         ui::error(ui::text(read.error_text));
         return;
     }
-    result_ = ManualModuleEntry{ui::utf8(E_Desc_Mod->text()), read.config};
+    result_ = network::ManualModule{ui::utf8(E_Desc_Mod->text()), read.config};
     accept();
 }
 

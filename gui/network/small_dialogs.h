@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include "core/network/network_model.h"
+#include "core/network/slave_modules.h"
 #include "gui/ui/grid.h"
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
@@ -55,12 +56,6 @@ private:
     QLabel* Label8;
 };
 
-// A module typed in by hand: its description and configuration bytes.
-struct ManualModuleEntry {
-    std::string name;
-    std::vector<std::uint8_t> config; // 1 to 21 bytes, exactly one configuration identifier
-};
-
 // A module typed in by hand: a description and up to 21 configuration bytes in a grid of
 // 2 rows x 16 cells. OK reads the bytes and accepts them only when they are exactly one
 // configuration identifier.
@@ -74,24 +69,23 @@ public:
     void prepare_add();
     // Modifying a hand-entered module: caption text 346, its name and its configuration bytes
     // (bytes 1 to 16 in the first row, 17 and on in the second).
-    void prepare_modify(const std::string& name, const std::vector<std::uint8_t>& config);
+    void prepare_modify(const network::ManualModule& current);
     // prepare_add / prepare_modify, then modal: the entry accepted, or nothing.
-    std::optional<ManualModuleEntry> add();
-    std::optional<ManualModuleEntry> modify(const std::string& name,
-                                            const std::vector<std::uint8_t>& config);
+    std::optional<network::ManualModule> add();
+    std::optional<network::ManualModule> modify(const network::ManualModule& current);
     // What the last OK accepted.
-    const std::optional<ManualModuleEntry>& result() const { return result_; }
+    const std::optional<network::ManualModule>& result() const { return result_; }
 
 private:
     void bitbtn1Click(); // OK
     void fill(const std::vector<std::uint8_t>& config);
-    std::optional<ManualModuleEntry> run();
+    std::optional<network::ManualModule> run();
 
     QLineEdit* E_Desc_Mod;
     ui::Grid* ASG_Add_Mod;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
-    std::optional<ManualModuleEntry> result_;
+    std::optional<network::ManualModule> result_;
     bool used_ = false; // the description starts as text 345 only the first time
     QLabel* Label1;
     QLabel* Label2;

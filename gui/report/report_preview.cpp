@@ -104,7 +104,7 @@ QByteArray ReportPreview::pdf_bytes() {
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setTitle(windowTitle());
-        writer.setCreator(QStringLiteral("Firmware Cartavo"));
+        writer.setCreator(ui::kAppTitle);
         paint(writer);
     }
     return buffer.data();

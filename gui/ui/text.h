@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "core/app/app_values.h"
 #include "core/text/text_table.h"
 
 namespace cartavo::ui {
@@ -30,7 +31,8 @@ inline std::filesystem::path fspath(const QString& s) {
     return std::filesystem::path(s.toStdString());
 }
 
-// The application title: the task bar name of the program and the title of its message boxes.
-inline const QString kAppTitle = QStringLiteral("Firmware Cartavo");
+// The application title (app::kApplicationTitle): the task bar name of the program and the
+// title of its message boxes.
+inline const QString kAppTitle = qs(app::kApplicationTitle);
 
 } // namespace cartavo::ui

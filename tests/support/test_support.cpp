@@ -135,4 +135,17 @@ int count_commit_steps(const std::function<void()>& f) {
     return steps;
 }
 
+std::optional<image::CompileSummary> compile_project(const fs::path& project_dir,
+                                                     std::string* error) {
+    auto images = image::Build_Bank_Images(project_dir, error);
+    if (!images)
+        return std::nullopt;
+    if (auto e = image::Write_Bank_Files(project_dir, *images); !e.empty()) {
+        if (error)
+            *error = e;
+        return std::nullopt;
+    }
+    return std::move(images->summary);
+}
+
 } // namespace cartavo::test

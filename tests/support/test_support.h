@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "core/image/bank_files.h"
 
 namespace cartavo::test {
 
@@ -44,6 +47,11 @@ fs::path gsd_samples_dir();
 
 // Runs a shell command, returns its exit status and captures stdout (stderr to err if given).
 int run_command(const std::string& command, std::string* out, std::string* err = nullptr);
+
+// The whole compile of a project folder as Update Device and the command line run it: the bank
+// images built, then the three bank files written. nullopt with *error (when given) otherwise.
+std::optional<image::CompileSummary> compile_project(const fs::path& project_dir,
+                                                     std::string* error);
 
 // Crash injection for the file commit (core/os/file_commit.h): runs f in a child process that
 // the commit hook ends with SIGKILL before step `stop`, leaving on disk what a crash there would

@@ -89,24 +89,24 @@ std::vector<std::uint8_t> expected_default_mk64() {
     return b;
 }
 
-// The compile's calling order, step by step.
-struct StepByStep {
+// The two records as the compile makes them, appended with their checksums.
+struct Compiled {
     ParGenBlock main{}, mk64{};
     std::optional<std::uint8_t> master;
+    bool has_pargen = false;
     std::string error;
     std::vector<std::uint8_t> bank, bank1;
 
-    explicit StepByStep(const fs::path& pargen) {
-        main.fill(0xAA); // the resets must leave nothing of earlier contents
-        mk64.fill(0x55);
-        Reset_Par_Gen_Block_MK64(mk64);
-        Reset_Par_Gen_Block(main);
-        master = Load_Par_Gen_Block(pargen, main, mk64, &error);
-        if (!master)
+    explicit Compiled(const fs::path& pargen) {
+        auto blocks = compile_par_gen_blocks(pargen, &error);
+        if (!blocks)
             return;
+        master = blocks->Master_Address;
+        has_pargen = blocks->has_pargen;
+        EXPECT_EQ(blocks->master_address_mk64(), blocks->Par_Gen_Block_MK64[0x081]);
+        main = blocks->Par_Gen_Block;
+        mk64 = blocks->Par_Gen_Block_MK64;
         EXPECT_EQ(Append_Par_Gen_Block(main, bank, 0), kParGenBlockSize);
-        EXPECT_TRUE(Load_Par_Gen_Block_MK64(pargen, mk64, &error)) << error;
-        write_mk64_bank_fields(mk64);
         EXPECT_EQ(Append_Par_Gen_Block(mk64, bank1, 0), kParGenBlockSize);
     }
 };
@@ -116,38 +116,27 @@ TEST(ParGenBlock, DefaultSettingsGiveTheKnownRecords) {
     const auto pargen = dir / "pargen.xml";
     ASSERT_EQ(save_pargen(pargen, PargenSettings{}), "");
 
-    StepByStep steps(pargen);
-    ASSERT_EQ(steps.master, std::uint8_t{20}) << steps.error;
-    EXPECT_TRUE(bytes_equal(expected_default_main(), steps.bank));
-    EXPECT_EQ(u32_at(steps.main, 0x7FC), 0x10FCDu);
-    EXPECT_TRUE(bytes_equal(expected_default_mk64(), steps.bank1));
-
-    // The one-call form gives the same records.
-    std::string error;
-    auto blocks = compile_par_gen_blocks(pargen, &error);
-    ASSERT_TRUE(blocks) << error;
-    EXPECT_TRUE(blocks->has_pargen);
-    EXPECT_EQ(blocks->Master_Address, 20);
-    EXPECT_EQ(blocks->master_address_mk64(), 20);
-    std::vector<std::uint8_t> bank, bank1;
-    Append_Par_Gen_Block(blocks->Par_Gen_Block, bank, 0);
-    Append_Par_Gen_Block(blocks->Par_Gen_Block_MK64, bank1, 0);
-    EXPECT_TRUE(bytes_equal(steps.bank, bank));
-    EXPECT_TRUE(bytes_equal(steps.bank1, bank1));
+    Compiled c(pargen);
+    ASSERT_EQ(c.master, std::uint8_t{20}) << c.error;
+    EXPECT_TRUE(c.has_pargen);
+    EXPECT_TRUE(bytes_equal(expected_default_main(), c.bank));
+    EXPECT_EQ(u32_at(c.main, 0x7FC), 0x10FCDu);
+    EXPECT_TRUE(bytes_equal(expected_default_mk64(), c.bank1));
 }
 
 TEST(ParGenBlock, NoPargenKeepsTheResetRecords) {
     TempDir dir;
     const auto pargen = dir / "pargen.xml";
-    StepByStep steps(pargen);
-    ASSERT_EQ(steps.master, kNoPargenMasterAddress);
+    Compiled c(pargen);
+    ASSERT_EQ(c.master, kNoPargenMasterAddress) << c.error;
+    EXPECT_FALSE(c.has_pargen);
 
     std::vector<std::uint8_t> main(kParGenBlockSize, 0);
     set_u32(main, 0x000, 125000);
     set_u32(main, 0x004, 125000);
     set_u32(main, 0x008, 9600);
     set_u32(main, 0x7FC, 0x307);
-    EXPECT_TRUE(bytes_equal(main, steps.bank));
+    EXPECT_TRUE(bytes_equal(main, c.bank));
 
     std::vector<std::uint8_t> mk64(kParGenBlockSize, 0);
     set_u32(mk64, 0x000, 125000);
@@ -157,17 +146,7 @@ TEST(ParGenBlock, NoPargenKeepsTheResetRecords) {
     set_u16(mk64, 0x034, 10000);
     set_u32(mk64, 0x63C, 0x80000);
     set_u32(mk64, 0x7FC, 0xC76);
-    EXPECT_TRUE(bytes_equal(mk64, steps.bank1));
-
-    auto blocks = compile_par_gen_blocks(pargen);
-    ASSERT_TRUE(blocks);
-    EXPECT_FALSE(blocks->has_pargen);
-    EXPECT_EQ(blocks->Master_Address, 255);
-    std::vector<std::uint8_t> bank, bank1;
-    Append_Par_Gen_Block(blocks->Par_Gen_Block, bank, 0);
-    Append_Par_Gen_Block(blocks->Par_Gen_Block_MK64, bank1, 0);
-    EXPECT_TRUE(bytes_equal(main, bank));
-    EXPECT_TRUE(bytes_equal(mk64, bank1));
+    EXPECT_TRUE(bytes_equal(mk64, c.bank1));
 }
 
 // One settings change, and the bytes it must give in each record.
@@ -308,14 +287,6 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
                                               bytes.size());
             EXPECT_TRUE(bytes_equal(bytes, got)) << "MK64 record at 0x" << std::hex << offset;
         }
-        // The step-by-step order gives the same records.
-        StepByStep steps(pargen);
-        ASSERT_TRUE(steps.master) << steps.error;
-        std::vector<std::uint8_t> bank, bank1;
-        Append_Par_Gen_Block(blocks->Par_Gen_Block, bank, 0);
-        Append_Par_Gen_Block(blocks->Par_Gen_Block_MK64, bank1, 0);
-        EXPECT_TRUE(bytes_equal(steps.bank, bank));
-        EXPECT_TRUE(bytes_equal(steps.bank1, bank1));
     }
 }
 
@@ -363,22 +334,11 @@ TEST(ParGenBlock, StrictElementsStopTheCompile) {
         for (const auto& text : bad) {
             SCOPED_TRACE(std::string(element) + (text ? " = '" + *text + "'" : " missing"));
             test::write_text(pargen, pargen_text({{element, text}}));
-            ParGenBlock main{}, mk64{};
-            Reset_Par_Gen_Block(main);
-            Reset_Par_Gen_Block_MK64(mk64);
-            const ParGenBlock main_before = main, mk64_before = mk64;
             std::string error;
-            EXPECT_FALSE(Load_Par_Gen_Block(pargen, main, mk64, &error));
+            EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
             EXPECT_NE(error.find(path_utf8(pargen)), std::string::npos) << error;
             EXPECT_NE(error.find(std::string("\"") + element + "\""), std::string::npos) << error;
             EXPECT_NE(error.find(text ? "not an integer" : "missing"), std::string::npos) << error;
-            EXPECT_EQ(main, main_before);
-            EXPECT_EQ(mk64, mk64_before);
-            error.clear();
-            EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
-            EXPECT_NE(error.find(element), std::string::npos) << error;
-            // The second processor's load is lenient on the same file.
-            EXPECT_TRUE(Load_Par_Gen_Block_MK64(pargen, mk64, &error));
         }
     // The first failing element in reading order is named.
     test::write_text(pargen, pargen_text({{"Eth_GAT1", "x"}, {"Eth_IP4", std::nullopt}}));
@@ -395,82 +355,41 @@ TEST(ParGenBlock, StrictElementsStopTheCompile) {
     EXPECT_TRUE(compile_par_gen_blocks(pargen, &error)) << error;
 }
 
-TEST(ParGenBlock, SecondProcessorFallbacks) {
-    // Every element missing or unreadable: the second processor's own fallback values.
+TEST(ParGenBlock, SecondProcessorFallbacksForTheLenientElements) {
+    // Sync, Freeze, the port, the name of station and the diagnostics missing: the second
+    // processor's own values.
     TempDir dir;
     const auto pargen = dir / "pargen.xml";
-    for (const char* xml :
-         {"<Par_Gen/>", "<Par_Gen><Profi_ID>x</Profi_ID><Profi_Baud>?</Profi_Baud>"
-                        "<Eth_IP1/><Eth_SM4>-</Eth_SM4><Eth_GAT2>q</Eth_GAT2></Par_Gen>"}) {
-        SCOPED_TRACE(xml);
-        test::write_text(pargen, xml);
-        ParGenBlock mk64{};
-        Reset_Par_Gen_Block_MK64(mk64);
-        ASSERT_TRUE(Load_Par_Gen_Block_MK64(pargen, mk64));
-        EXPECT_EQ(mk64[0x081], 20);
-        EXPECT_EQ(u32_at(mk64, 0x19C), 1500000u);
-        const std::vector<std::uint8_t> addresses(mk64.begin() + 0x028, mk64.begin() + 0x034);
-        EXPECT_TRUE(bytes_equal({192, 168, 0, 5, 255, 255, 255, 0, 255, 255, 255, 255}, addresses));
-        EXPECT_EQ(u16_at(mk64, 0x036), 10001);
-        EXPECT_EQ(u16_at(mk64, 0x038), 10001);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(mk64.data() + 0x3F4)), "deviceName1");
-        EXPECT_EQ(u32_at(mk64, 0x180), 0u);
-        EXPECT_EQ(u32_at(mk64, 0x634), 0u);
-    }
-    // The gateway octets fall back to 192.168.0.1 when the gateway is on.
-    test::write_text(pargen, "<Par_Gen><Eth_EN_GAT>1</Eth_EN_GAT></Par_Gen>");
-    ParGenBlock mk64{};
-    Reset_Par_Gen_Block_MK64(mk64);
-    ASSERT_TRUE(Load_Par_Gen_Block_MK64(pargen, mk64));
-    EXPECT_EQ(u32_at(mk64, 0x030), 0x0100A8C0u);
+    test::write_text(pargen, pargen_text({{"Profi_Sync", std::nullopt},
+                                          {"Profi_Freeze", std::nullopt},
+                                          {"Eth_PORT", std::nullopt},
+                                          {"Profinet_Name_Of_Station", std::nullopt},
+                                          {"PROFINET_ENABLE_DIAGNOSTIC", std::nullopt},
+                                          {"PROFINET_ENABLE_EXTENDED_DIAGNOSTIC", std::nullopt}}));
+    Compiled c(pargen);
+    ASSERT_TRUE(c.master) << c.error;
+    EXPECT_EQ(u16_at(c.mk64, 0x036), 10001);
+    EXPECT_EQ(u16_at(c.mk64, 0x038), 10001);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.mk64.data() + 0x3F4)), "deviceName1");
+    EXPECT_EQ(u32_at(c.mk64, 0x180), 0u);
+    EXPECT_EQ(u32_at(c.mk64, 0x634), 0u);
 }
 
-TEST(ParGenBlock, SecondRecordIsNotResetBetweenTheLoads) {
-    TempDir dir;
-    const auto pargen = dir / "pargen.xml";
-    test::write_text(pargen, pargen_text({{"Profi_Sync", "1"}, {"Profi_ID", "9"}}));
-    ParGenBlock main{}, mk64{};
-    Reset_Par_Gen_Block_MK64(mk64);
-    Reset_Par_Gen_Block(main);
-    ASSERT_EQ(Load_Par_Gen_Block(pargen, main, mk64), std::uint8_t{9});
-    EXPECT_EQ(mk64[0x081], 9);
-    EXPECT_EQ(mk64[0x1AB], 2);
-    EXPECT_EQ(u16_at(mk64, 0x034), 10000);
-    EXPECT_EQ(u32_at(mk64, 0x634), 0x100u);
-    // The file changes between the two loads (as when it is edited during a compile): the
-    // bits set by the first load stay, the byte 0x1AB stays, the address is read again.
-    test::write_text(pargen, pargen_text({{"Profi_Freeze", "1"}, {"Profi_ID", "11"}}));
-    ASSERT_TRUE(Load_Par_Gen_Block_MK64(pargen, mk64));
-    EXPECT_EQ(mk64[0x081], 11);
-    EXPECT_EQ(mk64[0x1AB], 2);
-    EXPECT_EQ(u32_at(mk64, 0x634), 0x300u);
-    EXPECT_EQ(u32_at(main, 0x050), 0x100u);
-    EXPECT_EQ(main[0x03A], 9);
-}
-
-TEST(ParGenBlock, NotWellFormedFileStopsBothLoads) {
+TEST(ParGenBlock, NotWellFormedFileStopsTheCompile) {
     TempDir dir;
     const auto pargen = dir / "pargen.xml";
     test::write_text(pargen, "<Par_Gen><Profi_ID>20</Profi_ID>");
-    ParGenBlock main{}, mk64{};
     std::string error;
-    EXPECT_FALSE(Load_Par_Gen_Block(pargen, main, mk64, &error));
-    EXPECT_NE(error.find(path_utf8(pargen)), std::string::npos) << error;
-    error.clear();
-    EXPECT_FALSE(Load_Par_Gen_Block_MK64(pargen, mk64, &error));
-    EXPECT_NE(error.find("not well-formed"), std::string::npos) << error;
     EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+    EXPECT_NE(error.find(path_utf8(pargen)), std::string::npos) << error;
+    EXPECT_NE(error.find("not well-formed"), std::string::npos) << error;
 
     // A name of station in Windows-1252 bytes is not UTF-8: refused, not compiled into
     // replacement characters.
     test::write_text(pargen, pargen_text({{"Profinet_Name_Of_Station", "linea-\xE8"}}));
     error.clear();
-    EXPECT_FALSE(Load_Par_Gen_Block(pargen, main, mk64, &error));
-    EXPECT_NE(error.find("is not UTF-8"), std::string::npos) << error;
-    error.clear();
-    EXPECT_FALSE(Load_Par_Gen_Block_MK64(pargen, mk64, &error));
-    EXPECT_NE(error.find("is not UTF-8"), std::string::npos) << error;
     EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+    EXPECT_NE(error.find("is not UTF-8"), std::string::npos) << error;
 }
 
 TEST(ParGenBlock, DeeplyNestedValueIsReadWithoutExhaustingTheStack) {

@@ -66,7 +66,7 @@ TEST(PargenLoad, MissingElementsTakeTheirDefaultsOneByOne) {
     EXPECT_EQ(r.settings.Profi_ID, "7");
     EXPECT_EQ(r.settings.Eth_IP3, "12");
     EXPECT_TRUE(r.settings.Profi_Sync);
-    EXPECT_EQ(Controllo_Dati(r.settings), kCheckPassed);
+    EXPECT_TRUE(Controllo_Dati(r.settings).ok());
 }
 
 TEST(PargenLoad, ValueEncodings) {
@@ -239,38 +239,39 @@ TEST(PargenCheck, FirstFailingFieldInOrder) {
         std::vector<std::pair<int, const char*>> octets; // octet index (0 = IP1 .. 11 = GAT4)
         const char* id;
         const char* port;
-        int expect;
+        PargenCheck expect;
     };
+    using F = PargenField;
     const Case cases[] = {
-        {{}, "20", "34964", kCheckPassed},
-        {{}, "1", "34964", kCheckPassed},
-        {{}, "125", "34964", kCheckPassed},
-        {{}, "0x7D", "34964", kCheckPassed},
-        {{}, "0", "34964", 68},
-        {{}, "126", "34964", 68},
-        {{}, "-1", "34964", 68},
-        {{}, "abc", "34964", 68},
-        {{}, "", "34964", 68},
-        {{}, " 20", "34964", 68},
-        {{{0, "999"}}, "0", "0", 68}, // the station address comes first
-        {{{0, "256"}}, "20", "34964", 70},
-        {{{1, "-1"}}, "20", "34964", 71},
-        {{{2, "x"}}, "20", "34964", 72},
-        {{{3, ""}}, "20", "34964", 73},
-        {{{4, "256"}}, "20", "34964", 74},
-        {{{5, "256"}}, "20", "34964", 75},
-        {{{6, "256"}}, "20", "34964", 76},
-        {{{7, "256"}}, "20", "34964", 77},
-        {{{8, "256"}}, "20", "34964", 78},
-        {{{9, "256"}}, "20", "34964", 79},
-        {{{10, "256"}}, "20", "34964", 80},
-        {{{11, "300"}}, "20", "34964", 81}, // checked although the gateway is off
-        {{{0, "0"}, {11, "255"}, {5, "$FF"}}, "20", "34964", kCheckPassed},
-        {{{6, "256"}, {1, "256"}}, "20", "34964", 71},
-        {{{10, "256"}}, "20", "1", 80},
-        {{}, "20", "34965", 96},
-        {{}, "20", "", 96},
-        {{}, "20", "0x8894", kCheckPassed},
+        {{}, "20", "34964", {}},
+        {{}, "1", "34964", {}},
+        {{}, "125", "34964", {}},
+        {{}, "0x7D", "34964", {}},
+        {{}, "0", "34964", {68, F::Profi_ID}},
+        {{}, "126", "34964", {68, F::Profi_ID}},
+        {{}, "-1", "34964", {68, F::Profi_ID}},
+        {{}, "abc", "34964", {68, F::Profi_ID}},
+        {{}, "", "34964", {68, F::Profi_ID}},
+        {{}, " 20", "34964", {68, F::Profi_ID}},
+        {{{0, "999"}}, "0", "0", {68, F::Profi_ID}}, // the station address comes first
+        {{{0, "256"}}, "20", "34964", {70, F::octet, 0}},
+        {{{1, "-1"}}, "20", "34964", {71, F::octet, 1}},
+        {{{2, "x"}}, "20", "34964", {72, F::octet, 2}},
+        {{{3, ""}}, "20", "34964", {73, F::octet, 3}},
+        {{{4, "256"}}, "20", "34964", {74, F::octet, 4}},
+        {{{5, "256"}}, "20", "34964", {75, F::octet, 5}},
+        {{{6, "256"}}, "20", "34964", {76, F::octet, 6}},
+        {{{7, "256"}}, "20", "34964", {77, F::octet, 7}},
+        {{{8, "256"}}, "20", "34964", {78, F::octet, 8}},
+        {{{9, "256"}}, "20", "34964", {79, F::octet, 9}},
+        {{{10, "256"}}, "20", "34964", {80, F::octet, 10}},
+        {{{11, "300"}}, "20", "34964", {81, F::octet, 11}}, // checked although the gateway is off
+        {{{0, "0"}, {11, "255"}, {5, "$FF"}}, "20", "34964", {}},
+        {{{6, "256"}, {1, "256"}}, "20", "34964", {71, F::octet, 1}},
+        {{{10, "256"}}, "20", "1", {80, F::octet, 10}},
+        {{}, "20", "34965", {96, F::Eth_PORT}},
+        {{}, "20", "", {96, F::Eth_PORT}},
+        {{}, "20", "0x8894", {}},
     };
     for (const Case& c : cases) {
         PargenSettings s;
@@ -287,7 +288,7 @@ TEST(PargenCheck, FirstFailingFieldInOrder) {
     PargenSettings s;
     s.Profinet_Name_Of_Station = "ANY thing <>&";
     s.Profi_Baud = 99;
-    EXPECT_EQ(Controllo_Dati(s), kCheckPassed);
+    EXPECT_TRUE(Controllo_Dati(s).ok());
 }
 
 TEST(PargenSave, DefaultsFileText) {
@@ -379,7 +380,8 @@ TEST(PargenSave, CarriageReturnReadsBackAsItselfAndControlCharactersAreNeverWrit
         SCOPED_TRACE(name);
         PargenSettings bad;
         bad.Profinet_Name_Of_Station = name;
-        EXPECT_EQ(Controllo_Dati(bad), kTextStationNameCharacter);
+        EXPECT_EQ(Controllo_Dati(bad),
+                  (PargenCheck{kTextStationNameCharacter, PargenField::Profinet_Name_Of_Station}));
         const auto text = pargen_xml(bad, "P/pargen.xml");
         ASSERT_FALSE(text);
         EXPECT_EQ(text.error().file, "P/pargen.xml");

@@ -172,7 +172,7 @@ TEST(Ping, OutcomesFromTheEcho) {
                           Case{{os::EchoStatus::NoReply, 0, {}}, PingOutcome::NotFound},
                           Case{{os::EchoStatus::Error, 0, "refused"}, PingOutcome::Error}}) {
         FakeEcho fake(c.answer);
-        PingResult r = ping_device("10.1.2.3", fake);
+        PingResult r = ping_device(" 10.1.2.3\t", fake); // blanks around a typed host are ignored
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(fake.calls_, 1);
         EXPECT_EQ(fake.address_, (os::Ipv4Address{10, 1, 2, 3}));

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/text_table.h"
-
 namespace cartavo::device {
 namespace {
 
@@ -33,27 +31,37 @@ TEST(VersionCheck, RepliesAgainstTheProgramVersion) {
     EXPECT_FALSE(Check_Version("VER. 1.120", "bad"));
 }
 
-TEST(VersionCheck, QueryAndLinkAddresses) {
-    EXPECT_EQ(version_query_url(),
-              "http://www.norvane.example/home/download/GetversionSW.asp?nomesw=SWK4410");
-    set_maker_base_url("http://127.0.0.1:8123/");
-    EXPECT_EQ(version_query_url(),
-              "http://127.0.0.1:8123/home/download/GetversionSW.asp?nomesw=SWK4410");
-    EXPECT_EQ(update_link_caption("New Version Available. Click Here for more Details"),
-              "<a href=\"http://127.0.0.1:8123/Home/download/download.asp#ZAD4410\">New Version "
-              "Available. Click Here for more Details</a>");
-    set_maker_base_url(std::string(kMakerDefaultBaseUrl));
-    EXPECT_EQ(download_page_url(), "http://www.norvane.example/Home/download/download.asp#ZAD4410");
+TEST(VersionCheck, AddressesOnTheBaseGiven) {
+    struct Case {
+        std::string_view base;
+        const char* query;
+        const char* download;
+        const char* home;
+    };
+    for (const Case& c :
+         {Case{kMakerBaseUrl,
+               "http://www.norvane.example/home/download/GetversionSW.asp?nomesw=SWK4410",
+               "http://www.norvane.example/Home/download/download.asp#ZAD4410",
+               "http://www.norvane.example/HOME/default.asp?frompg=SWK4410"},
+          Case{"http://127.0.0.1:8123",
+               "http://127.0.0.1:8123/home/download/GetversionSW.asp?nomesw=SWK4410",
+               "http://127.0.0.1:8123/Home/download/download.asp#ZAD4410",
+               "http://127.0.0.1:8123/HOME/default.asp?frompg=SWK4410"}}) {
+        EXPECT_EQ(version_query_url(c.base), c.query);
+        EXPECT_EQ(download_page_url(c.base), c.download);
+        EXPECT_EQ(home_page_url(c.base), c.home);
+    }
 }
 
-TEST(VersionCheck, ManualCheckCaption) {
-    auto newer = update_check_caption("VER. 1.120");
+TEST(VersionCheck, UpdateCaption) {
+    const UpdateCaption newer = update_caption(true, "http://127.0.0.1:8123");
     EXPECT_TRUE(newer.newer);
-    EXPECT_EQ(newer.caption.rfind("<a href=\"" + download_page_url() + "\">", 0), 0u)
-        << newer.caption;
-    auto same = update_check_caption("VER. 1.114");
-    EXPECT_FALSE(same.newer);
-    EXPECT_EQ(same.caption, text::tr(389));
+    EXPECT_EQ(newer.text_number, 388);
+    EXPECT_EQ(newer.link, "http://127.0.0.1:8123/Home/download/download.asp#ZAD4410");
+    const UpdateCaption none = update_caption(false, "http://127.0.0.1:8123");
+    EXPECT_FALSE(none.newer);
+    EXPECT_EQ(none.text_number, 389);
+    EXPECT_EQ(none.link, "");
 }
 
 } // namespace

@@ -261,7 +261,11 @@ TEST(GsdmlFileName, RefusesBlankMinusAndPathCharacters) {
 }
 
 TEST(GsdmlFileName, SaveDialogUsesOnlyTheFolder) {
-    EXPECT_EQ(save_dialog_filter("G.xml"), "PROFINET XML (*.xml)|G.xml");
+    const SaveDialog d = save_dialog("/home/eng/Demo", "G.xml");
+    EXPECT_EQ(d.filter_description, "PROFINET XML (*.xml)");
+    EXPECT_EQ(d.filter_pattern, "G.xml");
+    EXPECT_EQ(d.file_name, "G.xml");
+    EXPECT_EQ(d.folder, fs::path("/home/eng/Demo"));
     EXPECT_EQ(export_folder("/home/eng/out/typed-name.xml"), fs::path("/home/eng/out"));
 }
 

@@ -3,6 +3,7 @@
 // Net_Profi.xml written from a network model (optionally edited as text afterwards), and
 // optional Profi_Opt.xml and pargen.xml.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,44 @@
 #include "core/image/network_image.h"
 #include "core/network/net_profi_file.h"
 #include "core/network/network_model.h"
+#include "core/network/profi_opt_file.h"
 #include "tests/support/test_support.h"
 
 namespace cartavo::image::testing {
 
 namespace fs = std::filesystem;
+
+using test::compile_project;
+
+// The records of a project folder's network as the compile reads them (its two network files
+// and GSD copies); nullopt with *error naming the problem.
+inline std::optional<NetworkPlan> plan_of(const fs::path& project_dir, GsdCache& cache,
+                                          std::string* error) {
+    const auto net = network::read_net_profi_file(network::net_profi_file(project_dir));
+    const auto opt = network::read_profi_opt_file(network::profi_opt_file(project_dir));
+    Result<NetworkPlan> plan =
+        !net   ? Result<NetworkPlan>(net.error())
+        : !opt ? Result<NetworkPlan>(opt.error())
+               : read_network_plan(*net, *opt, network::gsd_file_dir(project_dir), cache);
+    if (!plan) {
+        *error = format_finding(plan.error());
+        return std::nullopt;
+    }
+    return std::move(plan).value();
+}
+
+// The image of a project folder's network appended to out from position start: the position
+// after it, or nullopt with *error.
+inline std::optional<std::size_t> image_of(const fs::path& project_dir, std::uint8_t master,
+                                           std::size_t start, std::uint32_t base,
+                                           std::vector<std::uint8_t>& out, std::string* error,
+                                           GsdCache* cache = nullptr) {
+    GsdCache local;
+    const auto plan = plan_of(project_dir, cache ? *cache : local, error);
+    if (!plan)
+        return std::nullopt;
+    return layout_image(*plan, master, base, out, start);
+}
 
 // Test slave: ident 0x1234, Sync supported, Freeze not, 3 device parameter bytes 01 02 03.
 // Module 1: config 10 20 (1 byte in, 1 byte out), no parameters.
@@ -137,7 +171,7 @@ public:
                                     std::uint32_t base = kImageBaseMain) const {
         std::vector<std::uint8_t> out;
         std::string error;
-        auto end = Build_Network_Image(dir.path(), master, 0, base, kBankBufferSize, out, &error);
+        auto end = image_of(dir.path(), master, 0, base, out, &error);
         EXPECT_TRUE(end) << error;
         EXPECT_EQ(end.value_or(0), out.size());
         return out;
@@ -145,8 +179,7 @@ public:
     std::string image_error(std::uint8_t master = 255) const {
         std::vector<std::uint8_t> out;
         std::string error;
-        EXPECT_FALSE(Build_Network_Image(dir.path(), master, 0, kImageBaseMain, kBankBufferSize,
-                                         out, &error));
+        EXPECT_FALSE(image_of(dir.path(), master, 0, kImageBaseMain, out, &error));
         return error;
     }
 

@@ -68,6 +68,40 @@ TEST(InsertChecks, ManualModuleCountsItsBytesAndBypassesLimits) {
     EXPECT_EQ(s.Byte_In_Used(), 12); // 0x40 0x83: one input length byte of 4 bytes
 }
 
+TEST(ManualModules, ModifiedInPlaceKeepingReferenceAndLosingParameters) {
+    gsd::TGSD_File g = load("params.gsd");
+    SlaveSession s = new_session(g);
+    ASSERT_TRUE(insert_module(s, g, 0).empty());
+    gsd::TModule typed = make_manual_module("Typed", std::vector<std::uint8_t>{0x40, 0x83});
+    typed.Module_Reference = Manual_Module_Ref + 1; // as stored by an older project
+    typed.Ext_Module_Prm_Data_Len = 2;
+    typed.List_TExt_User_Prm_Data_Ref.emplace_back();
+    s.Selected_Modules.push_back(typed);
+
+    // Only a hand-typed module is offered to its dialog, with its bytes up to Len_Config.
+    EXPECT_FALSE(manual_module_at(s, 0));
+    EXPECT_FALSE(manual_module_at(s, 2));
+    EXPECT_FALSE(manual_module_at(s, -1));
+    const auto shown = manual_module_at(s, 1);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->name, "Typed");
+    EXPECT_EQ(shown->config, (std::vector<std::uint8_t>{0x40, 0x83}));
+
+    const gsd::TModule from_gsd = s.Selected_Modules[0];
+    EXPECT_FALSE(modify_manual_module(s, 0, {"X", {0x10}}));
+    EXPECT_EQ(s.Selected_Modules[0], from_gsd);
+
+    ASSERT_TRUE(modify_manual_module(s, 1, {"Shorter", {0x10}}));
+    const gsd::TModule& m = s.Selected_Modules[1];
+    EXPECT_EQ(m.Mod_Name, "Shorter");
+    EXPECT_EQ(m.Module_Reference, Manual_Module_Ref + 1);
+    EXPECT_EQ(m.Len_Config, 1);
+    EXPECT_EQ(m.Config[0], 0x10);
+    EXPECT_EQ(m.Config[1], 0); // the old second byte is gone
+    EXPECT_EQ(m.Ext_Module_Prm_Data_Len, 0);
+    EXPECT_TRUE(m.List_TExt_User_Prm_Data_Ref.empty());
+}
+
 const gsd::TExtUserPrmData& def(const gsd::TGSD_File& g, int ref) {
     const auto* d = g.Get_ExtUserPrmData(ref);
     EXPECT_NE(d, nullptr) << ref;

@@ -53,7 +53,7 @@ const std::set<std::string_view> kSameInItalian = {
 TEST(ItalianFile, TranslatesEveryShownTextAndKeepsTheBlanksAtTheEnds) {
     std::string language = "Italiano";
     TextTable table;
-    const LoadLanguageResult loaded = load_language(kLanguageDir, language, table);
+    const LoadLanguageResult loaded = Load_Language(kLanguageDir, language, table);
     ASSERT_TRUE(loaded.error.empty()) << loaded.error;
     ASSERT_FALSE(loaded.fell_back) << "no Italiano.lng in " << kLanguageDir;
 

@@ -194,7 +194,7 @@ void CatalogueTest::fits_in_english_and_italian() {
 
     text::TextTable italian;
     std::string language = "Italiano";
-    text::load_language(kExample / "LANGUAGE", language, italian);
+    text::Load_Language(kExample / "LANGUAGE", language, italian);
     const text::TextTable english = text::current_table();
     text::current_table() = italian;
     b.catalogue->Set_Lang();

@@ -500,7 +500,7 @@ void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
     find_button(*b.w.network, "Btn_OK").click();
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
     std::string error;
-    const auto summary = image::compile_project(b.project, &error);
+    const auto summary = test::compile_project(b.project, &error);
     QVERIFY2(summary, error.c_str());
     QCOMPARE(summary->slaves.size(), std::size_t(3));
 
@@ -535,7 +535,7 @@ void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
         devices.push_back(d);
     }
     save(ref, devices);
-    QVERIFY2(image::compile_project(ref, &error), error.c_str());
+    QVERIFY2(test::compile_project(ref, &error), error.c_str());
     for (const char* f : {image::kBankFile, image::kBank1Mk64File, image::kBank2Mk64File}) {
         const fs::path ours = b.project / "bin" / f;
         QVERIFY2(fs::exists(ours), f);
