@@ -232,11 +232,6 @@ std::optional<Finding> name_warning(const PargenFile& f) {
                             "blocks holds only its first 32");
 }
 
-void set_error(std::string* error, const Finding& f) {
-    if (error)
-        *error = format_finding(f);
-}
-
 } // namespace
 
 void Reset_Par_Gen_Block(ParGenBlock& block) {
@@ -260,40 +255,31 @@ void Reset_Par_Gen_Block_MK64(ParGenBlock& block) {
     }
 }
 
-std::optional<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file,
-                                               ParGenBlock& par_gen_block,
-                                               ParGenBlock& par_gen_block_mk64,
-                                               std::string* error) {
+Result<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file, ParGenBlock& par_gen_block,
+                                        ParGenBlock& par_gen_block_mk64) {
     auto read = read_pargen_file(pargen_file);
-    if (!read) {
-        set_error(error, read.error());
-        return std::nullopt;
-    }
+    if (!read)
+        return read.error();
     if (!*read)
         return kNoPargenMasterAddress;
     ParGenBlock m = par_gen_block;
     ParGenBlock k = par_gen_block_mk64;
     std::optional<Finding> failure;
     auto station = load_main(**read, m, k, failure);
-    if (!station) {
-        set_error(error, *failure);
-        return std::nullopt;
-    }
+    if (!station)
+        return *failure;
     par_gen_block = m;
     par_gen_block_mk64 = k;
-    return station;
+    return *station;
 }
 
-bool Load_Par_Gen_Block_MK64(const fs::path& pargen_file, ParGenBlock& par_gen_block_mk64,
-                             std::string* error) {
+Status Load_Par_Gen_Block_MK64(const fs::path& pargen_file, ParGenBlock& par_gen_block_mk64) {
     auto read = read_pargen_file(pargen_file);
-    if (!read) {
-        set_error(error, read.error());
-        return false;
-    }
+    if (!read)
+        return read.error();
     if (*read)
         load_mk64(**read, par_gen_block_mk64);
-    return true;
+    return {};
 }
 
 void write_mk64_bank_fields(ParGenBlock& par_gen_block_mk64) {
@@ -339,34 +325,18 @@ Result<ParGenBlocks> compile_par_gen_blocks(const std::optional<PargenFile>& par
     return blocks;
 }
 
-std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
-                                                   std::string* error) {
+Result<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file) {
     auto read = read_pargen_file(pargen_file);
-    if (!read) {
-        set_error(error, read.error());
-        return std::nullopt;
-    }
-    auto blocks = compile_par_gen_blocks(*read);
-    if (!blocks) {
-        set_error(error, blocks.error());
-        return std::nullopt;
-    }
-    return std::move(blocks).value();
+    if (!read)
+        return read.error();
+    return compile_par_gen_blocks(*read);
 }
 
-std::optional<ParGenBlocks>
-compile_par_gen_blocks_text(std::string_view xml, std::string_view source, std::string* error) {
+Result<ParGenBlocks> compile_par_gen_blocks_text(std::string_view xml, std::string_view source) {
     auto read = parse_pargen_file(xml, std::string(source));
-    if (!read) {
-        set_error(error, read.error());
-        return std::nullopt;
-    }
-    auto blocks = compile_par_gen_blocks(std::optional<PargenFile>(std::move(read).value()));
-    if (!blocks) {
-        set_error(error, blocks.error());
-        return std::nullopt;
-    }
-    return std::move(blocks).value();
+    if (!read)
+        return read.error();
+    return compile_par_gen_blocks(std::optional<PargenFile>(std::move(read).value()));
 }
 
 } // namespace cartavo::comm

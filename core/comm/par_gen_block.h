@@ -51,19 +51,16 @@ void Reset_Par_Gen_Block_MK64(ParGenBlock& block);
 // Strict load of the main record. Returns Master_Address (Profi_ID, low 8 bits), or 255 when
 // pargen_file does not exist (then nothing is written). Profi_ID, Profi_Baud, Eth_IP1..4,
 // Eth_SM1..4, Eth_GAT1..4 and Eth_EN_GAT must be present and hold integers (blanks around them
-// are ignored): otherwise nullopt and *error names the file, the place and the element, and
+// are ignored): otherwise the finding names the file, the place and the element, and
 // neither record is changed. A file read_pargen_file refuses is an error too. The name of
 // station fills the 32-byte field with its first 32 characters.
-std::optional<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file,
-                                               ParGenBlock& par_gen_block,
-                                               ParGenBlock& par_gen_block_mk64,
-                                               std::string* error = nullptr);
+Result<std::uint8_t> Load_Par_Gen_Block(const fs::path& pargen_file, ParGenBlock& par_gen_block,
+                                        ParGenBlock& par_gen_block_mk64);
 
 // Lenient load of the MK64 record: a missing or non-integer element takes its default. Does
-// nothing when pargen_file does not exist. Fails (false, *error set, record unchanged) only
-// when the file cannot be read or is not well-formed XML.
-bool Load_Par_Gen_Block_MK64(const fs::path& pargen_file, ParGenBlock& par_gen_block_mk64,
-                             std::string* error = nullptr);
+// nothing when pargen_file does not exist. Fails (record unchanged) only when the file cannot
+// be read or is not well-formed XML.
+Status Load_Par_Gen_Block_MK64(const fs::path& pargen_file, ParGenBlock& par_gen_block_mk64);
 
 // The bank fields of the second processor's record: 0x80000 at 0x63C, 10000 at 0x034.
 void write_mk64_bank_fields(ParGenBlock& par_gen_block_mk64);
@@ -92,12 +89,10 @@ struct ParGenBlocks {
 // From the file as read (nullopt: the project has no pargen.xml); the finding of the strict load
 // when it fails.
 Result<ParGenBlocks> compile_par_gen_blocks(const std::optional<PargenFile>& pargen);
-// nullopt with *error (naming the file and the element) when the strict load fails.
-std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
-                                                   std::string* error = nullptr);
+// The same read from pargen_file; the finding names the file and the element when the strict
+// load fails.
+Result<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file);
 // The same on the text of an existing pargen.xml; source names it in messages.
-std::optional<ParGenBlocks> compile_par_gen_blocks_text(std::string_view xml,
-                                                        std::string_view source,
-                                                        std::string* error = nullptr);
+Result<ParGenBlocks> compile_par_gen_blocks_text(std::string_view xml, std::string_view source);
 
 } // namespace cartavo::comm

@@ -116,23 +116,19 @@ struct NetworkPlan {
 // The decoded GSD copies of one compile: each distinct file is read and decoded once.
 class GsdCache {
 public:
-    // The decoded copy of `name` in gsd_dir; nullptr with an empty *error when there is no such
-    // file, nullptr with *error set when it cannot be used. When the folder has no file spelled
+    // The decoded copy of `name` in gsd_dir; nullptr when there is no such file, the finding
+    // (its message says why) when it cannot be used. When the folder has no file spelled
     // exactly as `name` but exactly one whose name differs only in letter case, that one is used
     // (projects come from Windows, where names ignore case); *found_name then names it.
-    const gsd::TGSD_File* get(const fs::path& gsd_dir, const std::string& name, std::string* error,
-                              std::string* found_name = nullptr);
+    Result<const gsd::TGSD_File*> get(const fs::path& gsd_dir, const std::string& name,
+                                      std::string* found_name = nullptr);
 
     std::size_t decoded_files() const { return decoded_.size(); }
 
 private:
-    // Where a name leads (a path, or nothing with the error, empty when there is no such file).
-    struct Resolved {
-        std::optional<fs::path> path;
-        std::string error;
-    };
-    std::optional<fs::path> resolve(const fs::path& gsd_dir, const std::string& name,
-                                    std::string* error);
+    // Where a name leads: a path, nullopt when there is no such file, or why it cannot be used.
+    using Resolved = Result<std::optional<fs::path>>;
+    Resolved resolve(const fs::path& gsd_dir, const std::string& name);
     std::map<fs::path, std::unique_ptr<gsd::TGSD_File>> decoded_;
     std::map<fs::path, std::vector<fs::path>> listings_;
     // Names already resolved: many slaves share one GSD file, which is looked up on disk once.
@@ -141,10 +137,9 @@ private:
 
 // Reads Profi_Opt.xml, Net_Profi.xml and the GSD copies of the project into the per-address
 // records, with every check; every child element of the root of Net_Profi.xml is a slave.
-// nullopt, with *error (format_finding) naming the file, the place, the device (position and
-// address) and the problem, when the network cannot be compiled.
-std::optional<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCache& cache,
-                                             std::string* error);
+// The finding names the file, the place, the device (position and address) and the problem
+// when the network cannot be compiled.
+Result<NetworkPlan> read_network_plan(const fs::path& project_dir, GsdCache& cache);
 
 // The same from the two files as read (nullopt: the file does not exist) and the folder of the
 // GSD copies.
@@ -166,12 +161,11 @@ std::size_t layout_image(const NetworkPlan& plan, std::uint8_t master_address,
 
 // The whole operation for one image: reads the project files, builds the image into out from
 // position start and returns the position after it. capacity is the size of the caller's
-// buffer: an image that would end beyond it is refused. nullopt with *error on any failure
-// (out is then unchanged). A cache may be shared between calls of one compile.
-std::optional<std::size_t> Build_Network_Image(const fs::path& project_dir,
-                                               std::uint8_t master_address, std::size_t start,
-                                               std::uint32_t image_base, std::size_t capacity,
-                                               std::vector<std::uint8_t>& out, std::string* error,
-                                               GsdCache* cache = nullptr);
+// buffer: an image that would end beyond it is refused. A finding on any failure (out is then
+// unchanged). A cache may be shared between calls of one compile.
+Result<std::size_t> Build_Network_Image(const fs::path& project_dir, std::uint8_t master_address,
+                                        std::size_t start, std::uint32_t image_base,
+                                        std::size_t capacity, std::vector<std::uint8_t>& out,
+                                        GsdCache* cache = nullptr);
 
 } // namespace cartavo::image

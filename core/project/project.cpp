@@ -151,16 +151,15 @@ bool open_configuration(app::AppValues& v, const std::string& name_conf) {
     return true;
 }
 
-std::string check_inside_projects(const fs::path& projects_dir, const fs::path& project_dir) {
-    const Status s = os::check_inside(project_dir, projects_dir);
-    return s ? std::string() : finding_text(s.error());
+Status check_inside_projects(const fs::path& projects_dir, const fs::path& project_dir) {
+    return os::check_inside(project_dir, projects_dir);
 }
 
-std::string recover_project(const fs::path& project_dir) {
-    std::string out;
+Findings recover_project(const fs::path& project_dir) {
+    Findings out;
     for (const fs::path& folder : {project_dir, project_dir / "GSD_File", project_dir / "bin"}) {
-        if (const std::string e = recover_writes(folder, project_dir); !e.empty())
-            out += (out.empty() ? "" : "\n") + e;
+        if (auto recovered = recover_writes(folder, project_dir); !recovered)
+            out.push_back(recovered.error());
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app/app_values.h"
+#include "core/base/finding.h"
 #include "core/text/text_table.h"
 
 namespace cartavo::project {
@@ -55,16 +56,17 @@ OpenList list_configurations(const fs::path& projects_dir, const fs::path& proje
 // or not a valid configuration name.
 bool open_configuration(app::AppValues& v, const std::string& name_conf);
 
-// Empty when the configuration folder lies inside Projects_Dir once symbolic links are
-// resolved (Projects_Dir itself may be a link); else the message that names the folder and where
+// Success when the configuration folder lies inside Projects_Dir once symbolic links are
+// resolved (Projects_Dir itself may be a link); else the finding that names the folder and where
 // it leads. Such a folder is not opened, so that nothing is written outside the workspace.
-std::string check_inside_projects(const fs::path& projects_dir, const fs::path& project_dir);
+Status check_inside_projects(const fs::path& projects_dir, const fs::path& project_dir);
 
 // Finishes or undoes what interrupted writes left in the project (the two network files and
 // pargen.xml in its folder, the GSD copies, the three bank files) and removes the program's
-// temporary files there. Run whenever a project is opened. Empty string when all is in order,
-// else the messages, one per line (a bin/ or GSD_File/ that leads out of the project is one).
-std::string recover_project(const fs::path& project_dir);
+// temporary files there. Run whenever a project is opened. No findings when all is in order,
+// else one per folder that could not be put in order (a bin/ or GSD_File/ that leads out of
+// the project is one).
+Findings recover_project(const fs::path& project_dir);
 
 // The two configuration lines of the main window: text 10 and Project_Name, or texts 8 and 9
 // when Project_Name is empty.

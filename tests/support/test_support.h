@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/finding.h"
+
 namespace cartavo::test {
 
 namespace fs = std::filesystem;
@@ -33,6 +35,15 @@ public:
 private:
     fs::path path_;
 };
+
+// What a failed call says, empty when it succeeded: failure in the compiler's form
+// (format_finding), failure_short in the short form (finding_text).
+template <class R> std::string failure(const R& r) {
+    return r ? std::string() : format_finding(r.error());
+}
+template <class R> std::string failure_short(const R& r) {
+    return r ? std::string() : finding_text(r.error());
+}
 
 void write_text(const fs::path& path, std::string_view data);
 std::string read_text(const fs::path& path);

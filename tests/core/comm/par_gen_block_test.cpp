@@ -101,11 +101,15 @@ struct StepByStep {
         mk64.fill(0x55);
         Reset_Par_Gen_Block_MK64(mk64);
         Reset_Par_Gen_Block(main);
-        master = Load_Par_Gen_Block(pargen, main, mk64, &error);
-        if (!master)
+        const auto loaded = Load_Par_Gen_Block(pargen, main, mk64);
+        error = test::failure(loaded);
+        if (!loaded)
             return;
+        master = *loaded;
         EXPECT_EQ(Append_Par_Gen_Block(main, bank, 0), kParGenBlockSize);
-        EXPECT_TRUE(Load_Par_Gen_Block_MK64(pargen, mk64, &error)) << error;
+        const Status mk64_loaded = Load_Par_Gen_Block_MK64(pargen, mk64);
+        error = test::failure(mk64_loaded);
+        EXPECT_TRUE(mk64_loaded) << error;
         write_mk64_bank_fields(mk64);
         EXPECT_EQ(Append_Par_Gen_Block(mk64, bank1, 0), kParGenBlockSize);
     }
@@ -114,7 +118,7 @@ struct StepByStep {
 TEST(ParGenBlock, DefaultSettingsGiveTheKnownRecords) {
     TempDir dir;
     const auto pargen = dir / "pargen.xml";
-    ASSERT_EQ(save_pargen(pargen, PargenSettings{}), "");
+    ASSERT_EQ(test::failure_short(save_pargen(pargen, PargenSettings{})), "");
 
     StepByStep steps(pargen);
     ASSERT_EQ(steps.master, std::uint8_t{20}) << steps.error;
@@ -124,7 +128,8 @@ TEST(ParGenBlock, DefaultSettingsGiveTheKnownRecords) {
 
     // The one-call form gives the same records.
     std::string error;
-    auto blocks = compile_par_gen_blocks(pargen, &error);
+    auto blocks = compile_par_gen_blocks(pargen);
+    error = test::failure(blocks);
     ASSERT_TRUE(blocks) << error;
     EXPECT_TRUE(blocks->has_pargen);
     EXPECT_EQ(blocks->Master_Address, 20);
@@ -294,7 +299,8 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
         SCOPED_TRACE(c.what);
         test::write_text(pargen, pargen_text(c.changes));
         std::string error;
-        auto blocks = compile_par_gen_blocks(pargen, &error);
+        auto blocks = compile_par_gen_blocks(pargen);
+        error = test::failure(blocks);
         ASSERT_TRUE(blocks) << error;
         EXPECT_EQ(blocks->Master_Address, blocks->Par_Gen_Block[0x03A]);
         for (const auto& [offset, bytes] : c.main) {
@@ -330,7 +336,8 @@ TEST(ParGenBlock, NameOfStationLongerThanTheFieldIsCutWithAWarning) {
         name += std::string(length - 1, 'a');
         test::write_text(pargen, pargen_text({{"Profinet_Name_Of_Station", name}}));
         std::string error;
-        auto blocks = compile_par_gen_blocks(pargen, &error);
+        auto blocks = compile_par_gen_blocks(pargen);
+        error = test::failure(blocks);
         ASSERT_TRUE(blocks) << error;
         EXPECT_EQ(blocks->Par_Gen_Block[0x3D0], 0xE9);
         EXPECT_EQ(blocks->Par_Gen_Block[0x3EF], length >= 32 ? 'a' : 0);
@@ -368,22 +375,26 @@ TEST(ParGenBlock, StrictElementsStopTheCompile) {
             Reset_Par_Gen_Block_MK64(mk64);
             const ParGenBlock main_before = main, mk64_before = mk64;
             std::string error;
-            EXPECT_FALSE(Load_Par_Gen_Block(pargen, main, mk64, &error));
+            error = test::failure(Load_Par_Gen_Block(pargen, main, mk64));
+            EXPECT_NE(error, "");
             EXPECT_NE(error.find(path_utf8(pargen)), std::string::npos) << error;
             EXPECT_NE(error.find(std::string("\"") + element + "\""), std::string::npos) << error;
             EXPECT_NE(error.find(text ? "not an integer" : "missing"), std::string::npos) << error;
             EXPECT_EQ(main, main_before);
             EXPECT_EQ(mk64, mk64_before);
             error.clear();
-            EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+            error = test::failure(compile_par_gen_blocks(pargen));
+            EXPECT_NE(error, "");
             EXPECT_NE(error.find(element), std::string::npos) << error;
             // The second processor's load is lenient on the same file.
-            EXPECT_TRUE(Load_Par_Gen_Block_MK64(pargen, mk64, &error));
+            error = test::failure(Load_Par_Gen_Block_MK64(pargen, mk64));
+            EXPECT_EQ(error, "");
         }
     // The first failing element in reading order is named.
     test::write_text(pargen, pargen_text({{"Eth_GAT1", "x"}, {"Eth_IP4", std::nullopt}}));
     std::string error;
-    EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+    error = test::failure(compile_par_gen_blocks(pargen));
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find("\"Eth_IP4\" is missing"), std::string::npos) << error;
 
     // The other elements are not strict.
@@ -392,7 +403,8 @@ TEST(ParGenBlock, StrictElementsStopTheCompile) {
                                           {"Eth_PORT", std::nullopt},
                                           {"PROFINET_ENABLE_DIAGNOSTIC", std::nullopt},
                                           {"PROFINET_ENABLE_EXTENDED_DIAGNOSTIC", "yes"}}));
-    EXPECT_TRUE(compile_par_gen_blocks(pargen, &error)) << error;
+    error = test::failure(compile_par_gen_blocks(pargen));
+    EXPECT_EQ(error, "");
 }
 
 TEST(ParGenBlock, SecondProcessorFallbacks) {
@@ -432,7 +444,9 @@ TEST(ParGenBlock, SecondRecordIsNotResetBetweenTheLoads) {
     ParGenBlock main{}, mk64{};
     Reset_Par_Gen_Block_MK64(mk64);
     Reset_Par_Gen_Block(main);
-    ASSERT_EQ(Load_Par_Gen_Block(pargen, main, mk64), std::uint8_t{9});
+    const auto master = Load_Par_Gen_Block(pargen, main, mk64);
+    ASSERT_TRUE(master) << test::failure(master);
+    ASSERT_EQ(*master, std::uint8_t{9});
     EXPECT_EQ(mk64[0x081], 9);
     EXPECT_EQ(mk64[0x1AB], 2);
     EXPECT_EQ(u16_at(mk64, 0x034), 10000);
@@ -454,23 +468,29 @@ TEST(ParGenBlock, NotWellFormedFileStopsBothLoads) {
     test::write_text(pargen, "<Par_Gen><Profi_ID>20</Profi_ID>");
     ParGenBlock main{}, mk64{};
     std::string error;
-    EXPECT_FALSE(Load_Par_Gen_Block(pargen, main, mk64, &error));
+    error = test::failure(Load_Par_Gen_Block(pargen, main, mk64));
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find(path_utf8(pargen)), std::string::npos) << error;
     error.clear();
-    EXPECT_FALSE(Load_Par_Gen_Block_MK64(pargen, mk64, &error));
+    error = test::failure(Load_Par_Gen_Block_MK64(pargen, mk64));
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find("not well-formed"), std::string::npos) << error;
-    EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+    error = test::failure(compile_par_gen_blocks(pargen));
+    EXPECT_NE(error, "");
 
     // A name of station in Windows-1252 bytes is not UTF-8: refused, not compiled into
     // replacement characters.
     test::write_text(pargen, pargen_text({{"Profinet_Name_Of_Station", "linea-\xE8"}}));
     error.clear();
-    EXPECT_FALSE(Load_Par_Gen_Block(pargen, main, mk64, &error));
+    error = test::failure(Load_Par_Gen_Block(pargen, main, mk64));
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find("is not UTF-8"), std::string::npos) << error;
     error.clear();
-    EXPECT_FALSE(Load_Par_Gen_Block_MK64(pargen, mk64, &error));
+    error = test::failure(Load_Par_Gen_Block_MK64(pargen, mk64));
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find("is not UTF-8"), std::string::npos) << error;
-    EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+    error = test::failure(compile_par_gen_blocks(pargen));
+    EXPECT_NE(error, "");
 }
 
 TEST(ParGenBlock, DeeplyNestedValueIsReadWithoutExhaustingTheStack) {
@@ -488,7 +508,8 @@ TEST(ParGenBlock, DeeplyNestedValueIsReadWithoutExhaustingTheStack) {
     const auto pargen = dir / "pargen.xml";
     test::write_text(pargen, pargen_text({{"Profi_ID", nested}}));
     std::string error;
-    auto blocks = compile_par_gen_blocks(pargen, &error);
+    auto blocks = compile_par_gen_blocks(pargen);
+    error = test::failure(blocks);
     ASSERT_TRUE(blocks) << error;
     EXPECT_EQ(blocks->Master_Address, 9);
     EXPECT_EQ(load_pargen(pargen, {}).settings.Profi_ID, "9");

@@ -136,17 +136,16 @@ public:
     std::vector<std::uint8_t> image(std::uint8_t master = 255,
                                     std::uint32_t base = kImageBaseMain) const {
         std::vector<std::uint8_t> out;
-        std::string error;
-        auto end = Build_Network_Image(dir.path(), master, 0, base, kBankBufferSize, out, &error);
-        EXPECT_TRUE(end) << error;
-        EXPECT_EQ(end.value_or(0), out.size());
+        auto end = Build_Network_Image(dir.path(), master, 0, base, kBankBufferSize, out);
+        EXPECT_TRUE(end) << test::failure(end);
+        EXPECT_EQ(end ? *end : 0, out.size());
         return out;
     }
     std::string image_error(std::uint8_t master = 255) const {
         std::vector<std::uint8_t> out;
-        std::string error;
-        EXPECT_FALSE(Build_Network_Image(dir.path(), master, 0, kImageBaseMain, kBankBufferSize,
-                                         out, &error));
+        const std::string error = test::failure(
+            Build_Network_Image(dir.path(), master, 0, kImageBaseMain, kBankBufferSize, out));
+        EXPECT_NE(error, "");
         return error;
     }
 
