@@ -31,16 +31,11 @@ bool is_valid_project_name(std::string_view name);
 // the name is not a valid configuration name (so nothing outside Projects_Dir is ever used).
 fs::path project_folder(const fs::path& projects_dir, std::string_view project_name);
 
-struct NewResult {
-    int error_text = 0; // 0 on success, else 28 or 29 (shown as an error box)
-    std::string detail; // for a failed folder creation, the system's reason
-    bool ok() const { return error_text == 0; }
-};
-
 // New Configuration, OK: validates name (as typed), creates Projects_Dir/name and its empty
 // "bin" folder, then Project_Name := name, Project_Dir := the new folder, set_files. On any
-// failure v is unchanged and nothing is left created.
-NewResult new_configuration(app::AppValues& v, const std::string& name);
+// failure v is unchanged and nothing is left created; the finding carries text 28 or 29 (shown
+// as an error box) and, when a file or folder is to blame, names it with the system's reason.
+Status new_configuration(app::AppValues& v, const std::string& name);
 
 struct OpenList {
     std::vector<std::string> names; // the direct subfolders of Projects_Dir

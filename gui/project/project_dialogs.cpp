@@ -74,12 +74,12 @@ bool TFsaveproj::FormShow() {
 }
 
 void TFsaveproj::BitBtn1Click() {
-    const project::NewResult r =
-        project::new_configuration(app::values(), ui::utf8(E_New_Proj->text()));
-    if (!r.ok()) {
-        QString msg = ui::text(r.error_text);
-        if (!r.detail.empty())
-            msg += QStringLiteral("\n") + ui::qs(r.detail);
+    const Status r = project::new_configuration(app::values(), ui::utf8(E_New_Proj->text()));
+    if (!r) {
+        // The text in the user's language, then the file to blame with the system's reason.
+        QString msg = ui::text(r.error().text_number.value_or(28));
+        if (!r.error().file.empty())
+            msg += QStringLiteral("\n") + ui::qs(finding_text(r.error()));
         ui::error(msg);
         E_New_Proj->setFocus();
         return;
