@@ -102,8 +102,8 @@ inline fs::path make_project(int gsd_files, const std::string& prefix = "cartavo
         d.TO_Modbus = 3000;
         net.Devices.push_back(d);
     }
-    if (auto e = network::Salva_XML(net, dir); !e.empty())
-        throw std::runtime_error(e);
+    if (auto saved = network::Salva_XML(net, dir); !saved)
+        throw std::runtime_error(finding_text(saved.error()));
     return dir;
 }
 

@@ -91,19 +91,19 @@ SampleProject make_sample_project(const fs::path& dir) {
         out.modules += s.Selected_Modules.size();
         net.Devices.push_back(std::move(dev));
     }
-    if (auto e = network::Salva_XML(net, dir); !e.empty())
-        throw std::runtime_error(e);
+    if (auto saved = network::Salva_XML(net, dir); !saved)
+        throw std::runtime_error(finding_text(saved.error()));
     return out;
 }
 
 // The whole compile as Update Device and `cartavo-cli compile` run it: the images built, then
-// the three bank files written. nullopt with error otherwise.
-std::optional<image::BankImages> compile(const fs::path& dir, std::string& error) {
-    auto images = image::Build_Bank_Images(dir, &error);
-    if (images)
-        error = image::Write_Bank_Files(dir, *images);
-    if (!images || !error.empty())
-        return std::nullopt;
+// the three bank files written; otherwise the finding of the step that failed.
+Result<image::BankImages> compile(const fs::path& dir) {
+    auto images = image::Build_Bank_Images(dir);
+    if (!images)
+        return images.error();
+    if (auto written = image::Write_Bank_Files(dir, *images); !written)
+        return written.error();
     return images;
 }
 
@@ -119,10 +119,9 @@ void compile_samples(benchmark::State& state) {
     }
     image::CompileSummary last;
     for (auto _ : state) {
-        std::string error;
-        auto images = compile(dir, error);
+        auto images = compile(dir);
         if (!images) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(format_finding(images.error()).c_str());
             break;
         }
         last = std::move(images->summary);
@@ -146,7 +145,7 @@ void decode_sample_gsd_files(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (const auto& f : files) {
-            auto bytes = read_file(f, nullptr, gsd::kMaxGsdFileSize);
+            auto bytes = read_file(f, gsd::kMaxGsdFileSize);
             gsd::TGSD_File g;
             g.Decode_Content(*bytes);
             benchmark::DoNotOptimize(g.Modules_List.data());
@@ -160,10 +159,9 @@ void run_compile(benchmark::State& state) {
     const fs::path dir = make_project(static_cast<int>(state.range(0)));
     std::size_t bank_size = 0;
     for (auto _ : state) {
-        std::string error;
-        auto images = compile(dir, error);
+        auto images = compile(dir);
         if (!images) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(format_finding(images.error()).c_str());
             break;
         }
         bank_size = fs::file_size(dir / "bin" / "bank.bin");
@@ -179,10 +177,9 @@ void run_compile(benchmark::State& state) {
 void build_images(benchmark::State& state) {
     const fs::path dir = make_project(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        std::string error;
-        auto images = image::Build_Bank_Images(dir, &error);
+        auto images = image::Build_Bank_Images(dir);
         if (!images) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(format_finding(images.error()).c_str());
             break;
         }
         benchmark::DoNotOptimize(images);
@@ -192,10 +189,9 @@ void build_images(benchmark::State& state) {
 
 void write_bank_files(benchmark::State& state) {
     const fs::path dir = make_project(3);
-    std::string error;
-    auto images = image::Build_Bank_Images(dir, &error);
+    auto images = image::Build_Bank_Images(dir);
     for (auto _ : state) {
-        if (!images || !image::Write_Bank_Files(dir, *images).empty()) {
+        if (!images || !image::Write_Bank_Files(dir, *images)) {
             state.SkipWithError("compile failed");
             break;
         }

@@ -24,8 +24,8 @@ void compare(benchmark::State& state) {
     const fs::path b = bench::make_project(gsd_files, "cartavo-bench-diff");
     if (state.range(1) != 0) {
         network::Network n;
-        if (auto e = network::Carica_XML(b, n); !e.empty())
-            state.SkipWithError(e.c_str());
+        if (auto loaded = network::Carica_XML(b, n); !loaded)
+            state.SkipWithError(format_finding(loaded.error()).c_str());
         n.Devices.erase(n.Devices.begin() + 5);
         for (std::size_t i = 0; i < n.Devices.size(); i += 10) {
             auto& d = n.Devices[i];
@@ -33,8 +33,8 @@ void compare(benchmark::State& state) {
             std::swap(d.Prm_Data_Module[0], d.Prm_Data_Module[1]);
             d.Prm_Data_Modify[0] ^= 1;
         }
-        if (auto e = network::Salva_XML(n, b); !e.empty())
-            state.SkipWithError(e.c_str());
+        if (auto saved = network::Salva_XML(n, b); !saved)
+            state.SkipWithError(finding_text(saved.error()).c_str());
     }
     std::size_t changes = 0;
     for (auto _ : state) {

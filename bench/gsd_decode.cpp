@@ -34,7 +34,7 @@ std::vector<Sample> load_folder(const fs::path& dir) {
     if (dir.empty() || !fs::is_directory(dir, ec))
         return out;
     for (const auto& f : cartavo::gsd::find_gsd_files(dir).files)
-        if (auto data = cartavo::read_file(f, nullptr, cartavo::gsd::kMaxGsdFileSize))
+        if (auto data = cartavo::read_file(f, cartavo::gsd::kMaxGsdFileSize))
             out.push_back({f.filename().string(), std::move(*data)});
     return out;
 }

@@ -35,16 +35,17 @@ int cmd_compile(const CompileOptions& args) {
         return 1;
     }
 
-    std::string error;
-    auto images = image::Build_Bank_Images(dir, &error);
+    auto images = image::Build_Bank_Images(dir);
     if (!images) {
+        const std::string error = format_finding(images.error());
         std::cerr << "cartavo-cli compile: " << escape_controls(error)
                   << "\nNo bank file was written.\n";
         if (json)
             print_json_error(Finding::error(project, "image.compile", error));
         return 1;
     }
-    if (auto e = image::Write_Bank_Files(dir, *images); !e.empty()) {
+    if (const Status written = image::Write_Bank_Files(dir, *images); !written) {
+        const std::string e = finding_text(written.error());
         std::cerr << "cartavo-cli compile: " << escape_controls(e)
                   << "\nThe earlier bank files are unchanged.\n";
         if (json)

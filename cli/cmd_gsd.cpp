@@ -222,8 +222,8 @@ constexpr const char* kUnreadableFile = "gsd.unreadable";
 int decode_one(const std::string& file, bool json) {
     TGSD_File g;
     g.NameFile_GSD = file;
-    std::string error;
-    if (!g.Decode_File(&error)) {
+    if (const Status decoded = g.Decode_File(); !decoded) {
+        const std::string error = "GSD file " + finding_text(decoded.error());
         std::cerr << "cartavo-cli gsd: " << error << "\n";
         if (json)
             print_json_error(Finding::error(file, kUnreadableFile, error));
@@ -275,9 +275,9 @@ int cmd_gsd(const GsdOptions& args) {
         TGSD_File g;
         if (!e.problem) {
             g.NameFile_GSD = e.file;
-            std::string error;
-            if (!g.Decode_File(&error))
-                e.problem = Finding::error(e.file, kUnreadableFile, error);
+            if (const Status decoded = g.Decode_File(); !decoded)
+                e.problem = Finding::error(e.file, kUnreadableFile,
+                                           "GSD file " + finding_text(decoded.error()));
         }
         if (e.problem) {
             ++failed;

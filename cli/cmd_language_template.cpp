@@ -37,24 +37,21 @@ int cmd_language_template(const LanguageTemplateOptions& args) {
     const std::string wanted = name;
     text::TextTable table;
     text::LoadLanguageResult loaded = text::Load_Language(v.Language_Dir, name, table);
-    if (!loaded.error.empty()) {
-        std::cerr << "cartavo-cli language-template: " << loaded.error << "\n";
+    if (loaded.error) {
+        std::cerr << "cartavo-cli language-template: " << finding_text(*loaded.error) << "\n";
         return 1;
     }
     if (loaded.fell_back)
         std::cerr << "cartavo-cli language-template: no language file \"" << wanted << ".lng\" in "
                   << path_utf8(v.Language_Dir) << "; English is used\n";
 
-    std::string error;
-    auto out =
-        text::language_template(table,
-                                "Language file of " + std::string(app::kApplicationTitle) + " " +
-                                    std::string(app::kProgramVersion) + ", language " + name +
-                                    ". Lines: STR<number> = <text>; \xC2\xB6 keeps blanks at "
-                                    "the ends; /#/ starts a comment.",
-                                &error);
+    auto out = text::language_template(
+        table, "Language file of " + std::string(app::kApplicationTitle) + " " +
+                   std::string(app::kProgramVersion) + ", language " + name +
+                   ". Lines: STR<number> = <text>; \xC2\xB6 keeps blanks at "
+                   "the ends; /#/ starts a comment.");
     if (!out) {
-        std::cerr << "cartavo-cli language-template: " << error << "\n";
+        std::cerr << "cartavo-cli language-template: " << finding_text(out.error()) << "\n";
         return 1;
     }
     std::cout << *out;

@@ -50,8 +50,8 @@ bool load_texts(const ReportOptions& args) {
     const std::string wanted = name;
     text::LoadLanguageResult loaded =
         text::Load_Language(v.Language_Dir, name, text::current_table());
-    if (!loaded.error.empty()) {
-        std::cerr << kWho << ": " << loaded.error << "\n";
+    if (loaded.error) {
+        std::cerr << kWho << ": " << finding_text(*loaded.error) << "\n";
         return false;
     }
     if (loaded.fell_back)
@@ -95,8 +95,8 @@ int cmd_report(const ReportOptions& args) {
     }
     const std::string out = report::render(*made, *format);
     if (args.out) {
-        if (auto e = write_file_atomic(fs::path(*args.out), out); !e.empty()) {
-            std::cerr << kWho << ": " << e << "\n";
+        if (const Status written = write_file_atomic(fs::path(*args.out), out); !written) {
+            std::cerr << kWho << ": " << finding_text(written.error()) << "\n";
             return kExitFailed;
         }
         return kExitOk;

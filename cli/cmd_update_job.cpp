@@ -64,9 +64,9 @@ int cmd_update_job(const UpdateJobOptions& args) {
 
     device::UpdateJob job{device::join_ip(parts.parts), exe_dir / std::string(app::kMasterFolder),
                           fs::path(project), options};
-    std::string err = device::Compile_XML_Parameter_MK60_MK64(job, exe_dir);
-    if (!err.empty()) {
-        std::cerr << "cartavo-cli update-job: " << escape_controls(err) << "\n";
+    if (const Status written = device::Compile_XML_Parameter_MK60_MK64(job, exe_dir); !written) {
+        std::cerr << "cartavo-cli update-job: " << escape_controls(finding_text(written.error()))
+                  << "\n";
         return 1;
     }
     std::cout << path_utf8(exe_dir / std::string(device::kUpdateJobFileName)) << "\n";

@@ -55,10 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     auto file = parse_pargen_file(xml, "pargen.xml");
-    std::string error;
-    auto blocks = compile_par_gen_blocks_text(xml, "pargen.xml", &error);
+    auto blocks = compile_par_gen_blocks_text(xml, "pargen.xml");
     if (!blocks) {
-        if (error.empty())
+        if (blocks.error().message.empty())
             __builtin_trap();
         return 0;
     }

@@ -71,10 +71,9 @@ int ini_handler(void* user, const char* section, const char* name, const char* v
 }
 
 void read_xml(const fs::path& file, SettingsRead& r) {
-    std::string error;
-    auto data = read_file(file, &error, 16u * 1024u * 1024u);
+    auto data = read_file(file, 16u * 1024u * 1024u);
     if (!data) {
-        r.error = error + "; default settings used";
+        r.error = finding_text(data.error()) + "; default settings used";
         return;
     }
     pugi::xml_document doc;
@@ -147,10 +146,9 @@ char* ini_next_line(char* buffer, int size, void* stream) {
 }
 
 void read_ini(const fs::path& file, SettingsRead& r) {
-    std::string error;
-    auto data = read_file(file, &error, 16u * 1024u * 1024u);
+    auto data = read_file(file, 16u * 1024u * 1024u);
     if (!data) {
-        r.error = error + "; default settings used";
+        r.error = finding_text(data.error()) + "; default settings used";
         return;
     }
     const std::string text = decode_text_file(*data).utf8;
@@ -213,7 +211,7 @@ std::string settings_xml(const Settings& s) {
     return xml_to_string(doc, kSettingsFormat);
 }
 
-std::string write_settings(const fs::path& exe_dir, const Settings& s) {
+Status write_settings(const fs::path& exe_dir, const Settings& s) {
     return write_file_atomic(settings_file(exe_dir), settings_xml(s));
 }
 
@@ -235,7 +233,7 @@ void apply_settings(AppValues& v, const Settings& s) {
     v.Update_Check_Enabled = s.Update_Check_Enabled;
 }
 
-std::string Save_Setting(const AppValues& v) {
+Status Save_Setting(const AppValues& v) {
     return write_settings(v.Exe_Dir, settings_of(v));
 }
 

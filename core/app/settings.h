@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/app/app_values.h"
+#include "core/base/finding.h"
 
 namespace cartavo::app {
 
@@ -53,15 +54,15 @@ SettingsRead read_settings(const fs::path& exe_dir);
 // The settings document's text: elements in their fixed order, no declaration, no comment.
 std::string settings_xml(const Settings& s);
 
-// Writes Cartavo_DAVUZe2Vud.xml in exe_dir (replacing it atomically). Empty string on
-// success, else a message naming the file and the reason.
-std::string write_settings(const fs::path& exe_dir, const Settings& s);
+// Writes Cartavo_DAVUZe2Vud.xml in exe_dir (replacing it atomically). The finding names the
+// file and the reason.
+Status write_settings(const fs::path& exe_dir, const Settings& s);
 
 // The settings part of the application values, and the values with settings applied.
 Settings settings_of(const AppValues& v);
 void apply_settings(AppValues& v, const Settings& s);
 
 // Save_Setting: writes the settings file from the current values.
-std::string Save_Setting(const AppValues& v);
+Status Save_Setting(const AppValues& v);
 
 } // namespace cartavo::app

@@ -30,7 +30,8 @@ StartupResult start_up(const fs::path& program_dir, AppValues& v, text::TextTabl
 
     text::LoadLanguageResult lang = text::Load_Language(v.Language_Dir, v.Language, table);
     result.language_fell_back = lang.fell_back;
-    result.language_error = lang.error;
+    if (lang.error)
+        result.language_error = finding_text(*lang.error);
 
     if (!v.Project_Name.empty() && v.Project_Name.front() != '\\')
         v.Project_Name.insert(0, 1, '\\');
@@ -43,14 +44,17 @@ StartupResult start_up(const fs::path& program_dir, AppValues& v, text::TextTabl
     std::error_code ec;
     if (!folder.empty() && fs::is_directory(folder, ec)) {
         // A folder that is a link out of the workspace is not opened: nothing is written there.
-        result.project_error = project::check_inside_projects(v.Projects_Dir, folder);
-        if (result.project_error.empty())
+        if (const Status inside = project::check_inside_projects(v.Projects_Dir, folder); inside)
             v.Project_Dir = folder;
+        else
+            result.project_error = finding_text(inside.error());
     }
     project::set_files(v);
     // Opening a project puts in order what interrupted writes left in it.
-    if (result.project_error.empty())
-        result.project_error = project::recover_project(v.Project_Dir);
+    if (result.project_error.empty()) {
+        for (const Finding& f : project::recover_project(v.Project_Dir))
+            result.project_error += (result.project_error.empty() ? "" : "\n") + finding_text(f);
+    }
     return result;
 }
 

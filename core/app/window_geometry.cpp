@@ -59,10 +59,9 @@ WindowPlacesRead read_window_places(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec))
         return out;
-    std::string error;
-    const auto bytes = read_file(file, &error, 1024u * 1024u);
+    const auto bytes = read_file(file, 1024u * 1024u);
     pugi::xml_document doc;
-    std::string problem = error;
+    std::string problem = bytes ? std::string() : finding_text(bytes.error());
     if (bytes) {
         const pugi::xml_parse_result r = doc.load_buffer(bytes->data(), bytes->size());
         if (!r)
@@ -84,10 +83,10 @@ WindowPlacesRead read_window_places(const fs::path& file) {
     return out;
 }
 
-std::string write_window_places(const fs::path& file, const WindowPlaces& places) {
+Status write_window_places(const fs::path& file, const WindowPlaces& places) {
     if (read_window_places(file).damaged) {
         if (const Result<fs::path> kept = keep_copy(file); !kept)
-            return kept.error().message;
+            return Finding::error({}, kept.error().code, kept.error().message);
     }
     pugi::xml_document doc;
     auto decl = doc.append_child(pugi::node_declaration);
@@ -106,8 +105,8 @@ std::string write_window_places(const fs::path& file, const WindowPlaces& places
     return write_file_atomic(file, xml_to_string(doc, pugi::format_default, "  "));
 }
 
-std::string remember_window_place(const fs::path& file, const std::string& name,
-                                  const WindowPlace& place) {
+Status remember_window_place(const fs::path& file, const std::string& name,
+                             const WindowPlace& place) {
     WindowPlaces places = read_window_places(file).places;
     places[name] = place;
     return write_window_places(file, places);

@@ -53,12 +53,12 @@ fs::path windows_file(const fs::path& setting_dir);
 WindowPlacesRead read_window_places(const fs::path& file);
 
 // Replaces the file with these entries through the crash-proof write; a damaged file there is
-// kept beside it first. Empty string on success, else a message naming the file.
-std::string write_window_places(const fs::path& file, const WindowPlaces& places);
+// kept beside it first. The finding names the file.
+Status write_window_places(const fs::path& file, const WindowPlaces& places);
 
 // Reads the file, sets or replaces one entry and writes it back.
-std::string remember_window_place(const fs::path& file, const std::string& name,
-                                  const WindowPlace& place);
+Status remember_window_place(const fs::path& file, const std::string& name,
+                             const WindowPlace& place);
 
 // The place a window gets on the screens there are now: as it was when its title row still
 // lies on one of them; else moved onto the first screen (made smaller when it does not fit).

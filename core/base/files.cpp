@@ -6,60 +6,46 @@
 #include <fstream>
 
 namespace cartavo {
-std::optional<std::string> read_file(const fs::path& path, std::string* error,
-                                     std::uintmax_t max_bytes) {
+Result<std::string> read_file(const fs::path& path, std::uintmax_t max_bytes) {
+    const std::string name = path_utf8(path);
+    auto failure = [&](std::string reason) {
+        return Finding::error(name, "file-unreadable", std::move(reason));
+    };
     std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        if (error)
-            *error = path_utf8(path) + ": is a directory, not a file";
-        return std::nullopt;
-    }
+    if (fs::is_directory(path, ec))
+        return failure("is a directory, not a file");
     auto size = fs::file_size(path, ec);
-    if (ec) {
-        if (error)
-            *error = path_utf8(path) + ": " + ec.message();
-        return std::nullopt;
-    }
-    if (size > max_bytes) {
-        if (error)
-            *error = path_utf8(path) + ": file too large (" + std::to_string(size) +
-                     " bytes, at most " + std::to_string(max_bytes) + " are read)";
-        return std::nullopt;
-    }
+    if (ec)
+        return failure(ec.message());
+    if (size > max_bytes)
+        return failure("file too large (" + std::to_string(size) + " bytes, at most " +
+                       std::to_string(max_bytes) + " are read)");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error)
-            *error = path_utf8(path) + ": cannot open file: " + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (!in)
+        return failure(std::string("cannot open file: ") + std::strerror(errno));
     std::string data;
     data.resize(static_cast<std::size_t>(size));
     in.read(data.data(), static_cast<std::streamsize>(size));
     data.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        if (error)
-            *error = path_utf8(path) + ": read error";
-        return std::nullopt;
-    }
+    if (in.bad())
+        return failure("read error");
     return data;
 }
 
-std::string write_file_atomic(const fs::path& path, std::string_view data,
-                              const fs::path& boundary) {
-    const Status s =
-        os::replace_files(path.parent_path(), {{path_utf8(path.filename()), data}}, boundary);
-    return s ? std::string() : finding_text(s.error());
+Status write_file_atomic(const fs::path& path, std::string_view data, const fs::path& boundary) {
+    return os::replace_files(path.parent_path(), {{path_utf8(path.filename()), data}}, boundary);
 }
 
-std::string write_files_together(const fs::path& folder, const std::vector<os::NewFile>& files,
-                                 const fs::path& boundary) {
-    const Status s = os::replace_files(folder, files, boundary);
-    return s ? std::string() : finding_text(s.error());
+Status write_files_together(const fs::path& folder, const std::vector<os::NewFile>& files,
+                            const fs::path& boundary) {
+    return os::replace_files(folder, files, boundary);
 }
 
-std::string recover_writes(const fs::path& folder, const fs::path& boundary) {
-    const auto r = os::recover_folder(folder, boundary);
-    return r ? std::string() : finding_text(r.error());
+Status recover_writes(const fs::path& folder, const fs::path& boundary) {
+    auto r = os::recover_folder(folder, boundary);
+    if (!r)
+        return r.error();
+    return {};
 }
 
 fs::path join_windows_name(const fs::path& folder, std::string_view name) {

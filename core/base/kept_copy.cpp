@@ -56,10 +56,11 @@ Result<fs::path> keep_copy(const fs::path& file) {
         if (ec == std::errc::no_such_file_or_directory)
             return Finding::error(name, "kept-copy", "the file to keep does not exist");
         // No hard links here (a file system without them): a copy flushed to the disk.
-        std::string error;
-        const auto data = read_file(file, &error);
+        const auto data = read_file(file);
         if (!data)
-            return Finding::error(name, "kept-copy", "cannot keep the file: " + error);
+            return Finding::error(name, "kept-copy",
+                                  "cannot keep the file: " + finding_text(data.error()));
+        std::string error;
         if (create_new_copy(kept, *data, &error))
             return kept;
         if (!error.empty())

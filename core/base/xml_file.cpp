@@ -238,14 +238,11 @@ Result<std::optional<XmlFile>> load_xml_file(const std::filesystem::path& path) 
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxProjectFileBytes)
         return too_large(name, size);
-    std::string error;
-    auto bytes = read_file(path, &error, kMaxProjectFileBytes);
+    auto bytes = read_file(path, kMaxProjectFileBytes);
     if (!bytes) {
-        // read_file names the file itself; the finding names it once.
-        if (error.starts_with(name + ": "))
-            error.erase(0, name.size() + 2);
+        const std::string& reason = bytes.error().message;
         return file_finding(name, {}, Severity::error, "file-unreadable",
-                            error.empty() ? "the file cannot be read" : error);
+                            reason.empty() ? "the file cannot be read" : reason);
     }
     auto file = parse_xml_file(*bytes, name);
     if (!file)

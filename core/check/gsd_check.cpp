@@ -740,11 +740,10 @@ Findings check_gsd_content(std::string_view bytes, const std::string& file) {
 }
 
 Findings check_gsd_file(const fs::path& path) {
-    std::string reason;
     const std::string name = path_utf8(path);
-    auto bytes = read_file(path, &reason, gsd::kMaxGsdFileSize);
+    auto bytes = read_file(path, gsd::kMaxGsdFileSize);
     if (!bytes)
-        return {Finding::error(name, "gsd.unreadable", "GSD file " + reason)};
+        return {Finding::error(name, "gsd.unreadable", "GSD file " + finding_text(bytes.error()))};
     return check_gsd_content(*bytes, name);
 }
 

@@ -167,14 +167,15 @@ private:
             add(Severity::error, "network.gsd-missing", line(), 3143, {who, name});
             return;
         }
-        std::string error;
-        const gsd::TGSD_File* g =
-            cache_.get(network::gsd_file_dir(project_dir_), d.Nome_GDS, &error);
+        const auto found = cache_.get(network::gsd_file_dir(project_dir_), d.Nome_GDS);
+        if (!found) {
+            add(Severity::error, "network.gsd-unreadable", line(), 3144,
+                {who, name, found.error().message});
+            return;
+        }
+        const gsd::TGSD_File* g = *found;
         if (g == nullptr) {
-            if (error.empty())
-                add(Severity::error, "network.gsd-missing", line(), 3143, {who, name});
-            else
-                add(Severity::error, "network.gsd-unreadable", line(), 3144, {who, name, error});
+            add(Severity::error, "network.gsd-missing", line(), 3143, {who, name});
             return;
         }
         if (d.Index_N != g->Ident_Number)

@@ -232,11 +232,6 @@ std::optional<Finding> name_warning(const PargenFile& f) {
                             "blocks holds only its first 32");
 }
 
-void set_error(std::string* error, const Finding& f) {
-    if (error)
-        *error = format_finding(f);
-}
-
 } // namespace
 
 void Reset_Par_Gen_Block(ParGenBlock& block) {
@@ -303,34 +298,18 @@ Result<ParGenBlocks> compile_par_gen_blocks(const std::optional<PargenFile>& par
     return blocks;
 }
 
-std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
-                                                   std::string* error) {
+Result<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file) {
     auto read = read_pargen_file(pargen_file);
-    if (!read) {
-        set_error(error, read.error());
-        return std::nullopt;
-    }
-    auto blocks = compile_par_gen_blocks(*read);
-    if (!blocks) {
-        set_error(error, blocks.error());
-        return std::nullopt;
-    }
-    return std::move(blocks).value();
+    if (!read)
+        return read.error();
+    return compile_par_gen_blocks(*read);
 }
 
-std::optional<ParGenBlocks>
-compile_par_gen_blocks_text(std::string_view xml, std::string_view source, std::string* error) {
+Result<ParGenBlocks> compile_par_gen_blocks_text(std::string_view xml, std::string_view source) {
     auto read = parse_pargen_file(xml, std::string(source));
-    if (!read) {
-        set_error(error, read.error());
-        return std::nullopt;
-    }
-    auto blocks = compile_par_gen_blocks(std::optional<PargenFile>(std::move(read).value()));
-    if (!blocks) {
-        set_error(error, blocks.error());
-        return std::nullopt;
-    }
-    return std::move(blocks).value();
+    if (!read)
+        return read.error();
+    return compile_par_gen_blocks(std::optional<PargenFile>(std::move(read).value()));
 }
 
 } // namespace cartavo::comm

@@ -77,12 +77,10 @@ struct ParGenBlocks {
 // From the file as read (nullopt: the project has no pargen.xml); the finding of the strict load
 // when it fails.
 Result<ParGenBlocks> compile_par_gen_blocks(const std::optional<PargenFile>& pargen);
-// nullopt with *error (naming the file and the element) when the strict load fails.
-std::optional<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file,
-                                                   std::string* error = nullptr);
+// The same read from pargen_file; the finding names the file and the element when the strict
+// load fails.
+Result<ParGenBlocks> compile_par_gen_blocks(const fs::path& pargen_file);
 // The same on the text of an existing pargen.xml; source names it in messages.
-std::optional<ParGenBlocks> compile_par_gen_blocks_text(std::string_view xml,
-                                                        std::string_view source,
-                                                        std::string* error = nullptr);
+Result<ParGenBlocks> compile_par_gen_blocks_text(std::string_view xml, std::string_view source);
 
 } // namespace cartavo::comm

@@ -115,10 +115,10 @@ Result<std::string> pargen_xml(const PargenSettings& s, const std::string& file)
     return project_file_text(doc, file);
 }
 
-std::string save_pargen(const fs::path& pargen_file, const PargenSettings& s) {
+Status save_pargen(const fs::path& pargen_file, const PargenSettings& s) {
     auto text = pargen_xml(s, path_utf8(pargen_file));
     if (!text)
-        return format_finding(text.error());
+        return text.error();
     return write_file_atomic(pargen_file, *text);
 }
 

@@ -77,8 +77,8 @@ Result<PargenFile> parse_pargen_file(std::string_view xml, std::string file);
 // comment; no declaration; edit texts verbatim (a carriage return as "&#13;"); flags as "1"/"0".
 // A finding naming the element when a text holds a character a project file cannot hold.
 Result<std::string> pargen_xml(const PargenSettings& s, const std::string& file = "pargen.xml");
-// Writes pargen.xml atomically (temporary file, flush, rename). Empty string on success, else
-// a message naming the file.
-std::string save_pargen(const fs::path& pargen_file, const PargenSettings& s);
+// Writes pargen.xml atomically (temporary file, flush, rename). The finding names the file (and
+// the element, for a text the file cannot hold).
+Status save_pargen(const fs::path& pargen_file, const PargenSettings& s);
 
 } // namespace cartavo::comm

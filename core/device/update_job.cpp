@@ -100,13 +100,16 @@ std::string render_update_job(const UpdateJob& job) {
     return xml_to_string(doc, pugi::format_indent | pugi::format_no_declaration);
 }
 
-std::string Compile_XML_Parameter_MK60_MK64(const UpdateJob& job, const fs::path& folder) {
+Status Compile_XML_Parameter_MK60_MK64(const UpdateJob& job, const fs::path& folder) {
     // Before the job names the bank files, an interrupted compile is finished or undone, so the
     // tool never gets three files of two different compiles.
     if (job.options.project && !job.project_dir.empty()) {
         const fs::path bin = job.project_dir / "bin";
-        if (auto e = recover_writes(bin, job.project_dir); !e.empty())
-            return e + "; the update job was not written";
+        if (auto recovered = recover_writes(bin, job.project_dir); !recovered) {
+            Finding f = recovered.error();
+            f.message += "; the update job was not written";
+            return f;
+        }
     }
     return write_file_atomic(folder / fs::path(std::string(kUpdateJobFileName)),
                              render_update_job(job));

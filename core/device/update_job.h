@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/finding.h"
+
 namespace pugi {
 class xml_document;
 }
@@ -43,12 +45,12 @@ void build_update_job(const UpdateJob& job, pugi::xml_document& doc);
 // The document as written (tab indentation, LF line ends, UTF-8 without byte-order mark).
 std::string render_update_job(const UpdateJob& job);
 
-// Writes folder/Ethernet_Update.xml, replacing the old job. Empty string on success, else the
-// reason naming the file. The folder is the program's folder in real use (the update tool looks
+// Writes folder/Ethernet_Update.xml, replacing the old job. The finding names the file and the
+// reason. The folder is the program's folder in real use (the update tool looks
 // for its job beside itself). When the job names the bank files, what an interrupted compile
 // left in the project's bin folder is finished or undone first; when that fails (or bin leads
 // out of the project) no job is written.
-std::string Compile_XML_Parameter_MK60_MK64(const UpdateJob& job, const fs::path& folder);
+Status Compile_XML_Parameter_MK60_MK64(const UpdateJob& job, const fs::path& folder);
 
 // Result of Valid_IP: valid, and the four part texts (trimmed, as typed).
 struct IpParts {

@@ -80,8 +80,8 @@ struct ProjectRead {
     // The slave's decoded GSD copy; nullptr when it is missing or cannot be read (the
     // comparison then falls back to the stored bytes).
     const gsd::TGSD_File* gsd_of(const Device& d) {
-        std::string error;
-        return gsd.get(network::gsd_file_dir(dir), d.Nome_GDS, &error);
+        const auto found = gsd.get(network::gsd_file_dir(dir), d.Nome_GDS);
+        return found ? *found : nullptr;
     }
 };
 
@@ -92,15 +92,15 @@ Status read_project(const fs::path& dir, ProjectRead& out) {
     if (!fs::is_directory(dir, ec))
         return Finding::error(shown, "project.missing", "no such project folder");
     // An interrupted save is finished or undone first, so the network files are one set.
-    if (auto e = recover_writes(dir); !e.empty())
-        return Finding::error(shown, "project.recover", e);
+    if (auto recovered = recover_writes(dir); !recovered)
+        return Finding::error(shown, "project.recover", finding_text(recovered.error()));
     const comm::PargenLoad p = comm::load_pargen(dir / "pargen.xml", comm::PargenSettings{});
     if (p.status == comm::PargenStatus::Failed)
         return Finding::error(path_utf8(dir / "pargen.xml"), "pargen.read", p.error);
     out.has_pargen = p.status == comm::PargenStatus::Loaded;
     out.pargen = p.settings;
-    if (auto e = network::Carica_XML(dir, out.net); !e.empty())
-        return Finding::error(shown, "network.read", e);
+    if (auto loaded = network::Carica_XML(dir, out.net); !loaded)
+        return Finding::error(shown, "network.read", format_finding(loaded.error()));
     return {};
 }
 
@@ -478,15 +478,15 @@ void compare_slaves(ProjectRead& a, ProjectRead& b, ProjectDiff& diff) {
 // --- bank files -----------------------------------------------------------------------------
 
 void compare_banks(const fs::path& a, const fs::path& b, ProjectDiff& diff) {
-    std::string ea, eb;
-    const auto ia = image::Build_Bank_Images(a, &ea);
-    const auto ib = image::Build_Bank_Images(b, &eb);
+    const auto ia = image::Build_Bank_Images(a);
+    const auto ib = image::Build_Bank_Images(b);
     if (!ia || !ib) {
         diff.banks.state = BankComparison::State::not_comparable;
         if (!ia)
-            diff.banks.reason = path_utf8(a) + ": " + ea;
+            diff.banks.reason = path_utf8(a) + ": " + format_finding(ia.error());
         if (!ib)
-            diff.banks.reason += (diff.banks.reason.empty() ? "" : "; ") + path_utf8(b) + ": " + eb;
+            diff.banks.reason += (diff.banks.reason.empty() ? "" : "; ") + path_utf8(b) + ": " +
+                                 format_finding(ib.error());
         return;
     }
     const std::pair<const char*, const std::vector<std::uint8_t> image::BankImages::*> files[] = {

@@ -1077,17 +1077,16 @@ void TGSD_File::reset_decoded() {
     NameFile_GSD = std::move(name);
 }
 
-bool TGSD_File::Decode_File(std::string* error) {
+Status TGSD_File::Decode_File() {
     reset_decoded();
-    std::string reason;
-    auto bytes = read_file(fs::path(NameFile_GSD), &reason, kMaxGsdFileSize);
+    auto bytes = read_file(fs::path(NameFile_GSD), kMaxGsdFileSize);
     if (!bytes) {
-        if (error)
-            *error = "GSD file " + reason;
-        return false;
+        Finding f = bytes.error();
+        f.code = "gsd.unreadable";
+        return f;
     }
     decode_text(std::move(*bytes));
-    return true;
+    return {};
 }
 
 void TGSD_File::Decode_Content(std::string_view file_bytes) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/finding.h"
+
 namespace cartavo::gsd {
 
 // Size of every user-parameter byte array (device and module level).
@@ -208,11 +210,12 @@ public:
     // --- operations -------------------------------------------------------------------------
     TGSD_File() = default; // nothing decoded yet
 
-    // Reads the file named by NameFile_GSD and decodes it. Returns false, with a message
-    // naming the file in *error, when the file does not exist, cannot be read or is larger
-    // than 16 MiB; the description then keeps its initial state (Max_User_Prm_Data_Len 0).
-    // Whatever the file holds, a file that can be read decodes without error.
-    bool Decode_File(std::string* error = nullptr);
+    // Reads the file named by NameFile_GSD and decodes it. Fails, with a finding naming the
+    // file (code "gsd.unreadable"), when the file does not exist, cannot be read or is larger
+    // than 16 MiB; the description then keeps its initial state
+    // (Max_User_Prm_Data_Len 0). Whatever the file holds, a file that can be read decodes
+    // without error.
+    Status Decode_File();
 
     // Decodes the raw bytes of a GSD file (byte-order mark detection included) with all
     // passes and default steps. Only the first 16 MiB are read. Resets every decoded field first;

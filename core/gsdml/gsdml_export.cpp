@@ -549,9 +549,8 @@ ExportResult export_gsdml(const fs::path& project_dir, const fs::path& folder,
         return result;
     }
     fs::path target = folder / fs::path(std::string(name));
-    std::string err = write_file_atomic(target, render_document(input));
-    if (!err.empty()) {
-        result.error = err;
+    if (const Status written = write_file_atomic(target, render_document(input)); !written) {
+        result.error = finding_text(written.error());
         return result;
     }
     result.path = target;

@@ -82,43 +82,34 @@ Result<BankImages> build_bank_images(const std::optional<comm::PargenFile>& parg
     return out;
 }
 
-std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::string* error) {
-    auto fail = [error](const Finding& f) {
-        if (error)
-            *error = format_finding(f);
-        return std::nullopt;
-    };
+Result<BankImages> Build_Bank_Images(const fs::path& project_dir) {
     // An interrupted save of the network files is finished or undone before they are read.
-    if (auto e = recover_writes(project_dir); !e.empty()) {
-        if (error)
-            *error = e;
-        return std::nullopt;
-    }
+    if (auto recovered = recover_writes(project_dir); !recovered)
+        return recovered.error();
     auto pargen = comm::read_pargen_file(project_dir / "pargen.xml");
     if (!pargen)
-        return fail(pargen.error());
+        return pargen.error();
     auto net = network::read_net_profi_file(network::net_profi_file(project_dir));
     if (!net)
-        return fail(net.error());
+        return net.error();
     auto opt = network::read_profi_opt_file(network::profi_opt_file(project_dir));
     if (!opt)
-        return fail(opt.error());
+        return opt.error();
     GsdCache cache;
-    auto images = build_bank_images(*pargen, *net, *opt, network::gsd_file_dir(project_dir), cache);
-    if (!images)
-        return fail(images.error());
-    return std::move(images).value();
+    return build_bank_images(*pargen, *net, *opt, network::gsd_file_dir(project_dir), cache);
 }
 
-std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& images) {
+Status Write_Bank_Files(const fs::path& project_dir, const BankImages& images) {
     const auto dir = bin_dir(project_dir);
     std::error_code ec;
     if (!fs::is_directory(project_dir, ec))
-        return path_utf8(project_dir) + ": the project folder does not exist";
+        return Finding::error(path_utf8(project_dir), "bank-files",
+                              "the project folder does not exist");
     if (!fs::exists(fs::symlink_status(dir, ec))) {
         fs::create_directory(dir, ec);
         if (ec)
-            return path_utf8(dir) + ": cannot create the folder: " + ec.message();
+            return Finding::error(path_utf8(dir), "bank-files",
+                                  "cannot create the folder: " + ec.message());
     }
     auto view = [](const std::vector<std::uint8_t>& b) {
         return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());

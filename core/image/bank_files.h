@@ -60,18 +60,18 @@ Result<BankImages> build_bank_images(const std::optional<comm::PargenFile>& parg
                                      const fs::path& gsd_dir, GsdCache& cache);
 
 // The compile in memory: reads pargen.xml, Profi_Opt.xml, Net_Profi.xml and the GSD
-// copies of the project (each once) and builds the three files' bytes. nullopt with *error
-// (naming the file, the device and the problem) when anything cannot be compiled; no bank file
-// is written in any case. What an interrupted save left in the project folder is finished or
+// copies of the project (each once) and builds the three files' bytes. The finding names the
+// file, the device and the problem when anything cannot be compiled; no bank file is written
+// in any case. What an interrupted save left in the project folder is finished or
 // undone first (os::recover_folder), so the two network files are read as one set.
-std::optional<BankImages> Build_Bank_Images(const fs::path& project_dir, std::string* error);
+Result<BankImages> Build_Bank_Images(const fs::path& project_dir);
 
 // Writing the result: replaces bin/bank.bin, bin/bank1_MK64.bin and bin/bank2_MK64.bin
 // (creating the bin folder when it is missing) together: the three new files are written
 // completely beside the old ones, a journal names them, and only then are they renamed over the
 // old files; after a crash at any instant the next use of bin/ sees all three old or all three
 // new files. A bin/ whose real path leaves the project folder (a link to elsewhere) is refused.
-// Returns an empty string on success, else the reason.
-std::string Write_Bank_Files(const fs::path& project_dir, const BankImages& images);
+// The finding says why the files could not be written.
+Status Write_Bank_Files(const fs::path& project_dir, const BankImages& images);
 
 } // namespace cartavo::image

@@ -317,10 +317,10 @@ void read_device(const network::NetProfiFile& file, const network::SlaveElement&
                s.Name_GSD->place, "bad-file-name");
     const gsd::TGSD_File* gsd = nullptr;
     if (!gsd_name.empty()) {
-        std::string error;
-        gsd = cache.get(gsd_dir, gsd_name, &error, &summary.gsd_file);
-        if (!gsd && !error.empty())
-            r.fail(error, s.Name_GSD->place, "gsd-file");
+        auto found = cache.get(gsd_dir, gsd_name, &summary.gsd_file);
+        if (!found)
+            r.fail(found.error().message, s.Name_GSD->place, "gsd-file");
+        gsd = *found;
     }
 
     if (gsd) {
@@ -448,17 +448,16 @@ std::size_t NetworkPlan::image_size() const {
     return size;
 }
 
-std::optional<fs::path> GsdCache::resolve(const fs::path& gsd_dir, const std::string& name,
-                                          std::string* error) {
+GsdCache::Resolved GsdCache::resolve(const fs::path& gsd_dir, const std::string& name) {
+    auto unusable = [&](std::string why) {
+        return Finding::error({}, "gsd-file", "GSD file " + network::quoted(name) + ": " + why);
+    };
     std::error_code ec;
     const fs::path exact = gsd_dir / fs::path(name);
     if (fs::is_regular_file(exact, ec))
-        return exact;
-    if (fs::is_directory(exact, ec)) {
-        *error = "GSD file " + network::quoted(name) + ": " + path_utf8(exact) +
-                 " is a directory, not a file";
-        return std::nullopt;
-    }
+        return std::optional<fs::path>(exact);
+    if (fs::is_directory(exact, ec))
+        return unusable(path_utf8(exact) + " is a directory, not a file");
     auto it = listings_.find(gsd_dir);
     if (it == listings_.end()) {
         std::vector<fs::path> files;
@@ -473,51 +472,40 @@ std::optional<fs::path> GsdCache::resolve(const fs::path& gsd_dir, const std::st
     for (const auto& f : it->second)
         if (lower_ascii(path_utf8(f.filename())) == wanted)
             matches.push_back(f);
-    if (matches.size() > 1) {
-        *error = "GSD file " + network::quoted(name) + ": the GSD_File folder holds " +
-                 std::to_string(matches.size()) +
-                 " files whose names differ from it only in letter case; keep one";
-        return std::nullopt;
-    }
+    if (matches.size() > 1)
+        return unusable("the GSD_File folder holds " + std::to_string(matches.size()) +
+                        " files whose names differ from it only in letter case; keep one");
     if (matches.empty())
-        return std::nullopt;
-    if (fs::is_directory(matches.front(), ec)) {
-        *error = "GSD file " + network::quoted(name) + ": " + path_utf8(matches.front()) +
-                 " is a directory, not a file";
-        return std::nullopt;
-    }
-    return matches.front();
+        return std::optional<fs::path>();
+    if (fs::is_directory(matches.front(), ec))
+        return unusable(path_utf8(matches.front()) + " is a directory, not a file");
+    return std::optional<fs::path>(matches.front());
 }
 
-const gsd::TGSD_File* GsdCache::get(const fs::path& gsd_dir, const std::string& name,
-                                    std::string* error, std::string* found_name) {
-    error->clear();
+Result<const gsd::TGSD_File*> GsdCache::get(const fs::path& gsd_dir, const std::string& name,
+                                            std::string* found_name) {
     auto known = resolved_.find({gsd_dir, name});
-    if (known == resolved_.end()) {
-        Resolved r;
-        r.path = resolve(gsd_dir, name, &r.error);
-        known = resolved_.emplace(std::make_pair(gsd_dir, name), std::move(r)).first;
-    }
-    const auto& path = known->second.path;
-    if (!path) {
-        *error = known->second.error;
-        return nullptr;
-    }
+    if (known == resolved_.end())
+        known = resolved_.emplace(std::make_pair(gsd_dir, name), resolve(gsd_dir, name)).first;
+    if (!known->second)
+        return known->second.error();
+    const auto& path = known->second.value();
+    if (!path)
+        return static_cast<const gsd::TGSD_File*>(nullptr);
     if (found_name)
         *found_name = path_utf8(path->filename());
     auto it = decoded_.find(*path);
     if (it != decoded_.end())
-        return it->second.get();
-    std::string read_error;
-    auto bytes = read_file(*path, &read_error, gsd::kMaxGsdFileSize);
-    if (!bytes) {
-        *error = "GSD file cannot be used: " + read_error;
-        return nullptr;
-    }
+        return static_cast<const gsd::TGSD_File*>(it->second.get());
+    auto bytes = read_file(*path, gsd::kMaxGsdFileSize);
+    if (!bytes)
+        return Finding::error({}, "gsd-file",
+                              "GSD file cannot be used: " + finding_text(bytes.error()));
     auto file = std::make_unique<gsd::TGSD_File>();
     file->NameFile_GSD = path_utf8(*path);
     file->Decode_Content(*bytes);
-    return decoded_.emplace(*path, std::move(file)).first->second.get();
+    return static_cast<const gsd::TGSD_File*>(
+        decoded_.emplace(*path, std::move(file)).first->second.get());
 }
 
 Result<NetworkPlan> read_network_plan(const std::optional<network::NetProfiFile>& net_profi,

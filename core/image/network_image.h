@@ -116,23 +116,19 @@ struct NetworkPlan {
 // The decoded GSD copies of one compile: each distinct file is read and decoded once.
 class GsdCache {
 public:
-    // The decoded copy of `name` in gsd_dir; nullptr with an empty *error when there is no such
-    // file, nullptr with *error set when it cannot be used. When the folder has no file spelled
+    // The decoded copy of `name` in gsd_dir; nullptr when there is no such file, the finding
+    // (its message says why) when it cannot be used. When the folder has no file spelled
     // exactly as `name` but exactly one whose name differs only in letter case, that one is used
     // (projects come from Windows, where names ignore case); *found_name then names it.
-    const gsd::TGSD_File* get(const fs::path& gsd_dir, const std::string& name, std::string* error,
-                              std::string* found_name = nullptr);
+    Result<const gsd::TGSD_File*> get(const fs::path& gsd_dir, const std::string& name,
+                                      std::string* found_name = nullptr);
 
     std::size_t decoded_files() const { return decoded_.size(); }
 
 private:
-    // Where a name leads (a path, or nothing with the error, empty when there is no such file).
-    struct Resolved {
-        std::optional<fs::path> path;
-        std::string error;
-    };
-    std::optional<fs::path> resolve(const fs::path& gsd_dir, const std::string& name,
-                                    std::string* error);
+    // Where a name leads: a path, nullopt when there is no such file, or why it cannot be used.
+    using Resolved = Result<std::optional<fs::path>>;
+    Resolved resolve(const fs::path& gsd_dir, const std::string& name);
     std::map<fs::path, std::unique_ptr<gsd::TGSD_File>> decoded_;
     std::map<fs::path, std::vector<fs::path>> listings_;
     // Names already resolved: many slaves share one GSD file, which is looked up on disk once.

@@ -102,8 +102,7 @@ public:
         if (names_.contains(lower(name))) {
             // The file of that name may hold these bytes (a picture, which the index does
             // not sum).
-            std::string error;
-            if (const auto old = read_file(folder_ / name, &error, gsd::kMaxGsdFileSize);
+            if (const auto old = read_file(folder_ / name, gsd::kMaxGsdFileSize);
                 old && *old == bytes) {
                 item.outcome = ImportOutcome::identical;
                 result_.items.push_back(std::move(item));
@@ -115,10 +114,10 @@ public:
                 item.target = stem + "_" + std::to_string(n) + ext;
             item.outcome = ImportOutcome::renamed;
         }
-        if (std::string err = write_file_atomic(folder_ / item.target, bytes, folder_);
-            !err.empty()) {
+        if (const Status written = write_file_atomic(folder_ / item.target, bytes, folder_);
+            !written) {
             item.outcome = ImportOutcome::failed;
-            item.reason = std::move(err);
+            item.reason = finding_text(written.error());
             item.target.clear();
         } else {
             learn(sha, item.target);
@@ -143,10 +142,9 @@ private:
 
 // A GSD file from disk, with the picture its Bitmap_Device names when it lies beside it.
 void import_file(Store& store, const fs::path& path) {
-    std::string error;
-    const auto bytes = read_file(path, &error, gsd::kMaxGsdFileSize);
+    const auto bytes = read_file(path, gsd::kMaxGsdFileSize);
     if (!bytes) {
-        store.fail(path_utf8(path), ImportOutcome::failed, error);
+        store.fail(path_utf8(path), ImportOutcome::failed, finding_text(bytes.error()));
         return;
     }
     store.put(path_utf8(path), path_utf8(path.filename()), *bytes);
@@ -163,7 +161,7 @@ void import_file(Store& store, const fs::path& path) {
         const std::string n = lower(path_utf8(name));
         std::error_code type_ec;
         if ((n == wanted + ".bmp" || n == wanted + ".dib") && d->is_regular_file(type_ec)) {
-            if (const auto picture = read_file(d->path(), &error, gsd::kMaxGsdFileSize))
+            if (const auto picture = read_file(d->path(), gsd::kMaxGsdFileSize))
                 store.put(path_utf8(d->path()), path_utf8(name), *picture);
             break;
         }

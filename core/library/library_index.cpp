@@ -129,11 +129,10 @@ LibraryEntry read_entry(const fs::path& path, std::string relative, std::uintmax
     e.file = std::move(relative);
     e.size = size;
     e.mtime = mtime;
-    std::string error;
-    const auto bytes = read_file(path, &error, gsd::kMaxGsdFileSize);
+    const auto bytes = read_file(path, gsd::kMaxGsdFileSize);
     if (!bytes) {
         e.problem = Problem::unreadable;
-        e.problem_detail = error;
+        e.problem_detail = finding_text(bytes.error());
         return e;
     }
     e.size = bytes->size();
@@ -186,8 +185,7 @@ LibraryIndex index_library(const fs::path& folder, const fs::path& cache_file) {
     if (!cache_file.empty()) {
         std::error_code ec;
         if (fs::exists(cache_file, ec)) {
-            std::string error;
-            const auto text = read_file(cache_file, &error);
+            const auto text = read_file(cache_file);
             auto entries = text ? parse_cache(*text) : std::nullopt;
             if (entries) {
                 cache_ok = true;
@@ -196,10 +194,11 @@ LibraryIndex index_library(const fs::path& folder, const fs::path& cache_file) {
                     cached.emplace(std::move(key), std::move(e));
                 }
             } else {
-                index.findings.push_back(Finding{
-                    path_utf8(cache_file), 0, 0, Severity::note, "library.cache-rebuilt",
-                    text ? "the index cache cannot be read; the index is built anew" : error,
-                    std::nullopt});
+                index.findings.push_back(
+                    Finding{path_utf8(cache_file), 0, 0, Severity::note, "library.cache-rebuilt",
+                            text ? "the index cache cannot be read; the index is built anew"
+                                 : finding_text(text.error()),
+                            std::nullopt});
             }
         }
     }
@@ -260,9 +259,9 @@ LibraryIndex index_library(const fs::path& folder, const fs::path& cache_file) {
     if (!to_store.empty()) {
         std::error_code mk;
         fs::create_directories(cache_file.parent_path(), mk);
-        if (const std::string err = write_file_atomic(cache_file, to_store); !err.empty())
-            index.findings.push_back(
-                Finding::warning(path_utf8(cache_file), "library.cache-unwritable", err));
+        if (const Status written = write_file_atomic(cache_file, to_store); !written)
+            index.findings.push_back(Finding::warning(
+                path_utf8(cache_file), "library.cache-unwritable", finding_text(written.error())));
     }
     return index;
 }

@@ -101,11 +101,10 @@ fs::path gsd_file_dir(const fs::path& project_dir);
 
 // Load. The model is first emptied and given the default factors, then filled from
 // Net_Profi.xml and Profi_Opt.xml of the project folder (every child element of the root is a
-// slave); a missing file is normal and leaves its part at the defaults. Returns an empty string
-// on success, else the finding (format_finding) naming the file, the line and column, the
-// device's position and address and the element. After a failure the devices before the faulty
-// one are filled and the rest are zeroed records.
-std::string Carica_XML(const fs::path& project_dir, Network& model);
+// slave); a missing file is normal and leaves its part at the defaults. The finding names the
+// file, the line and column, the device's position and address and the element. After a
+// failure the devices before the faulty one are filled and the rest are zeroed records.
+Status Carica_XML(const fs::path& project_dir, Network& model);
 
 // Load from the two files as read (nullopt: the file does not exist); Carica_XML reads the
 // files and calls this.
@@ -113,10 +112,10 @@ Status load_network(const std::optional<NetProfiFile>& net_profi,
                     const std::optional<ProfiOptFile>& profi_opt, Network& model);
 
 // Save. Writes Net_Profi.xml and Profi_Opt.xml of the project folder; both files replace their
-// old versions together (an error leaves both old files as they were). Returns an empty string
-// on success, else the reason naming the file (also for a text holding a character a project
-// file cannot hold: nothing is written then).
-std::string Salva_XML(const Network& model, const fs::path& project_dir);
+// old versions together (an error leaves both old files as they were). The finding names the
+// file (also for a text holding a character a project file cannot hold: nothing is written
+// then).
+Status Salva_XML(const Network& model, const fs::path& project_dir);
 
 // The two documents as Salva_XML writes them: net_profi_xml (net_profi_file.h) and
 // profi_opt_xml (profi_opt_file.h).

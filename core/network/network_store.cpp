@@ -196,27 +196,25 @@ Status load_network(const std::optional<NetProfiFile>& net_profi,
     return {};
 }
 
-std::string Carica_XML(const fs::path& project_dir, Network& model) {
+Status Carica_XML(const fs::path& project_dir, Network& model) {
     model = Network{};
     auto net = read_net_profi_file(net_profi_file(project_dir));
     if (!net)
-        return format_finding(net.error());
+        return net.error();
     auto opt = read_profi_opt_file(profi_opt_file(project_dir));
     if (!opt)
-        return format_finding(opt.error());
-    if (auto loaded = load_network(*net, *opt, model); !loaded)
-        return format_finding(loaded.error());
-    return {};
+        return opt.error();
+    return load_network(*net, *opt, model);
 }
 
-std::string Salva_XML(const Network& model, const fs::path& project_dir) {
+Status Salva_XML(const Network& model, const fs::path& project_dir) {
     // Both files replace their old versions together.
     const auto net_text = net_profi_xml(model, path_utf8(net_profi_file(project_dir)));
     if (!net_text)
-        return format_finding(net_text.error());
+        return net_text.error();
     const auto opt_text = profi_opt_xml(model, path_utf8(profi_opt_file(project_dir)));
     if (!opt_text)
-        return format_finding(opt_text.error());
+        return opt_text.error();
     return write_files_together(
         project_dir, {{kNetProfiFileName, *net_text}, {kProfiOptFileName, *opt_text}}, project_dir);
 }

@@ -338,18 +338,17 @@ GsdCopyPlan plan_gsd_copy(const std::filesystem::path& chosen,
     return plan;
 }
 
-std::string copy_gsd(const std::filesystem::path& chosen, const GsdCopyPlan& plan) {
+Status copy_gsd(const std::filesystem::path& chosen, const GsdCopyPlan& plan) {
     if (plan.same_file)
         return {};
     std::error_code ec;
     std::filesystem::create_directories(plan.destination.parent_path(), ec);
     if (ec)
-        return path_utf8(plan.destination.parent_path()) +
-               ": cannot create the folder: " + ec.message();
-    std::string error;
-    const auto bytes = read_file(chosen, &error);
+        return Finding::error(path_utf8(plan.destination.parent_path()), "gsd-copy",
+                              "cannot create the folder: " + ec.message());
+    const auto bytes = read_file(chosen);
     if (!bytes)
-        return error;
+        return bytes.error();
     // The copy stays inside the project (GSD_File is the project's folder of GSD copies).
     return write_file_atomic(plan.destination, *bytes,
                              plan.destination.parent_path().parent_path());

@@ -127,7 +127,7 @@ struct GsdCopyPlan {
 GsdCopyPlan plan_gsd_copy(const std::filesystem::path& chosen,
                           const std::filesystem::path& gsd_dir);
 // Creates the folder and copies (replacing the destination whole, never half-written).
-// Empty string on success, else the reason naming the file.
-std::string copy_gsd(const std::filesystem::path& chosen, const GsdCopyPlan& plan);
+// The finding names the file and the reason.
+Status copy_gsd(const std::filesystem::path& chosen, const GsdCopyPlan& plan);
 
 } // namespace cartavo::network

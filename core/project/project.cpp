@@ -66,12 +66,16 @@ fs::path project_folder(const fs::path& projects_dir, std::string_view project_n
     return folder_of(projects_dir, project_name);
 }
 
-NewResult new_configuration(app::AppValues& v, const std::string& name) {
-    NewResult r;
-    if (!is_valid_project_name(name)) {
-        r.error_text = kTextNameNotValid;
-        return r;
-    }
+Status new_configuration(app::AppValues& v, const std::string& name) {
+    auto refused = [](int text_number, std::string file = {}, std::string reason = {}) {
+        Finding f = Finding::error(std::move(file), "project.new",
+                                   reason.empty() ? std::string(text::english_default(text_number))
+                                                  : std::move(reason));
+        f.text_number = text_number;
+        return f;
+    };
+    if (!is_valid_project_name(name))
+        return refused(kTextNameNotValid);
     // A folder whose name differs only in case counts as the same configuration: on Windows it
     // is the same folder, and Open finds configurations without regard to case.
     std::error_code ec;
@@ -79,32 +83,27 @@ NewResult new_configuration(app::AppValues& v, const std::string& name) {
     for (; !ec && it != end; it.increment(ec)) {
         if (text::equal_ignoring_case(path_utf8(it->path().filename()), name)) {
             std::error_code ec2;
-            r.error_text = it->is_directory(ec2) ? kTextNameExists : kTextNameNotValid;
-            if (r.error_text == kTextNameNotValid)
-                r.detail = path_utf8(it->path()) + ": a file of this name exists";
-            return r;
+            if (it->is_directory(ec2))
+                return refused(kTextNameExists);
+            return refused(kTextNameNotValid, path_utf8(it->path()), "a file of this name exists");
         }
     }
     fs::path folder = folder_of(v.Projects_Dir, name);
     ec.clear();
-    if (!fs::create_directory(folder, ec)) {
-        r.error_text = fs::is_directory(folder) ? kTextNameExists : kTextNameNotValid;
-        r.detail = path_utf8(folder) + ": " +
-                   (ec ? ec.message() : std::string("cannot create the folder"));
-        return r;
-    }
+    if (!fs::create_directory(folder, ec))
+        return refused(fs::is_directory(folder) ? kTextNameExists : kTextNameNotValid,
+                       path_utf8(folder),
+                       ec ? ec.message() : std::string("cannot create the folder"));
     fs::create_directories(folder / "bin", ec);
     if (ec) {
-        r.error_text = kTextNameNotValid;
-        r.detail = path_utf8(folder / "bin") + ": " + ec.message();
         std::error_code ec2;
         fs::remove_all(folder, ec2); // created just now and empty: nothing is left half-made
-        return r;
+        return refused(kTextNameNotValid, path_utf8(folder / "bin"), ec.message());
     }
     v.Project_Name = name;
     v.Project_Dir = folder;
     set_files(v);
-    return r;
+    return {};
 }
 
 OpenList list_configurations(const fs::path& projects_dir, const fs::path& project_dir) {
@@ -151,16 +150,15 @@ bool open_configuration(app::AppValues& v, const std::string& name_conf) {
     return true;
 }
 
-std::string check_inside_projects(const fs::path& projects_dir, const fs::path& project_dir) {
-    const Status s = os::check_inside(project_dir, projects_dir);
-    return s ? std::string() : finding_text(s.error());
+Status check_inside_projects(const fs::path& projects_dir, const fs::path& project_dir) {
+    return os::check_inside(project_dir, projects_dir);
 }
 
-std::string recover_project(const fs::path& project_dir) {
-    std::string out;
+Findings recover_project(const fs::path& project_dir) {
+    Findings out;
     for (const fs::path& folder : {project_dir, project_dir / "GSD_File", project_dir / "bin"}) {
-        if (const std::string e = recover_writes(folder, project_dir); !e.empty())
-            out += (out.empty() ? "" : "\n") + e;
+        if (auto recovered = recover_writes(folder, project_dir); !recovered)
+            out.push_back(recovered.error());
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app/app_values.h"
+#include "core/base/finding.h"
 #include "core/text/text_table.h"
 
 namespace cartavo::project {
@@ -30,16 +31,11 @@ bool is_valid_project_name(std::string_view name);
 // the name is not a valid configuration name (so nothing outside Projects_Dir is ever used).
 fs::path project_folder(const fs::path& projects_dir, std::string_view project_name);
 
-struct NewResult {
-    int error_text = 0; // 0 on success, else 28 or 29 (shown as an error box)
-    std::string detail; // for a failed folder creation, the system's reason
-    bool ok() const { return error_text == 0; }
-};
-
 // New Configuration, OK: validates name (as typed), creates Projects_Dir/name and its empty
 // "bin" folder, then Project_Name := name, Project_Dir := the new folder, set_files. On any
-// failure v is unchanged and nothing is left created.
-NewResult new_configuration(app::AppValues& v, const std::string& name);
+// failure v is unchanged and nothing is left created; the finding carries text 28 or 29 (shown
+// as an error box) and, when a file or folder is to blame, names it with the system's reason.
+Status new_configuration(app::AppValues& v, const std::string& name);
 
 struct OpenList {
     std::vector<std::string> names; // the direct subfolders of Projects_Dir
@@ -55,16 +51,17 @@ OpenList list_configurations(const fs::path& projects_dir, const fs::path& proje
 // or not a valid configuration name.
 bool open_configuration(app::AppValues& v, const std::string& name_conf);
 
-// Empty when the configuration folder lies inside Projects_Dir once symbolic links are
-// resolved (Projects_Dir itself may be a link); else the message that names the folder and where
+// Success when the configuration folder lies inside Projects_Dir once symbolic links are
+// resolved (Projects_Dir itself may be a link); else the finding that names the folder and where
 // it leads. Such a folder is not opened, so that nothing is written outside the workspace.
-std::string check_inside_projects(const fs::path& projects_dir, const fs::path& project_dir);
+Status check_inside_projects(const fs::path& projects_dir, const fs::path& project_dir);
 
 // Finishes or undoes what interrupted writes left in the project (the two network files and
 // pargen.xml in its folder, the GSD copies, the three bank files) and removes the program's
-// temporary files there. Run whenever a project is opened. Empty string when all is in order,
-// else the messages, one per line (a bin/ or GSD_File/ that leads out of the project is one).
-std::string recover_project(const fs::path& project_dir);
+// temporary files there. Run whenever a project is opened. No findings when all is in order,
+// else one per folder that could not be put in order (a bin/ or GSD_File/ that leads out of
+// the project is one).
+Findings recover_project(const fs::path& project_dir);
 
 // The two configuration lines of the main window: text 10 and Project_Name, or texts 8 and 9
 // when Project_Name is empty.

@@ -105,7 +105,7 @@ public:
         auto it = digests_.find(name);
         if (it != digests_.end())
             return it->second;
-        auto bytes = read_file(dir_ / fs::path(name), nullptr, gsd::kMaxGsdFileSize);
+        auto bytes = read_file(dir_ / fs::path(name), gsd::kMaxGsdFileSize);
         return digests_.emplace(name, bytes ? sha256_hex(*bytes) : std::string()).first->second;
     }
 
@@ -203,7 +203,7 @@ Result<Sources> sources_with_network(const fs::path& project_dir, const network:
 
     // Saved is what the files hold as the network window would load and write it again.
     network::Network saved;
-    if (!network::Carica_XML(project_dir, saved).empty()) {
+    if (!network::Carica_XML(project_dir, saved)) {
         s.unsaved = true;
         return s;
     }
@@ -264,8 +264,8 @@ Result<Report> build_report(const Sources& sources, const Options& options) {
 
         const gsd::TGSD_File* gsd = nullptr;
         if (summary.gsd_found) {
-            std::string error;
-            gsd = cache.get(gsd_dir, summary.gsd_name, &error);
+            const auto found = cache.get(gsd_dir, summary.gsd_name);
+            gsd = found ? *found : nullptr;
             s.gsd_sha256 = digests.get(summary.gsd_file);
             s.sync = (rec.Prm_Data[0] & image::kStatusSync) != 0;
             s.freeze = (rec.Prm_Data[0] & image::kStatusFreeze) != 0;

@@ -69,11 +69,10 @@ void apply_language_text(std::string_view text, TextTable& table) {
     }
 }
 
-std::string apply_language_file(const fs::path& file, TextTable& table) {
-    std::string error;
-    auto bytes = read_file(file, &error, 64u * 1024u * 1024u);
+Status apply_language_file(const fs::path& file, TextTable& table) {
+    auto bytes = read_file(file, 64u * 1024u * 1024u);
     if (!bytes)
-        return error;
+        return bytes.error();
     apply_language_text(decode_text_file(*bytes).utf8, table);
     return {};
 }
@@ -109,8 +108,10 @@ LoadLanguageResult Load_Language(const fs::path& language_dir, std::string& lang
         language = "English";
         file = language_file(language_dir, language);
     }
-    if (!file.empty())
-        result.error = apply_language_file(file, table);
+    if (!file.empty()) {
+        if (auto applied = apply_language_file(file, table); !applied)
+            result.error = applied.error();
+    }
     return result;
 }
 
@@ -120,8 +121,7 @@ bool representable_in_language_file(std::string_view text) {
            text.find(kCommentMark) == std::string_view::npos;
 }
 
-std::optional<std::string> language_template(const TextTable& table,
-                                             std::string_view header_comment, std::string* error) {
+Result<std::string> language_template(const TextTable& table, std::string_view header_comment) {
     std::string out = "\xEF\xBB\xBF";
     if (!header_comment.empty()) {
         out += kCommentMark;
@@ -133,13 +133,11 @@ std::optional<std::string> language_template(const TextTable& table,
         const std::string& t = table[n];
         if (t == " " && english_default(n) == " ")
             continue; // reserved slot, not changed
-        if (!representable_in_language_file(t)) {
-            if (error)
-                *error = "entry " + std::to_string(n) +
-                         " holds a line break, \"\xC2\xB6\", \"/#/\" or invalid UTF-8 and "
-                         "cannot be written as a language line";
-            return std::nullopt;
-        }
+        if (!representable_in_language_file(t))
+            return Finding::error({}, "language.entry",
+                                  "entry " + std::to_string(n) +
+                                      " holds a line break, \"\xC2\xB6\", \"/#/\" or invalid "
+                                      "UTF-8 and cannot be written as a language line");
         bool mark = t.empty() || is_blank_or_control(t.front()) || is_blank_or_control(t.back());
         out += "STR";
         out += std::to_string(n);

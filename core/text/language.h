@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/finding.h"
 #include "core/text/text_table.h"
 
 namespace cartavo::text {
@@ -35,9 +36,9 @@ std::optional<LanguageLine> parse_language_line(std::string_view line);
 // Applies every line of a decoded language file to table, in file order.
 void apply_language_text(std::string_view utf8_text, TextTable& table);
 
-// Reads a language file (bytes, any supported encoding) and applies it. Empty string on
-// success, else a message naming the file and the reason (table unchanged then).
-std::string apply_language_file(const fs::path& file, TextTable& table);
+// Reads a language file (bytes, any supported encoding) and applies it. The finding names the
+// file and the reason (table unchanged then).
+Status apply_language_file(const fs::path& file, TextTable& table);
 
 // The file of a language in language_dir: <name>.lng, or a file whose name differs only in
 // case (language files are often copied from Windows). Empty when there is none, or when name
@@ -45,8 +46,8 @@ std::string apply_language_file(const fs::path& file, TextTable& table);
 fs::path language_file(const fs::path& language_dir, std::string_view name);
 
 struct LoadLanguageResult {
-    bool fell_back = false; // the language had no file: language became "English"
-    std::string error;      // an existing file that could not be read
+    bool fell_back = false;       // the language had no file: language became "English"
+    std::optional<Finding> error; // an existing file that could not be read
 };
 
 // Load_Language: table := English defaults, then the file of language applied; when that file
@@ -58,11 +59,9 @@ LoadLanguageResult Load_Language(const fs::path& language_dir, std::string& lang
 // entry that is not reserved (or that differs from its default), "¶" around texts that begin
 // or end with a blank or are empty. Lines end with CR LF; a UTF-8 byte-order mark starts the
 // text so the file keeps its characters. header_comment, when not empty, is written first as a
-// line the reader ignores. Fails (nullopt, error set) when an entry holds a text no language
+// line the reader ignores. Fails (code "language.entry") when an entry holds a text no language
 // file can express: a line break, "¶" or "/#/".
-std::optional<std::string> language_template(const TextTable& table,
-                                             std::string_view header_comment,
-                                             std::string* error = nullptr);
+Result<std::string> language_template(const TextTable& table, std::string_view header_comment);
 
 // Whether a text can be written as the value of a language line and read back unchanged.
 bool representable_in_language_file(std::string_view text);

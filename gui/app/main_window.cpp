@@ -287,7 +287,7 @@ void TFCartavoreFirmWare::Change_Language() {
             w->Set_Lang();
 }
 
-std::string TFCartavoreFirmWare::Save_Setting() {
+Status TFCartavoreFirmWare::Save_Setting() {
     return app::Save_Setting(app::values());
 }
 
@@ -382,8 +382,8 @@ void TFCartavoreFirmWare::show_options() {
         ui::show_window(*d);
     // Whatever button closed the dialog. A settings file that cannot be written is said at
     // once, while the engineer can still do something about it.
-    if (const std::string err = Save_Setting(); !err.empty())
-        ui::warning(ui::qs(err));
+    if (const Status saved = Save_Setting(); !saved)
+        ui::warning(ui::qs(finding_text(saved.error())));
 }
 
 void TFCartavoreFirmWare::set_update_timer_enabled(bool on) {
@@ -411,8 +411,8 @@ void TFCartavoreFirmWare::Timer_UpdateTimer() {
 }
 
 void TFCartavoreFirmWare::closeEvent(QCloseEvent* e) {
-    if (const std::string err = Save_Setting(); !err.empty())
-        std::fprintf(stderr, "%s\n", err.c_str());
+    if (const Status saved = Save_Setting(); !saved)
+        std::fprintf(stderr, "%s\n", finding_text(saved.error()).c_str());
     e->accept();
 }
 

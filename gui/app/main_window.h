@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/base/finding.h"
 #include "gui/app/update_check.h"
 #include "gui/app/window_registry.h"
 #include "gui/ui/widgets.h"
@@ -33,9 +34,8 @@ public:
     void Set_Lang() override;
     // Set_Lang of the main window, then of every dialog in the fixed order.
     void Change_Language();
-    // Writes the settings file from the current values. Empty string on success, else the
-    // reason naming the file.
-    std::string Save_Setting();
+    // Writes the settings file from the current values; the finding names the file.
+    Status Save_Setting();
     // Refreshes the two configuration lines from Project_Name.
     void show_configuration();
 

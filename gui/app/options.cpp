@@ -363,8 +363,8 @@ void TFSetting::I_L1Click(int slot) {
         return;
     v.Language = *name;
     const auto r = text::Load_Language(v.Language_Dir, v.Language, text::current_table());
-    if (!r.error.empty())
-        ui::error(ui::qs(r.error));
+    if (r.error)
+        ui::error(ui::qs(finding_text(*r.error)));
     main_.Change_Language();
     Label1->setText(ui::qs(text::selected_language_label(v.Language, text::current_table())));
 }

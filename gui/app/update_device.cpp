@@ -22,13 +22,15 @@ bool check_before_compile(const app::AppValues& v) {
 
 CompileOutcome compile_bank_files(const app::AppValues& v) {
     CompileOutcome out;
-    auto images = image::Build_Bank_Images(v.Project_Dir, &out.error);
-    if (images)
-        out.error = image::Write_Bank_Files(v.Project_Dir, *images);
-    else if (out.error.empty())
-        out.error = "The compile of the configuration failed.";
-    if (!images || !out.error.empty())
+    auto images = image::Build_Bank_Images(v.Project_Dir);
+    if (!images) {
+        out.error = format_finding(images.error());
         return out;
+    }
+    if (const Status written = image::Write_Bank_Files(v.Project_Dir, *images); !written) {
+        out.error = finding_text(written.error());
+        return out;
+    }
     out.warnings = images->summary.warnings;
     out.report = image::compile_report(v.Project_Dir, *images);
     return out;

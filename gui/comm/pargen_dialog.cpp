@@ -266,9 +266,8 @@ void TFpargen::bitbtn1_Click() {
             return;
         }
     }
-    const std::string err = comm::save_pargen(file, settings());
-    if (!err.empty()) {
-        ui::error(ui::qs(err));
+    if (const Status saved = comm::save_pargen(file, settings()); !saved) {
+        ui::error(ui::qs(finding_text(saved.error())));
         return;
     }
     damaged_ = false;

@@ -313,22 +313,18 @@ void TFBootTCP::LbButton2Click() {
     app::values().Device_IP = ui::utf8(address());
 }
 
-void TFBootTCP::Compile_XML_Parameter_MK60_MK64() {
+Status TFBootTCP::Compile_XML_Parameter_MK60_MK64() {
     UpdateOptions o;
     o.firmware = CB_Firmware->isChecked();
     o.read_firmware = CB_Read_Firm->isChecked();
     o.project = CB_Conf->isChecked();
     o.read_project = CB_Read_Conf->isChecked();
-    if (const std::string err = write_update_job(app::values(), ui::utf8(address()), o);
-        !err.empty())
-        throw std::runtime_error(err);
+    return write_update_job(app::values(), ui::utf8(address()), o);
 }
 
 void TFBootTCP::LbButton4Click() {
-    try {
-        Compile_XML_Parameter_MK60_MK64();
-    } catch (const std::exception& e) {
-        ui::error(ui::qs(e.what()));
+    if (const Status written = Compile_XML_Parameter_MK60_MK64(); !written) {
+        ui::error(ui::qs(finding_text(written.error())));
         return;
     }
     // A package ships no update tool: the job is written, the engineer hears where the tool

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "core/base/finding.h"
 #include "gui/ui/octet_edit.h"
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
@@ -30,7 +31,7 @@ public:
     void LbButton1Click(); // Ping
     void LbButton2Click(); // Next
     void LbButton4Click(); // Execute
-    void Compile_XML_Parameter_MK60_MK64();
+    Status Compile_XML_Parameter_MK60_MK64();
 
     // The compile's lines that open the report (the report shows them from the next FormShow).
     void set_compile_report(const QStringList& lines);

@@ -25,8 +25,7 @@ std::string proposed_ping_address(const app::AppValues& v) {
     return device::proposed_ping_address(v.Project_Dir);
 }
 
-std::string write_update_job(const app::AppValues& v, const std::string& ip,
-                             const UpdateOptions& o) {
+Status write_update_job(const app::AppValues& v, const std::string& ip, const UpdateOptions& o) {
     device::UpdateJob job;
     job.ip_address = ip;
     job.master_dir = v.Master_Dir;

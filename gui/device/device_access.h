@@ -30,10 +30,9 @@ bool valid_ip(std::string_view text, std::array<std::string, 4>& parts);
 // "255.255.255.255" without the file.
 std::string proposed_ping_address(const app::AppValues& v);
 
-// Compile_XML_Parameter_MK60_MK64: writes Ethernet_Update.xml beside the program. Empty string
-// on success, else a message naming the file.
-std::string write_update_job(const app::AppValues& v, const std::string& ip,
-                             const UpdateOptions& o);
+// Compile_XML_Parameter_MK60_MK64: writes Ethernet_Update.xml beside the program. The finding
+// names the file.
+Status write_update_job(const app::AppValues& v, const std::string& ip, const UpdateOptions& o);
 std::filesystem::path update_job_file(const app::AppValues& v);
 std::filesystem::path update_tool_file(const app::AppValues& v);
 

@@ -41,9 +41,8 @@ QPushButton* action_button(QWidget* parent, const char* name) {
 std::shared_ptr<const gsd::TGSD_File> load_slave_gsd(const fs::path& file) {
     auto gsd = std::make_shared<gsd::TGSD_File>();
     gsd->NameFile_GSD = path_utf8(file);
-    std::string error;
-    if (!gsd->Decode_File(&error)) {
-        ui::error(ui::qs(error.empty() ? path_utf8(file) : error));
+    if (const Status decoded = gsd->Decode_File(); !decoded) {
+        ui::error(ui::qs("GSD file " + finding_text(decoded.error())));
         return nullptr;
     }
     return gsd;
@@ -246,9 +245,13 @@ bool TFPROFI_Network::FormShow() {
     SELECT_NODE = nullptr;
     IND_NODO = -1;
     // An interrupted save is finished or undone first: the two files are read as one set.
-    std::string error = recover_writes(app::values().Project_Dir, app::values().Project_Dir);
-    if (error.empty())
-        error = network::Carica_XML(app::values().Project_Dir, Net);
+    std::string error;
+    if (const Status recovered =
+            recover_writes(app::values().Project_Dir, app::values().Project_Dir);
+        !recovered)
+        error = finding_text(recovered.error());
+    else if (const Status loaded = network::Carica_XML(app::values().Project_Dir, Net); !loaded)
+        error = format_finding(loaded.error());
     load_failed_ = !error.empty();
     if (load_failed_) {
         // Nothing of a file that did not load may be saved back over it.
@@ -390,8 +393,8 @@ void TFPROFI_Network::Add_Slave_File(const QString& path) {
     const network::GsdCopyPlan plan = network::plan_gsd_copy(chosen, gsd_dir);
     if (plan.exists && !ui::confirm(ui::text(185)))
         return;
-    if (const std::string err = network::copy_gsd(chosen, plan); !err.empty()) {
-        ui::error(ui::qs(err));
+    if (const Status copied = network::copy_gsd(chosen, plan); !copied) {
+        ui::error(ui::qs(finding_text(copied.error())));
         return;
     }
 
@@ -551,8 +554,8 @@ bool TFPROFI_Network::check_network() {
 void TFPROFI_Network::Btn_OKClick() {
     if (load_failed_ || !check_IDs() || !check_network())
         return;
-    if (const std::string err = network::Salva_XML(Net, app::values().Project_Dir); !err.empty()) {
-        ui::error(ui::qs(err));
+    if (const Status saved = network::Salva_XML(Net, app::values().Project_Dir); !saved) {
+        ui::error(ui::qs(finding_text(saved.error())));
         return;
     }
     accept();

@@ -74,12 +74,12 @@ bool TFsaveproj::FormShow() {
 }
 
 void TFsaveproj::BitBtn1Click() {
-    const project::NewResult r =
-        project::new_configuration(app::values(), ui::utf8(E_New_Proj->text()));
-    if (!r.ok()) {
-        QString msg = ui::text(r.error_text);
-        if (!r.detail.empty())
-            msg += QStringLiteral("\n") + ui::qs(r.detail);
+    const Status r = project::new_configuration(app::values(), ui::utf8(E_New_Proj->text()));
+    if (!r) {
+        // The text in the user's language, then the file to blame with the system's reason.
+        QString msg = ui::text(r.error().text_number.value_or(28));
+        if (!r.error().file.empty())
+            msg += QStringLiteral("\n") + ui::qs(finding_text(r.error()));
         ui::error(msg);
         E_New_Proj->setFocus();
         return;
@@ -158,19 +158,24 @@ void TFOpenConf::Btn_OKClick() {
     Name_Conf = ui::utf8(ListBox1->currentItem()->text());
     app::AppValues& v = app::values();
     // A configuration folder that is a link out of the workspace is not opened.
-    const std::string outside =
-        project::is_valid_project_name(Name_Conf)
-            ? project::check_inside_projects(v.Projects_Dir,
-                                             project::project_folder(v.Projects_Dir, Name_Conf))
-            : std::string();
+    std::string outside;
+    if (project::is_valid_project_name(Name_Conf)) {
+        if (const Status inside = project::check_inside_projects(
+                v.Projects_Dir, project::project_folder(v.Projects_Dir, Name_Conf));
+            !inside)
+            outside = finding_text(inside.error());
+    }
     if (!outside.empty() || !project::open_configuration(v, Name_Conf)) {
         ui::error(outside.empty() ? ui::text(21)
                                   : ui::text(21) + QStringLiteral("\n") + ui::qs(outside));
         return;
     }
     // What interrupted writes left in the project is put in order as it opens.
-    if (const std::string e = project::recover_project(v.Project_Dir); !e.empty())
-        ui::warning(ui::qs(e));
+    std::string left;
+    for (const Finding& f : project::recover_project(v.Project_Dir))
+        left += (left.empty() ? "" : "\n") + finding_text(f);
+    if (!left.empty())
+        ui::warning(ui::qs(left));
     accept();
 }
 

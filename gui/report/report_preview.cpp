@@ -117,11 +117,11 @@ void ReportPreview::save_pdf() {
     if (path.isEmpty())
         return;
     const QByteArray bytes = pdf_bytes();
-    const std::string e = write_file_atomic(
+    const Status written = write_file_atomic(
         std::filesystem::path(ui::utf8(path)),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!e.empty())
-        ui::error(ui::qs(text::tr_args(3384, {e})));
+    if (!written)
+        ui::error(ui::qs(text::tr_args(3384, {finding_text(written.error())})));
 }
 
 void ReportPreview::save_html() {
@@ -130,9 +130,9 @@ void ReportPreview::save_html() {
                                   proposed_name(file_stem_, "html")});
     if (path.isEmpty())
         return;
-    const std::string e = write_file_atomic(std::filesystem::path(ui::utf8(path)), html_);
-    if (!e.empty())
-        ui::error(ui::qs(text::tr_args(3384, {e})));
+    const Status written = write_file_atomic(std::filesystem::path(ui::utf8(path)), html_);
+    if (!written)
+        ui::error(ui::qs(text::tr_args(3384, {finding_text(written.error())})));
 }
 
 void show_report(const std::filesystem::path& project_dir, const network::Network* edited,

@@ -135,16 +135,12 @@ int count_commit_steps(const std::function<void()>& f) {
     return steps;
 }
 
-std::optional<image::CompileSummary> compile_project(const fs::path& project_dir,
-                                                     std::string* error) {
-    auto images = image::Build_Bank_Images(project_dir, error);
+Result<image::CompileSummary> compile_project(const fs::path& project_dir) {
+    auto images = image::Build_Bank_Images(project_dir);
     if (!images)
-        return std::nullopt;
-    if (auto e = image::Write_Bank_Files(project_dir, *images); !e.empty()) {
-        if (error)
-            *error = e;
-        return std::nullopt;
-    }
+        return images.error();
+    if (auto written = image::Write_Bank_Files(project_dir, *images); !written)
+        return written.error();
     return std::move(images->summary);
 }
 

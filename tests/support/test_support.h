@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/image/bank_files.h"
+#include "core/base/finding.h"
 
 namespace cartavo::test {
 
@@ -37,6 +38,15 @@ private:
     fs::path path_;
 };
 
+// What a failed call says, empty when it succeeded: failure in the compiler's form
+// (format_finding), failure_short in the short form (finding_text).
+template <class R> std::string failure(const R& r) {
+    return r ? std::string() : format_finding(r.error());
+}
+template <class R> std::string failure_short(const R& r) {
+    return r ? std::string() : finding_text(r.error());
+}
+
 void write_text(const fs::path& path, std::string_view data);
 std::string read_text(const fs::path& path);
 
@@ -49,9 +59,8 @@ fs::path gsd_samples_dir();
 int run_command(const std::string& command, std::string* out, std::string* err = nullptr);
 
 // The whole compile of a project folder as Update Device and the command line run it: the bank
-// images built, then the three bank files written. nullopt with *error (when given) otherwise.
-std::optional<image::CompileSummary> compile_project(const fs::path& project_dir,
-                                                     std::string* error);
+// images built, then the three bank files written; otherwise the finding of the step that failed.
+Result<image::CompileSummary> compile_project(const fs::path& project_dir);
 
 // Crash injection for the file commit (core/os/file_commit.h): runs f in a child process that
 // the commit hook ends with SIGKILL before step `stop`, leaving on disk what a crash there would

@@ -12,13 +12,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path dir(argv[1]);
-    if (auto e = cartavo::recover_writes(dir, dir); !e.empty()) {
-        std::cerr << e << "\n";
+    if (auto s = cartavo::recover_writes(dir, dir); !s) {
+        std::cerr << cartavo::finding_text(s.error()) << "\n";
         return 1;
     }
     cartavo::network::Network n;
-    if (auto e = cartavo::network::Carica_XML(dir, n); !e.empty()) {
-        std::cerr << e << "\n";
+    if (auto s = cartavo::network::Carica_XML(dir, n); !s) {
+        std::cerr << cartavo::format_finding(s.error()) << "\n";
         return 1;
     }
     n.WD_Fact1 = argv[2];
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     // A different network too, so that both files change.
     if (!n.Devices.empty())
         n.Devices.pop_back();
-    if (auto e = cartavo::network::Salva_XML(n, dir); !e.empty()) {
-        std::cerr << e << "\n";
+    if (auto s = cartavo::network::Salva_XML(n, dir); !s) {
+        std::cerr << cartavo::finding_text(s.error()) << "\n";
         return 1;
     }
     return 0;

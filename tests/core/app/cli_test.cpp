@@ -329,7 +329,7 @@ TEST(Cli, LanguageTemplateReadsBackToTheSameTable) {
             << c.what << ": " << err;
         test::write_text(ws / "back.lng", out);
         text::TextTable back;
-        ASSERT_EQ(text::apply_language_file(ws / "back.lng", back), "");
+        ASSERT_EQ(test::failure_short(text::apply_language_file(ws / "back.lng", back)), "");
         text::TextTable english;
         const text::TextTable& want = c.english ? english : expected;
         for (int n = 0; n < text::kTextCount; ++n)

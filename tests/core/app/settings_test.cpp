@@ -195,7 +195,7 @@ TEST(Settings, RoundTripAndReplacement) {
     for (const Settings& s : {Settings{"\\Demo", "10.0.0.1", "Deutsch", true, true},
                               Settings{"Plain name \xC3\xA4", "", "English", false, true},
                               Settings{"", "192.168.2.205", "English", true, false}}) {
-        ASSERT_EQ(write_settings(dir.path(), s), "");
+        ASSERT_EQ(test::failure_short(write_settings(dir.path(), s)), "");
         SettingsRead r = read_settings(dir.path());
         EXPECT_EQ(r.error, "");
         expect_settings(
@@ -215,13 +215,14 @@ TEST(Settings, SaveSettingWritesTheValuesIntoTheProgramFolder) {
     set_workspace(v, dir.path());
     v.Project_Name = "\\Demo";
     v.Device_IP = "10.0.0.2";
-    ASSERT_EQ(Save_Setting(v), "");
+    ASSERT_EQ(test::failure_short(Save_Setting(v)), "");
     Settings s = read_settings(dir.path()).settings;
     EXPECT_EQ(s.Project_Name, "\\Demo");
     EXPECT_EQ(s.Device_IP, "10.0.0.2");
 
     v.Exe_Dir = dir / "missing";
-    EXPECT_NE(Save_Setting(v).find("Cartavo_DAVUZe2Vud.xml"), std::string::npos);
+    EXPECT_NE(test::failure_short(Save_Setting(v)).find("Cartavo_DAVUZe2Vud.xml"),
+              std::string::npos);
 }
 
 } // namespace

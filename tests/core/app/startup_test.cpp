@@ -71,7 +71,7 @@ TEST(StartUp, RememberedProjectGetsItsBackslashAndFolder) {
     EXPECT_EQ(lines.line1, "Opened Configuration of the Converter : ");
     EXPECT_EQ(lines.line2, "\\Plant 4");
 
-    ASSERT_EQ(Save_Setting(v), "");
+    ASSERT_EQ(test::failure_short(Save_Setting(v)), "");
     EXPECT_EQ(read_settings(dir.path()).settings.Project_Name, "\\Plant 4");
 }
 
@@ -117,9 +117,9 @@ TEST(StartUp, AProjectFolderLinkedOutOfTheWorkspaceIsNotOpened) {
     TempDir other;
     fs::create_directories(other / "PROJECTS" / "Real");
     fs::create_directory_symlink(other / "PROJECTS", dir / "LinkedProjects");
-    EXPECT_EQ(
-        project::check_inside_projects(dir / "LinkedProjects", dir / "LinkedProjects" / "Real"),
-        "");
+    EXPECT_EQ(test::failure_short(project::check_inside_projects(dir / "LinkedProjects",
+                                                                 dir / "LinkedProjects" / "Real")),
+              "");
 }
 
 TEST(StartUp, OpeningTheProjectPutsInterruptedWritesInOrder) {

@@ -12,9 +12,14 @@ TEST(WindowPlaces, WrittenAndReadBackMergingEntries) {
     TempDir dir;
     const fs::path file = windows_file(dir.path());
     EXPECT_TRUE(read_window_places(file).places.empty()); // no file yet
-    EXPECT_EQ(remember_window_place(file, "TFPROFI_Network", {{-40, 20, 900, 640}, false}), "");
-    EXPECT_EQ(remember_window_place(file, "FCompare", {{0, 0, 700, 500}, true}), "");
-    EXPECT_EQ(remember_window_place(file, "TFPROFI_Network", {{10, 20, 800, 600}, false}), "");
+    EXPECT_EQ(test::failure_short(
+                  remember_window_place(file, "TFPROFI_Network", {{-40, 20, 900, 640}, false})),
+              "");
+    EXPECT_EQ(
+        test::failure_short(remember_window_place(file, "FCompare", {{0, 0, 700, 500}, true})), "");
+    EXPECT_EQ(test::failure_short(
+                  remember_window_place(file, "TFPROFI_Network", {{10, 20, 800, 600}, false})),
+              "");
     const WindowPlacesRead r = read_window_places(file);
     EXPECT_FALSE(r.damaged);
     const WindowPlaces expected{{"FCompare", {{0, 0, 700, 500}, true}},
@@ -47,7 +52,7 @@ TEST(WindowPlaces, BadEntriesAreSkippedAloneAndADamagedFileIsKept) {
         EXPECT_EQ(r.damaged->file, f.string());
         EXPECT_TRUE(r.places.empty());
         // The next write keeps the damaged file beside the new one.
-        EXPECT_EQ(remember_window_place(f, "w", {{0, 0, 10, 10}, false}), "");
+        EXPECT_EQ(test::failure_short(remember_window_place(f, "w", {{0, 0, 10, 10}, false})), "");
         EXPECT_EQ(test::read_text(d / "windows.xml.bad"), damaged);
         EXPECT_EQ(read_window_places(f).places.size(), 1u);
     }

@@ -103,7 +103,7 @@ TEST(Workspace, FirstStartCopiesTheTemplateOnce) {
     text::TextTable table;
     start_up(choice.dir, v, table);
     EXPECT_EQ(v.Project_Dir, choice.dir / "PROJECTS" / "Demo");
-    EXPECT_TRUE(Save_Setting(v).empty()); // the copy can be written
+    EXPECT_TRUE(test::failure_short(Save_Setting(v)).empty()); // the copy can be written
 
     test::write_text(choice.dir / "LANGUAGE" / "Italiano.lng", "edited");
     auto second = prepare_workspace(choice, templ);

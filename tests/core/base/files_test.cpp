@@ -14,7 +14,7 @@ TEST(Files, AtomicWriteReplacesAndLeavesNoTemporary) {
     TempDir dir;
     auto target = dir / "pargen.xml";
     test::write_text(target, "old");
-    EXPECT_EQ(write_file_atomic(target, "new contents"), "");
+    EXPECT_EQ(test::failure_short(write_file_atomic(target, "new contents")), "");
     EXPECT_EQ(test::read_text(target), "new contents");
     int count = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path()))
@@ -25,17 +25,17 @@ TEST(Files, AtomicWriteReplacesAndLeavesNoTemporary) {
 TEST(Files, FailedWriteKeepsOldFileAndNamesIt) {
     TempDir dir;
     auto target = dir / "missing-folder" / "file.bin";
-    std::string err = write_file_atomic(target, "x");
+    std::string err = test::failure_short(write_file_atomic(target, "x"));
     EXPECT_NE(err.find("file.bin"), std::string::npos) << err;
 }
 
 TEST(Files, AFolderWhereAFileIsExpectedIsNamedAsSuch) {
     TempDir dir;
     fs::create_directory(dir / "pargen.xml");
-    std::string err;
-    EXPECT_FALSE(read_file(dir / "pargen.xml", &err));
+    std::string err = test::failure_short(read_file(dir / "pargen.xml"));
     EXPECT_NE(err.find("pargen.xml: is a directory"), std::string::npos) << err;
-    EXPECT_FALSE(read_file(dir / "missing.xml", &err));
+    err = test::failure_short(read_file(dir / "missing.xml"));
+    EXPECT_NE(err, "");
     EXPECT_EQ(err.find("is a directory"), std::string::npos) << err;
 }
 

@@ -24,7 +24,7 @@ TEST(KeptCopy, NumberedNamesNeverReplaceAnEarlierCopy) {
         EXPECT_EQ(kept->filename(), expected[round]);
         EXPECT_EQ(test::read_text(*kept), damaged);
         // The new file replaces the damaged one the usual way; the kept copy stays as it was.
-        ASSERT_EQ(write_file_atomic(file, "<Par_Gen/>"), "");
+        ASSERT_EQ(test::failure_short(write_file_atomic(file, "<Par_Gen/>")), "");
         EXPECT_EQ(test::read_text(*kept), damaged);
     }
     EXPECT_EQ(test::read_text(dir / "pargen.xml.bad"), "<Par_Gen><Profi_ID>0");

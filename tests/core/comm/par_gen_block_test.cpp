@@ -98,7 +98,8 @@ struct Compiled {
     std::vector<std::uint8_t> bank, bank1;
 
     explicit Compiled(const fs::path& pargen) {
-        auto blocks = compile_par_gen_blocks(pargen, &error);
+        auto blocks = compile_par_gen_blocks(pargen);
+        error = test::failure(blocks);
         if (!blocks)
             return;
         master = blocks->Master_Address;
@@ -114,7 +115,7 @@ struct Compiled {
 TEST(ParGenBlock, DefaultSettingsGiveTheKnownRecords) {
     TempDir dir;
     const auto pargen = dir / "pargen.xml";
-    ASSERT_EQ(save_pargen(pargen, PargenSettings{}), "");
+    ASSERT_EQ(test::failure_short(save_pargen(pargen, PargenSettings{})), "");
 
     Compiled c(pargen);
     ASSERT_EQ(c.master, std::uint8_t{20}) << c.error;
@@ -273,7 +274,8 @@ TEST(ParGenBlock, FieldOffsetsAndValues) {
         SCOPED_TRACE(c.what);
         test::write_text(pargen, pargen_text(c.changes));
         std::string error;
-        auto blocks = compile_par_gen_blocks(pargen, &error);
+        auto blocks = compile_par_gen_blocks(pargen);
+        error = test::failure(blocks);
         ASSERT_TRUE(blocks) << error;
         EXPECT_EQ(blocks->Master_Address, blocks->Par_Gen_Block[0x03A]);
         for (const auto& [offset, bytes] : c.main) {
@@ -301,7 +303,8 @@ TEST(ParGenBlock, NameOfStationLongerThanTheFieldIsCutWithAWarning) {
         name += std::string(length - 1, 'a');
         test::write_text(pargen, pargen_text({{"Profinet_Name_Of_Station", name}}));
         std::string error;
-        auto blocks = compile_par_gen_blocks(pargen, &error);
+        auto blocks = compile_par_gen_blocks(pargen);
+        error = test::failure(blocks);
         ASSERT_TRUE(blocks) << error;
         EXPECT_EQ(blocks->Par_Gen_Block[0x3D0], 0xE9);
         EXPECT_EQ(blocks->Par_Gen_Block[0x3EF], length >= 32 ? 'a' : 0);
@@ -335,7 +338,8 @@ TEST(ParGenBlock, StrictElementsStopTheCompile) {
             SCOPED_TRACE(std::string(element) + (text ? " = '" + *text + "'" : " missing"));
             test::write_text(pargen, pargen_text({{element, text}}));
             std::string error;
-            EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+            error = test::failure(compile_par_gen_blocks(pargen));
+            EXPECT_NE(error, "");
             EXPECT_NE(error.find(path_utf8(pargen)), std::string::npos) << error;
             EXPECT_NE(error.find(std::string("\"") + element + "\""), std::string::npos) << error;
             EXPECT_NE(error.find(text ? "not an integer" : "missing"), std::string::npos) << error;
@@ -343,7 +347,8 @@ TEST(ParGenBlock, StrictElementsStopTheCompile) {
     // The first failing element in reading order is named.
     test::write_text(pargen, pargen_text({{"Eth_GAT1", "x"}, {"Eth_IP4", std::nullopt}}));
     std::string error;
-    EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+    error = test::failure(compile_par_gen_blocks(pargen));
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find("\"Eth_IP4\" is missing"), std::string::npos) << error;
 
     // The other elements are not strict.
@@ -352,7 +357,8 @@ TEST(ParGenBlock, StrictElementsStopTheCompile) {
                                           {"Eth_PORT", std::nullopt},
                                           {"PROFINET_ENABLE_DIAGNOSTIC", std::nullopt},
                                           {"PROFINET_ENABLE_EXTENDED_DIAGNOSTIC", "yes"}}));
-    EXPECT_TRUE(compile_par_gen_blocks(pargen, &error)) << error;
+    error = test::failure(compile_par_gen_blocks(pargen));
+    EXPECT_EQ(error, "");
 }
 
 TEST(ParGenBlock, SecondProcessorFallbacksForTheLenientElements) {
@@ -380,7 +386,8 @@ TEST(ParGenBlock, NotWellFormedFileStopsTheCompile) {
     const auto pargen = dir / "pargen.xml";
     test::write_text(pargen, "<Par_Gen><Profi_ID>20</Profi_ID>");
     std::string error;
-    EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+    error = test::failure(compile_par_gen_blocks(pargen));
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find(path_utf8(pargen)), std::string::npos) << error;
     EXPECT_NE(error.find("not well-formed"), std::string::npos) << error;
 
@@ -388,7 +395,8 @@ TEST(ParGenBlock, NotWellFormedFileStopsTheCompile) {
     // replacement characters.
     test::write_text(pargen, pargen_text({{"Profinet_Name_Of_Station", "linea-\xE8"}}));
     error.clear();
-    EXPECT_FALSE(compile_par_gen_blocks(pargen, &error));
+    error = test::failure(compile_par_gen_blocks(pargen));
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find("is not UTF-8"), std::string::npos) << error;
 }
 
@@ -407,7 +415,8 @@ TEST(ParGenBlock, DeeplyNestedValueIsReadWithoutExhaustingTheStack) {
     const auto pargen = dir / "pargen.xml";
     test::write_text(pargen, pargen_text({{"Profi_ID", nested}}));
     std::string error;
-    auto blocks = compile_par_gen_blocks(pargen, &error);
+    auto blocks = compile_par_gen_blocks(pargen);
+    error = test::failure(blocks);
     ASSERT_TRUE(blocks) << error;
     EXPECT_EQ(blocks->Master_Address, 9);
     EXPECT_EQ(load_pargen(pargen, {}).settings.Profi_ID, "9");

@@ -294,7 +294,7 @@ TEST(PargenCheck, FirstFailingFieldInOrder) {
 TEST(PargenSave, DefaultsFileText) {
     TempDir dir;
     const auto file = dir / "pargen.xml";
-    ASSERT_EQ(save_pargen(file, PargenSettings{}), "");
+    ASSERT_EQ(test::failure_short(save_pargen(file, PargenSettings{})), "");
     EXPECT_EQ(test::read_text(file),
               "<Par_Gen>\n"
               "\t<Profi_ID>20</Profi_ID>\n"
@@ -349,14 +349,14 @@ TEST(PargenSave, RoundTripKeepsEditTextsVerbatim) {
     s.Eth_PORT = "34964 ";
     s.Profinet_Name_Of_Station = "gw-\xC3\xA9t\xC3\xA9.line\t2"; // "gw-été.line<TAB>2"
     s.PROFINET_ENABLE_EXTENDED_DIAGNOSTIC = true;
-    ASSERT_EQ(save_pargen(file, s), "");
+    ASSERT_EQ(test::failure_short(save_pargen(file, s)), "");
     PargenLoad r = load_pargen(file, {});
     ASSERT_EQ(r.status, PargenStatus::Loaded) << r.error;
     EXPECT_EQ(r.settings, s);
 
     s.Profinet_Name_Of_Station.clear();
     s.Profi_Baud = 42; // an index outside the list is kept as stored
-    ASSERT_EQ(save_pargen(file, s), "");
+    ASSERT_EQ(test::failure_short(save_pargen(file, s)), "");
     EXPECT_NE(test::read_text(file).find("<Profi_Baud>42</Profi_Baud>"), std::string::npos);
     EXPECT_EQ(load_pargen(file, {}).settings, s);
 }
@@ -366,7 +366,7 @@ TEST(PargenSave, CarriageReturnReadsBackAsItselfAndControlCharactersAreNeverWrit
     const auto file = dir / "pargen.xml";
     PargenSettings s;
     s.Profinet_Name_Of_Station = "a\rb\r\nc\td";
-    ASSERT_EQ(save_pargen(file, s), "");
+    ASSERT_EQ(test::failure_short(save_pargen(file, s)), "");
     EXPECT_NE(test::read_text(file).find(">a&#13;b&#13;\nc\td<"), std::string::npos)
         << test::read_text(file);
     EXPECT_EQ(load_pargen(file, {}).settings, s);
@@ -390,7 +390,7 @@ TEST(PargenSave, CarriageReturnReadsBackAsItselfAndControlCharactersAreNeverWrit
                                             "character U+"),
                   std::string::npos)
             << text.error().message;
-        const std::string err = save_pargen(file, bad);
+        const std::string err = test::failure_short(save_pargen(file, bad));
         EXPECT_NE(err.find("pargen.xml"), std::string::npos) << err;
         EXPECT_EQ(load_pargen(file, {}).settings, s) << "the earlier file is kept";
     }
@@ -399,7 +399,7 @@ TEST(PargenSave, CarriageReturnReadsBackAsItselfAndControlCharactersAreNeverWrit
 
 TEST(PargenSave, FailureNamesTheFileAndKeepsTheOldOne) {
     TempDir dir;
-    std::string err = save_pargen(dir / "no-such-folder" / "pargen.xml", {});
+    std::string err = test::failure_short(save_pargen(dir / "no-such-folder" / "pargen.xml", {}));
     EXPECT_NE(err.find("pargen.xml"), std::string::npos) << err;
 }
 

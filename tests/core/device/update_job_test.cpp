@@ -99,7 +99,7 @@ TEST(UpdateJob, FixedPartAndFileLayout) {
     TempDir exe;
     UpdateJob job{"10.0.0.7", exe / "MASTER", exe / "PROJECTS" / "P", UpdateOptions{}};
     cartavo::test::write_text(exe / "Ethernet_Update.xml", "old job");
-    ASSERT_EQ(Compile_XML_Parameter_MK60_MK64(job, exe.path()), "");
+    ASSERT_EQ(cartavo::test::failure_short(Compile_XML_Parameter_MK60_MK64(job, exe.path())), "");
     std::string text = read_text(exe / "Ethernet_Update.xml");
 
     // No declaration, no comment: the root is the first thing in the file.

@@ -36,17 +36,17 @@ TEST(DiffCli, SameCopyThenARemovedSlaveAndAnotherBitRate) {
     EXPECT_NE(out.find("No difference."), std::string::npos) << out;
 
     network::Network n;
-    ASSERT_EQ(network::Carica_XML(b, n), "");
+    ASSERT_EQ(test::failure(network::Carica_XML(b, n)), "");
     std::erase_if(n.Devices, [](const auto& d) { return d.ID == 8; });
     for (auto& d : n.Devices)
         if (d.ID == 12) {
             std::swap(d.Mod_Sel[0], d.Mod_Sel[1]);
             std::swap(d.Prm_Data_Module[0], d.Prm_Data_Module[1]);
         }
-    ASSERT_EQ(network::Salva_XML(n, b), "");
+    ASSERT_EQ(test::failure_short(network::Salva_XML(n, b)), "");
     auto s = comm::load_pargen(b / "pargen.xml", {}).settings;
     s.Profi_Baud = 5;
-    ASSERT_EQ(comm::save_pargen(b / "pargen.xml", s), "");
+    ASSERT_EQ(test::failure_short(comm::save_pargen(b / "pargen.xml", s)), "");
 
     ASSERT_EQ(diff(a, b, "", &out, &err), 1) << err;
     for (const char* part : {"Communication settings\n", "changed  Profi_Baud: 1.5M → 187.5K\n",

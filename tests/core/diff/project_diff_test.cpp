@@ -26,9 +26,9 @@ fs::path copy_demo(const fs::path& target) {
 
 void edit_network(const fs::path& project, const std::function<void(Network&)>& edit) {
     Network n;
-    ASSERT_EQ(network::Carica_XML(project, n), "");
+    ASSERT_EQ(test::failure(network::Carica_XML(project, n)), "");
     edit(n);
-    ASSERT_EQ(network::Salva_XML(n, project), "");
+    ASSERT_EQ(test::failure_short(network::Salva_XML(n, project)), "");
 }
 
 void edit_pargen(const fs::path& project, const std::function<void(comm::PargenSettings&)>& edit) {
@@ -36,7 +36,7 @@ void edit_pargen(const fs::path& project, const std::function<void(comm::PargenS
     ASSERT_EQ(loaded.status, comm::PargenStatus::Loaded) << loaded.error;
     auto s = loaded.settings;
     edit(s);
-    ASSERT_EQ(comm::save_pargen(project / "pargen.xml", s), "");
+    ASSERT_EQ(test::failure_short(comm::save_pargen(project / "pargen.xml", s)), "");
 }
 
 network::Device& slave(Network& n, int address) {
@@ -71,7 +71,7 @@ TEST(ProjectDiff, PairsOfProjects) {
              // The writer's documents without their line breaks and indentation, the
              // watchdog factors in decimal, pargen.xml with a declaration and CR LF.
              Network n;
-             ASSERT_EQ(network::Carica_XML(p, n), "");
+             ASSERT_EQ(test::failure(network::Carica_XML(p, n)), "");
              auto xml = network::net_profi_xml(n);
              ASSERT_TRUE(xml.ok());
              std::string flat;

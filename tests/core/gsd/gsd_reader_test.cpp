@@ -392,7 +392,8 @@ TEST(GsdFile, DecodeFileReportsFilesItCannotRead) {
     TGSD_File g;
     g.NameFile_GSD = (dir / "missing.gsd").string();
     std::string error;
-    EXPECT_FALSE(g.Decode_File(&error));
+    error = test::failure_short(g.Decode_File());
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find("missing.gsd"), std::string::npos) << error;
     EXPECT_EQ(g.Max_User_Prm_Data_Len, 0);
     EXPECT_EQ(g.Max_Module, 1);
@@ -402,7 +403,8 @@ TEST(GsdFile, DecodeFileReportsFilesItCannotRead) {
     std::filesystem::resize_file(big, kMaxGsdFileSize + 1);
     g.NameFile_GSD = big.string();
     error.clear();
-    EXPECT_FALSE(g.Decode_File(&error));
+    error = test::failure_short(g.Decode_File());
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find("big.gsd"), std::string::npos) << error;
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
     EXPECT_EQ(g.Ident_Number, 0);
@@ -410,7 +412,7 @@ TEST(GsdFile, DecodeFileReportsFilesItCannotRead) {
     auto good = dir / "good.gsd";
     test::write_text(good, "Ident_Number = 5\nModule = \"M\" 0x10\nEndModule\n");
     g.NameFile_GSD = good.string();
-    EXPECT_TRUE(g.Decode_File(&error));
+    EXPECT_EQ(test::failure_short(g.Decode_File()), "");
     EXPECT_EQ(g.Ident_Number, 5);
     EXPECT_EQ(g.Modules_List.size(), 1u);
     // Decoding again starts afresh.

@@ -175,8 +175,7 @@ TEST(GsdSamples, EverySampleDecodesWithTheValuesReadOffTheFile) {
         SCOPED_TRACE(s.file);
         TGSD_File g;
         g.NameFile_GSD = (dir / s.file).string();
-        std::string error;
-        ASSERT_TRUE(g.Decode_File(&error)) << error;
+        ASSERT_EQ(test::failure_short(g.Decode_File()), "");
         EXPECT_EQ(g.Ident_Number, s.ident);
         EXPECT_EQ(g.Model_Name, s.model);
         EXPECT_EQ(g.Modules_List.size(), static_cast<std::size_t>(s.modules));

@@ -26,7 +26,8 @@ std::uint32_t byte_sum(const Bytes& b, std::size_t from, std::size_t count) {
 
 BankImages build(const Project& p) {
     std::string error;
-    auto images = Build_Bank_Images(p.path(), &error);
+    auto images = Build_Bank_Images(p.path());
+    error = test::failure(images);
     EXPECT_TRUE(images) << error;
     return images ? std::move(*images) : BankImages{};
 }
@@ -35,7 +36,8 @@ TEST(BankFiles, EmptyNetworkWithMasterAddressOne) {
     Project p;
     p.pargen(1);
     std::string error;
-    auto summary = compile_project(p.path(), &error);
+    auto summary = compile_project(p.path());
+    error = test::failure(summary);
     ASSERT_TRUE(summary) << error;
     const auto bank = read_bytes(p.path() / "bin" / "bank.bin");
     const auto bank1 = read_bytes(p.path() / "bin" / "bank1_MK64.bin");
@@ -95,7 +97,8 @@ TEST(BankFiles, TheTwoImagesDifferOnlyInBlockAddresses) {
 TEST(BankFiles, DemoProjectBytes) {
     const fs::path demo = fs::path(CARTAVO_SOURCE_DIR) / "examples/workspace/PROJECTS/Demo";
     std::string error;
-    auto images = Build_Bank_Images(demo, &error);
+    auto images = Build_Bank_Images(demo);
+    error = test::failure(images);
     ASSERT_TRUE(images) << error;
     EXPECT_EQ(images->summary.gsd_files_decoded, 3u) << "four slaves on three GSD files";
     // The slave blocks worked out by hand from the three GSD files and Net_Profi.xml.
@@ -293,7 +296,8 @@ TEST(BankFiles, EveryInputThatCannotBeCompiledStopsBeforeWriting) {
         for (const char* f : {"bank.bin", "bank1_MK64.bin", "bank2_MK64.bin"})
             test::write_text(p.path() / "bin" / f, std::string("old ") + f);
         std::string error;
-        EXPECT_FALSE(compile_project(p.path(), &error));
+        error = test::failure(compile_project(p.path()));
+        EXPECT_NE(error, "");
         for (const auto& part : c.message_parts)
             EXPECT_NE(error.find(part), std::string::npos) << error;
         for (const char* f : {"bank.bin", "bank1_MK64.bin", "bank2_MK64.bin"})
@@ -311,13 +315,14 @@ TEST(BankFiles, AFailedWriteKeepsAllThreeOldFiles) {
     test::write_text(p.path() / "bin" / "bank.bin", "old");
     // A folder where bank2_MK64.bin should go.
     fs::create_directories(p.path() / "bin" / "bank2_MK64.bin" / "x");
-    const auto error = Write_Bank_Files(p.path(), images);
+    const auto error = test::failure_short(Write_Bank_Files(p.path(), images));
     EXPECT_NE(error.find("bank2_MK64.bin: is a directory, not a file"), std::string::npos) << error;
     EXPECT_TRUE(test::read_text(p.path() / "bin" / "bank.bin") == "old");
     EXPECT_FALSE(fs::exists(p.path() / "bin" / "bank1_MK64.bin"));
     // A project folder that is gone is not made anew.
-    EXPECT_NE(Write_Bank_Files(p.path() / "gone", images).find("does not exist"),
-              std::string::npos);
+    EXPECT_NE(
+        test::failure_short(Write_Bank_Files(p.path() / "gone", images)).find("does not exist"),
+        std::string::npos);
     EXPECT_FALSE(fs::exists(p.path() / "gone"));
 }
 
@@ -347,7 +352,7 @@ TEST(BankFiles, ACompileKilledAtAnyStepNeverHandsAMixedSetToTheUpdateJob) {
     ASSERT_NE(old_set, new_set);
     auto reset = [&] {
         fs::remove_all(p.path() / "bin");
-        ASSERT_EQ(Write_Bank_Files(p.path(), old_images), "");
+        ASSERT_EQ(test::failure_short(Write_Bank_Files(p.path(), old_images)), "");
     };
     reset();
     const int steps = test::count_commit_steps([&] { Write_Bank_Files(p.path(), new_images); });
@@ -360,7 +365,9 @@ TEST(BankFiles, ACompileKilledAtAnyStepNeverHandsAMixedSetToTheUpdateJob) {
             test::run_until_commit_step(stop, [&] { Write_Bank_Files(p.path(), new_images); }));
         // update-job, before it names the bank files, puts the folder in order.
         device::UpdateJob job{"127.0.0.1", workspace / "MASTER", p.path(), {}};
-        ASSERT_EQ(device::Compile_XML_Parameter_MK60_MK64(job, workspace.path()), "");
+        ASSERT_EQ(
+            test::failure_short(device::Compile_XML_Parameter_MK60_MK64(job, workspace.path())),
+            "");
         const auto seen = bin_files(p.path());
         EXPECT_TRUE(seen == old_set || seen == new_set) << "a mixed set or a file left over";
     }
@@ -372,13 +379,14 @@ TEST(BankFiles, ABinFolderLinkedOutOfTheProjectIsNotWrittenTo) {
     const auto images = build(p);
     test::TempDir outside;
     fs::create_directory_symlink(outside.path(), p.path() / "bin");
-    const auto error = Write_Bank_Files(p.path(), images);
+    const auto error = test::failure_short(Write_Bank_Files(p.path(), images));
     EXPECT_NE(error.find("leads outside"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(outside.path()));
     // Neither does the update job name files there.
     test::TempDir workspace;
     device::UpdateJob job{"127.0.0.1", workspace / "MASTER", p.path(), {}};
-    EXPECT_NE(device::Compile_XML_Parameter_MK60_MK64(job, workspace.path()).find("leads outside"),
+    EXPECT_NE(test::failure_short(device::Compile_XML_Parameter_MK60_MK64(job, workspace.path()))
+                  .find("leads outside"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(workspace / "Ethernet_Update.xml"));
 }
@@ -397,7 +405,8 @@ TEST(BankFiles, GsdCopiesAreReadThroughLinksAndAFolderIsNamedAsSuch) {
     fs::remove(p.path() / "GSD_File" / "T.gsd");
     fs::create_directory(p.path() / "GSD_File" / "t.GSD");
     std::string error;
-    EXPECT_FALSE(Build_Bank_Images(p.path(), &error));
+    error = test::failure(Build_Bank_Images(p.path()));
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find("is a directory, not a file"), std::string::npos) << error;
 }
 

@@ -134,8 +134,7 @@ TEST(CompileRealSamples, StructureOfTheImages) {
         fs::copy_file(f.path(), p.path() / "GSD_File" / f.path().filename());
         gsd::TGSD_File g;
         g.NameFile_GSD = f.path().string();
-        std::string error;
-        ASSERT_TRUE(g.Decode_File(&error)) << error;
+        ASSERT_EQ(test::failure_short(g.Decode_File()), "");
         network::Device d = slave(address);
         d.Nome_GDS = f.path().filename().string();
         d.Model_N = g.Model_Name;
@@ -170,7 +169,8 @@ TEST(CompileRealSamples, StructureOfTheImages) {
     p.network(devices);
     p.pargen(1);
     std::string error;
-    auto summary = compile_project(p.path(), &error);
+    auto summary = compile_project(p.path());
+    error = test::failure(summary);
     ASSERT_TRUE(summary) << error;
     EXPECT_TRUE(summary->warnings.empty());
     const auto bank_text = test::read_text(p.path() / "bin" / "bank.bin");

@@ -23,7 +23,8 @@ TEST(CompileReport, SlavesFilesChecksumsAndWarnings) {
     missing.Nome_GDS = "gone.gsd";
     p.network({slave(3, {1, 2}), missing});
     std::string error;
-    const auto images = Build_Bank_Images(p.path(), &error);
+    const auto images = Build_Bank_Images(p.path());
+    error = test::failure(images);
     ASSERT_TRUE(images) << error;
     ASSERT_EQ(images->summary.warnings.size(), 1u);
     const auto& s = images->summary;
@@ -48,7 +49,8 @@ TEST(CompileReport, SlavesFilesChecksumsAndWarnings) {
 
     // Without warnings the report says so; texts follow the table.
     Project empty;
-    const auto none = Build_Bank_Images(empty.path(), &error);
+    const auto none = Build_Bank_Images(empty.path());
+    error = test::failure(none);
     ASSERT_TRUE(none) << error;
     text::current_table().set(3206, "Avvisi: nessuno");
     const auto lines = compile_report(empty.path(), *none);

@@ -56,7 +56,8 @@ std::ostream& operator<<(std::ostream& out, const Reading& r) {
 
 Reading compile_reading(const fs::path& project, BankImages* images = nullptr) {
     Reading r;
-    auto built = Build_Bank_Images(project, &r.error);
+    auto built = Build_Bank_Images(project);
+    r.error = test::failure(built);
     if (!built)
         return r;
     for (const SlaveSummary& s : built->summary.slaves)
@@ -79,7 +80,7 @@ Reading export_reading(const fs::path& project) {
 Reading window_reading(const fs::path& project) {
     Reading r;
     network::Network n;
-    r.error = network::Carica_XML(project, n);
+    r.error = test::failure(network::Carica_XML(project, n));
     if (!r.error.empty())
         return r;
     for (const network::Device& d : n.Devices)
@@ -177,7 +178,7 @@ TEST(HandEditedFiles, ASlaveUnderAnyElementNameCompilesAndExportsLikeADevice) {
     p.pargen(1);
     auto xml = p.network_xml({slave(4, {1, 3}, 2), slave(6, {2})});
     p.net_xml(xml);
-    ASSERT_TRUE(compile_project(p.path(), nullptr));
+    ASSERT_TRUE(compile_project(p.path()));
     const auto bank_files = [&p] {
         std::string all;
         for (const char* f : {kBankFile, kBank1Mk64File, kBank2Mk64File})
@@ -188,7 +189,8 @@ TEST(HandEditedFiles, ASlaveUnderAnyElementNameCompilesAndExportsLikeADevice) {
 
     p.net_xml(rename_device(xml, 0, "Slave"));
     std::string error;
-    ASSERT_TRUE(compile_project(p.path(), &error)) << error;
+    error = test::failure(compile_project(p.path()));
+    ASSERT_EQ(error, "");
     EXPECT_TRUE(bank_files() == written) << "the same bank files as with <Device>";
     gsdml::ExportInput input;
     ASSERT_TRUE(gsdml::read_export_input(p.path(), input).ok());
@@ -198,10 +200,10 @@ TEST(HandEditedFiles, ASlaveUnderAnyElementNameCompilesAndExportsLikeADevice) {
 
     // The window loads it as a slave too, and saves it back as a Device.
     network::Network n;
-    ASSERT_EQ(network::Carica_XML(p.path(), n), "");
+    ASSERT_EQ(test::failure(network::Carica_XML(p.path(), n)), "");
     ASSERT_EQ(n.Devices.size(), 2u);
     EXPECT_EQ(n.Devices[0].ID, 4);
-    ASSERT_EQ(network::Salva_XML(n, p.path()), "");
+    ASSERT_EQ(test::failure_short(network::Salva_XML(n, p.path())), "");
     EXPECT_EQ(test::read_text(p.path() / "Net_Profi.xml"), xml);
 }
 
@@ -220,9 +222,7 @@ TEST(HandEditedFiles, OversizedProjectFilesAreRefusedBeforeParsing) {
                                      ":0: error: the file has 16777217 bytes; a project file may "
                                      "have at most 16 MiB (16777216 bytes) and it is not read "
                                      "[file-too-large]";
-        std::string error;
-        EXPECT_FALSE(compile_project(p.path(), &error));
-        EXPECT_EQ(error, expected);
+        EXPECT_EQ(test::failure(compile_project(p.path())), expected);
         EXPECT_FALSE(fs::exists(p.path() / "bin" / kBankFile));
         if (std::string_view(file) != "Profi_Opt.xml") {
             gsdml::ExportInput input;
@@ -230,7 +230,7 @@ TEST(HandEditedFiles, OversizedProjectFilesAreRefusedBeforeParsing) {
         }
         if (std::string_view(file) != "pargen.xml") {
             network::Network n;
-            EXPECT_EQ(network::Carica_XML(p.path(), n), expected);
+            EXPECT_EQ(test::failure(network::Carica_XML(p.path(), n)), expected);
         } else {
             EXPECT_EQ(comm::load_pargen(path, {}).error, expected);
         }
@@ -240,7 +240,8 @@ TEST(HandEditedFiles, OversizedProjectFilesAreRefusedBeforeParsing) {
     p.network({slave(3)});
     fs::resize_file(p.path() / "Net_Profi.xml", kMaxProjectFileBytes);
     std::string error;
-    EXPECT_FALSE(compile_project(p.path(), &error));
+    error = test::failure(compile_project(p.path()));
+    EXPECT_NE(error, "");
     EXPECT_EQ(error.find("file-too-large"), std::string::npos) << error;
     EXPECT_NE(error.find("Net_Profi.xml"), std::string::npos) << error;
 }
@@ -435,7 +436,8 @@ TEST(HandEditedFiles, RandomProjectsWithQuirksCompileToTheBytesWorkedOutByHand) 
                                {"Eth_IP4", " 9"},
                                {"Profinet_Name_Of_Station", name}}));
         std::string error;
-        auto images = Build_Bank_Images(p.path(), &error);
+        auto images = Build_Bank_Images(p.path());
+        error = test::failure(images);
         ASSERT_TRUE(images) << error;
 
         EXPECT_TRUE(test::bytes_equal(hand_image(devices, master), images->bank2_mk64));
@@ -462,7 +464,7 @@ TEST(HandEditedFiles, RandomProjectsWithQuirksCompileToTheBytesWorkedOutByHand) 
             compiled.slaves.emplace_back(s.address, static_cast<int>(s.out_bytes));
         EXPECT_EQ(export_reading(p.path()), compiled);
         network::Network n;
-        ASSERT_EQ(network::Carica_XML(p.path(), n), "");
+        ASSERT_EQ(test::failure(network::Carica_XML(p.path(), n)), "");
         EXPECT_EQ(n.Devices, devices);
     }
 }

@@ -23,32 +23,26 @@ namespace fs = std::filesystem;
 using test::compile_project;
 
 // The records of a project folder's network as the compile reads them (its two network files
-// and GSD copies); nullopt with *error naming the problem.
-inline std::optional<NetworkPlan> plan_of(const fs::path& project_dir, GsdCache& cache,
-                                          std::string* error) {
+// and GSD copies), or the finding naming the problem.
+inline Result<NetworkPlan> plan_of(const fs::path& project_dir, GsdCache& cache) {
     const auto net = network::read_net_profi_file(network::net_profi_file(project_dir));
+    if (!net)
+        return net.error();
     const auto opt = network::read_profi_opt_file(network::profi_opt_file(project_dir));
-    Result<NetworkPlan> plan =
-        !net   ? Result<NetworkPlan>(net.error())
-        : !opt ? Result<NetworkPlan>(opt.error())
-               : read_network_plan(*net, *opt, network::gsd_file_dir(project_dir), cache);
-    if (!plan) {
-        *error = format_finding(plan.error());
-        return std::nullopt;
-    }
-    return std::move(plan).value();
+    if (!opt)
+        return opt.error();
+    return read_network_plan(*net, *opt, network::gsd_file_dir(project_dir), cache);
 }
 
 // The image of a project folder's network appended to out from position start: the position
-// after it, or nullopt with *error.
-inline std::optional<std::size_t> image_of(const fs::path& project_dir, std::uint8_t master,
-                                           std::size_t start, std::uint32_t base,
-                                           std::vector<std::uint8_t>& out, std::string* error,
-                                           GsdCache* cache = nullptr) {
+// after it, or the finding.
+inline Result<std::size_t> image_of(const fs::path& project_dir, std::uint8_t master,
+                                    std::size_t start, std::uint32_t base,
+                                    std::vector<std::uint8_t>& out, GsdCache* cache = nullptr) {
     GsdCache local;
-    const auto plan = plan_of(project_dir, cache ? *cache : local, error);
+    const auto plan = plan_of(project_dir, cache ? *cache : local);
     if (!plan)
-        return std::nullopt;
+        return plan.error();
     return layout_image(*plan, master, base, out, start);
 }
 
@@ -170,16 +164,16 @@ public:
     std::vector<std::uint8_t> image(std::uint8_t master = 255,
                                     std::uint32_t base = kImageBaseMain) const {
         std::vector<std::uint8_t> out;
-        std::string error;
-        auto end = image_of(dir.path(), master, 0, base, out, &error);
-        EXPECT_TRUE(end) << error;
-        EXPECT_EQ(end.value_or(0), out.size());
+        auto end = image_of(dir.path(), master, 0, base, out);
+        EXPECT_TRUE(end) << test::failure(end);
+        EXPECT_EQ(end ? *end : 0, out.size());
         return out;
     }
     std::string image_error(std::uint8_t master = 255) const {
         std::vector<std::uint8_t> out;
-        std::string error;
-        EXPECT_FALSE(image_of(dir.path(), master, 0, kImageBaseMain, out, &error));
+        const std::string error =
+            test::failure(image_of(dir.path(), master, 0, kImageBaseMain, out));
+        EXPECT_NE(error, "");
         return error;
     }
 

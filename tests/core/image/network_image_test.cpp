@@ -39,7 +39,8 @@ TEST(NetworkImage, OneSlaveAtAddressThreeByteForByte) {
     // The same network written at position 100 of a larger buffer, at the other base.
     std::vector<std::uint8_t> out(100, 0xEE);
     std::string error;
-    auto end = image_of(p.path(), 255, 100, kImageBaseMk64, out, &error);
+    auto end = image_of(p.path(), 255, 100, kImageBaseMk64, out);
+    error = test::failure(end);
     ASSERT_TRUE(end) << error;
     EXPECT_EQ(*end, 100 + image.size());
     EXPECT_EQ(out[99], 0xEE);
@@ -227,7 +228,8 @@ TEST(NetworkImage, StationEntryFieldsKindFlagsTimeout) {
     std::vector<std::uint8_t> out;
     GsdCache cache;
     std::string error;
-    auto plan = plan_of(p.path(), cache, &error);
+    auto plan = plan_of(p.path(), cache);
+    error = test::failure(plan);
     ASSERT_TRUE(plan) << error;
     layout_image(*plan, 255, kImageBaseMain, out);
     EXPECT_EQ(out[entry(3)], kKindSlaveFromDevice);
@@ -303,7 +305,8 @@ TEST(NetworkImage, MissingGsdCopyStillGivesAnEntry) {
     p.network({d});
     GsdCache cache;
     std::string error;
-    auto plan = plan_of(p.path(), cache, &error);
+    auto plan = plan_of(p.path(), cache);
+    error = test::failure(plan);
     ASSERT_TRUE(plan) << error;
     Bytes image;
     layout_image(*plan, 255, kImageBaseMain, image);
@@ -322,8 +325,8 @@ TEST(NetworkImage, GsdNameDifferingOnlyInCaseIsUsedAndEachFileDecodedOnce) {
     GsdCache cache;
     std::string error;
     std::vector<std::uint8_t> out;
-    ASSERT_TRUE(image_of(p.path(), 1, 0, kImageBaseMain, out, &error, &cache)) << error;
-    ASSERT_TRUE(image_of(p.path(), 1, 0, kImageBaseMk64, out, &error, &cache)) << error;
+    ASSERT_EQ(test::failure(image_of(p.path(), 1, 0, kImageBaseMain, out, &cache)), "");
+    ASSERT_EQ(test::failure(image_of(p.path(), 1, 0, kImageBaseMk64, out, &cache)), "");
     EXPECT_EQ(cache.decoded_files(), 1u);
     EXPECT_EQ(prm_block(out, 3, kImageBaseMk64).at(1), 0x88) << "decoded: header written";
 

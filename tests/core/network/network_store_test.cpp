@@ -31,7 +31,7 @@ std::string mod_sel(const std::string& modules) {
 Network load_ok(const TempDir& dir, const std::string& devices) {
     write_text(dir / "Net_Profi.xml", "<NETWORK_PROFIBUS>" + devices + "</NETWORK_PROFIBUS>");
     Network n;
-    const auto e = Carica_XML(dir.path(), n);
+    const auto e = test::failure(Carica_XML(dir.path(), n));
     EXPECT_EQ(e, "");
     return n;
 }
@@ -41,12 +41,12 @@ TEST(NetworkStore, NewProjectLoadsEmptyAndSavesEmptyRootAndDefaultFactors) {
     Network n;
     n.WD_Fact1 = "junk";
     n.Devices.resize(2);
-    ASSERT_EQ(Carica_XML(dir.path(), n), "");
+    ASSERT_EQ(test::failure(Carica_XML(dir.path(), n)), "");
     EXPECT_TRUE(n.Devices.empty());
     EXPECT_EQ(n.WD_Fact1, "0x1E");
     EXPECT_EQ(n.WD_Fact2, "0x0A");
 
-    ASSERT_EQ(Salva_XML(n, dir.path()), "");
+    ASSERT_EQ(test::failure_short(Salva_XML(n, dir.path())), "");
     EXPECT_EQ(read_text(dir / "Net_Profi.xml"), "<NETWORK_PROFIBUS />\n");
     EXPECT_EQ(read_text(dir / "Profi_Opt.xml"), "<PROFIBUS_OPTIONS>\n\t<WD_Time>\n"
                                                 "\t\t<WD_Fact1>0x1E</WD_Fact1>\n"
@@ -108,20 +108,20 @@ TEST(NetworkStore, SaveThenLoadGivesBackTheModelAndTheSameFile) {
     n.Devices.push_back(second);
     n.WD_Fact1 = "30";
     n.WD_Fact2 = "10";
-    ASSERT_EQ(Salva_XML(n, dir.path()), "");
+    ASSERT_EQ(test::failure_short(Salva_XML(n, dir.path())), "");
     const auto first_file = read_text(dir / "Net_Profi.xml");
     EXPECT_EQ(first_file.rfind("<NETWORK_PROFIBUS>", 0), 0u) << "nothing precedes the root";
 
     Network back;
-    ASSERT_EQ(Carica_XML(dir.path(), back), "");
+    ASSERT_EQ(test::failure(Carica_XML(dir.path(), back)), "");
     EXPECT_EQ(back, n);
     EXPECT_EQ(back.WD_Fact1, "30") << "factor texts are kept as typed";
 
     // Bytes beyond the valid lengths are not stored: they come back as zero.
     n.Devices[0].Data_Usr_PRM_Manually[10] = 0x55;
     n.Devices[0].Prm_Data_Module[0].User_Prm_Data[7] = 0x66;
-    ASSERT_EQ(Salva_XML(n, dir.path()), "");
-    ASSERT_EQ(Carica_XML(dir.path(), back), "");
+    ASSERT_EQ(test::failure_short(Salva_XML(n, dir.path())), "");
+    ASSERT_EQ(test::failure(Carica_XML(dir.path(), back)), "");
     EXPECT_EQ(back.Devices[0].Data_Usr_PRM_Manually[10], 0);
     EXPECT_EQ(back.Devices[0].Prm_Data_Module[0].User_Prm_Data[7], 0);
     EXPECT_EQ(read_text(dir / "Net_Profi.xml"), first_file);
@@ -321,7 +321,7 @@ TEST(NetworkStore, LoadErrorsNameFileDeviceAndElement) {
         if (!c.profi_opt.empty())
             write_text(dir / "Profi_Opt.xml", c.profi_opt);
         Network n;
-        const auto e = Carica_XML(dir.path(), n);
+        const auto e = test::failure(Carica_XML(dir.path(), n));
         for (const auto& part : c.message_parts)
             EXPECT_NE(e.find(part), std::string::npos) << e;
         if (c.net_profi.rfind("<Device>", 0) == 0 && c.profi_opt.empty() &&
@@ -339,19 +339,19 @@ TEST(NetworkStore, SaveWritesOnlyWhatXmlReadersAccept) {
     Network n;
     n.Devices.push_back(full_device());
     n.Devices[0].Mod_Sel[1].Desc_Mod = "line 1\r\nline 2\r";
-    ASSERT_EQ(Salva_XML(n, dir.path()), "");
+    ASSERT_EQ(test::failure_short(Salva_XML(n, dir.path())), "");
     const std::string written = read_text(dir / "Net_Profi.xml");
     EXPECT_NE(written.find("<Desc_Mod>line 1&#13;\nline 2&#13;</Desc_Mod>"), std::string::npos)
         << written;
     Network back;
-    ASSERT_EQ(Carica_XML(dir.path(), back), "");
+    ASSERT_EQ(test::failure(Carica_XML(dir.path(), back)), "");
     EXPECT_EQ(back, n) << "a carriage return reads back as itself";
 
     // A control character (here from a GSD text) is never written: both files stay as they were.
     const std::string opt = read_text(dir / "Profi_Opt.xml");
     Network bad = n;
     bad.Devices[0].Model_N = "\"Model\x1A\"";
-    const std::string e = Salva_XML(bad, dir.path());
+    const std::string e = test::failure_short(Salva_XML(bad, dir.path()));
     EXPECT_NE(e.find("Net_Profi.xml"), std::string::npos) << e;
     EXPECT_NE(e.find("element \"Model_N\" (NETWORK_PROFIBUS/Device/Model_N) holds the character "
                      "U+001A"),
@@ -359,7 +359,8 @@ TEST(NetworkStore, SaveWritesOnlyWhatXmlReadersAccept) {
         << e;
     bad = n;
     bad.WD_Fact1 = "\x01";
-    EXPECT_NE(Salva_XML(bad, dir.path()).find("Profi_Opt.xml"), std::string::npos);
+    EXPECT_NE(test::failure_short(Salva_XML(bad, dir.path())).find("Profi_Opt.xml"),
+              std::string::npos);
     EXPECT_EQ(read_text(dir / "Net_Profi.xml"), written);
     EXPECT_EQ(read_text(dir / "Profi_Opt.xml"), opt);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
@@ -368,10 +369,12 @@ TEST(NetworkStore, SaveWritesOnlyWhatXmlReadersAccept) {
 TEST(NetworkStore, SaveFailureNamesTheFile) {
     TempDir dir;
     Network n;
-    EXPECT_NE(Salva_XML(n, dir / "no-such-folder").find("Net_Profi.xml"), std::string::npos);
+    EXPECT_NE(test::failure_short(Salva_XML(n, dir / "no-such-folder")).find("Net_Profi.xml"),
+              std::string::npos);
     fs::create_directory(dir / "Profi_Opt.xml");
     fs::create_directory(dir / "Profi_Opt.xml" / "x");
-    EXPECT_NE(Salva_XML(n, dir.path()).find("Profi_Opt.xml"), std::string::npos);
+    EXPECT_NE(test::failure_short(Salva_XML(n, dir.path())).find("Profi_Opt.xml"),
+              std::string::npos);
 }
 
 TEST(NetworkStore, ASaveKilledAtAnyStepLeavesBothOldOrBothNewFiles) {
@@ -386,7 +389,7 @@ TEST(NetworkStore, ASaveKilledAtAnyStepLeavesBothOldOrBothNewFiles) {
     auto reset = [&](const TempDir& dir) {
         for (const auto& e : fs::directory_iterator(dir.path()))
             fs::remove_all(e.path());
-        ASSERT_EQ(Salva_XML(old_model, dir.path()), "");
+        ASSERT_EQ(test::failure_short(Salva_XML(old_model, dir.path())), "");
     };
     TempDir dir;
     reset(dir);
@@ -397,9 +400,9 @@ TEST(NetworkStore, ASaveKilledAtAnyStepLeavesBothOldOrBothNewFiles) {
         reset(dir);
         ASSERT_TRUE(test::run_until_commit_step(stop, [&] { Salva_XML(new_model, dir.path()); }));
         // The next use: the network window (or the compile) puts the folder in order first.
-        ASSERT_EQ(recover_writes(dir.path(), dir.path()), "");
+        ASSERT_EQ(test::failure_short(recover_writes(dir.path(), dir.path())), "");
         Network n;
-        ASSERT_EQ(Carica_XML(dir.path(), n), "");
+        ASSERT_EQ(test::failure(Carica_XML(dir.path(), n)), "");
         const bool is_old = n.Devices.empty() && n.WD_Fact1 == "0x1E" && n.WD_Fact2 == "0x0A";
         const bool is_new = n.Devices.size() == 1 && n.WD_Fact1 == "30" && n.WD_Fact2 == "10";
         EXPECT_TRUE(is_old || is_new) << n.Devices.size() << " " << n.WD_Fact1;

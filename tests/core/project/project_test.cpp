@@ -29,6 +29,11 @@ struct Workspace {
     }
 };
 
+// The text number a refusal carries; 0 when the call succeeded.
+int refusal_text(const Status& s) {
+    return s ? 0 : s.error().text_number.value_or(-1);
+}
+
 TEST(NewConfiguration, RefusedNamesCreateNothing) {
     const char* names[] = {"",     ".",    "..",   "a/../../x", "\\x",  "../x",        " x",
                            "x ",   "x.",   "a:b",  "a*b",       "a?b",  "a|b",         "a\"b",
@@ -37,8 +42,7 @@ TEST(NewConfiguration, RefusedNamesCreateNothing) {
     for (const char* name : names) {
         Workspace ws;
         app::AppValues before = ws.v;
-        NewResult r = new_configuration(ws.v, name);
-        EXPECT_EQ(r.error_text, 28) << "'" << name << "'";
+        EXPECT_EQ(refusal_text(new_configuration(ws.v, name)), 28) << "'" << name << "'";
         EXPECT_EQ(ws.v.Project_Name, before.Project_Name);
         EXPECT_EQ(ws.v.Project_Dir, before.Project_Dir);
         // Nothing below the workspace but the empty projects folder.
@@ -53,8 +57,8 @@ TEST(NewConfiguration, AcceptedNamesGetTheirFolderAndBin) {
                              "bung",
                              "a.b", "COM10", "CONSOLE", "x-1_(2)"}) {
         Workspace ws;
-        NewResult r = new_configuration(ws.v, name);
-        ASSERT_TRUE(r.ok()) << name << ": " << r.error_text << " " << r.detail;
+        const Status r = new_configuration(ws.v, name);
+        ASSERT_TRUE(r) << name << ": " << format_finding(r.error());
         fs::path folder = ws.v.Projects_Dir / name;
         EXPECT_EQ(ws.v.Project_Name, name); // bare, as typed
         EXPECT_EQ(ws.v.Project_Dir, folder);
@@ -69,18 +73,17 @@ TEST(NewConfiguration, ExistingFolderIsRefusedWithText29) {
     Workspace ws;
     fs::create_directories(ws.v.Projects_Dir / "Demo" / "GSD_File");
     for (const char* name : {"Demo", "DEMO", "demo"}) {
-        NewResult r = new_configuration(ws.v, name);
-        EXPECT_EQ(r.error_text, 29) << name;
+        EXPECT_EQ(refusal_text(new_configuration(ws.v, name)), 29) << name;
     }
     EXPECT_EQ(ws.v.Project_Dir, ws.v.Projects_Dir);
     // A plain file of that name is not a configuration: the folder cannot be made.
     test::write_text(ws.v.Projects_Dir / "notes", "x");
-    EXPECT_EQ(new_configuration(ws.v, "notes").error_text, 28);
+    EXPECT_EQ(refusal_text(new_configuration(ws.v, "notes")), 28);
     // Without the projects folder nothing can be created (and it is not created either).
     fs::remove_all(ws.v.Projects_Dir);
-    NewResult r = new_configuration(ws.v, "Demo");
-    EXPECT_EQ(r.error_text, 28);
-    EXPECT_NE(r.detail, "");
+    const Status r = new_configuration(ws.v, "Demo");
+    EXPECT_EQ(refusal_text(r), 28);
+    EXPECT_NE(r.error().file, ""); // the folder that could not be made, with the reason
     EXPECT_FALSE(fs::exists(ws.v.Projects_Dir));
 }
 

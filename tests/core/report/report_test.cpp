@@ -233,7 +233,7 @@ TEST(Report, EditedNetworkWithInterleavedModulesAndWrongLengths) {
     test::TempDir dir;
     copy_demo(dir.path());
     network::Network model;
-    ASSERT_EQ(network::Carica_XML(dir.path(), model), "");
+    ASSERT_EQ(test::failure(network::Carica_XML(dir.path(), model)), "");
 
     auto same = sources_with_network(dir.path(), model);
     ASSERT_TRUE(same) << format_finding(same.error());
@@ -290,9 +290,10 @@ TEST(Report, BankFilesSizesChecksumsAndWhetherTheyAreCurrent) {
     test::TempDir dir;
     copy_demo(dir.path());
     std::string error;
-    auto images = image::Build_Bank_Images(dir.path(), &error);
+    auto images = image::Build_Bank_Images(dir.path());
+    error = test::failure(images);
     ASSERT_TRUE(images) << error;
-    ASSERT_EQ(image::Write_Bank_Files(dir.path(), *images), "");
+    ASSERT_EQ(test::failure_short(image::Write_Bank_Files(dir.path(), *images)), "");
 
     Report r = demo_report(dir.path());
     ASSERT_EQ(r.bank_files.size(), 3u);
@@ -342,7 +343,8 @@ TEST(Report, BrokenProjectsGiveTheCompilesErrors) {
         test::write_text(dir / c.file, content);
 
         std::string compile_error;
-        ASSERT_FALSE(image::Build_Bank_Images(dir.path(), &compile_error));
+        compile_error = test::failure(image::Build_Bank_Images(dir.path()));
+        ASSERT_NE(compile_error, "");
         auto sources = read_sources(dir.path());
         const Result<Report> r =
             sources ? build_report(*sources, {{}, kDate}) : Result<Report>(sources.error());

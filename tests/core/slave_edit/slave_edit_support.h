@@ -9,14 +9,14 @@
 
 #include "core/gsd/gsd_file.h"
 #include "core/network/slave_session.h"
+#include "tests/support/test_support.h"
 
 namespace cartavo::network::test_slave {
 
 inline gsd::TGSD_File load(const char* name) {
     gsd::TGSD_File g;
     g.NameFile_GSD = (std::filesystem::path(CARTAVO_TEST_DATA_DIR) / "gui_network" / name).string();
-    std::string error;
-    EXPECT_TRUE(g.Decode_File(&error)) << error;
+    EXPECT_EQ(test::failure_short(g.Decode_File()), "");
     return g;
 }
 

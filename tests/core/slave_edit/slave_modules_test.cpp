@@ -287,13 +287,13 @@ TEST(NetworkRules, GsdCopyPlan) {
     const GsdCopyPlan over = plan_gsd_copy(dir / "else" / "A.gsd", gsd_dir);
     EXPECT_FALSE(over.same_file);
     EXPECT_TRUE(over.exists);
-    EXPECT_EQ(copy_gsd(dir / "else" / "A.gsd", over), "");
+    EXPECT_EQ(test::failure_short(copy_gsd(dir / "else" / "A.gsd", over)), "");
     EXPECT_EQ(test::read_text(gsd_dir / "A.gsd"), "new");
 
     const fs::path fresh = dir / "P" / "GSD_File";
     const GsdCopyPlan plan = plan_gsd_copy(dir / "else" / "B.gsd", fresh);
     EXPECT_FALSE(plan.exists);
-    EXPECT_EQ(copy_gsd(dir / "else" / "B.gsd", plan), "");
+    EXPECT_EQ(test::failure_short(copy_gsd(dir / "else" / "B.gsd", plan)), "");
     EXPECT_EQ(test::read_text(fresh / "B.gsd"), "b");
 }
 

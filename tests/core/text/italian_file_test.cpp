@@ -54,7 +54,7 @@ TEST(ItalianFile, TranslatesEveryShownTextAndKeepsTheBlanksAtTheEnds) {
     std::string language = "Italiano";
     TextTable table;
     const LoadLanguageResult loaded = Load_Language(kLanguageDir, language, table);
-    ASSERT_TRUE(loaded.error.empty()) << loaded.error;
+    ASSERT_FALSE(loaded.error) << finding_text(*loaded.error);
     ASSERT_FALSE(loaded.fell_back) << "no Italiano.lng in " << kLanguageDir;
 
     for (int n = 0; n < kTextCount; ++n) {

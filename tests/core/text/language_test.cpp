@@ -96,7 +96,8 @@ TEST(LanguageFile, EncodingsAndLineEnds) {
         TempDir dir;
         test::write_text(dir / "Deutsch.lng", c.bytes);
         TextTable table;
-        EXPECT_EQ(apply_language_file(dir / "Deutsch.lng", table), "") << c.what;
+        EXPECT_EQ(test::failure_short(apply_language_file(dir / "Deutsch.lng", table)), "")
+            << c.what;
         EXPECT_EQ(table[21], "Projekt ung\xC3\xBCltig") << c.what;
         EXPECT_EQ(table[22], "Zweite") << c.what;
         EXPECT_EQ(table[23], "Create a New Configuration") << c.what;
@@ -170,9 +171,8 @@ TEST(LanguageTemplate, ReadsBackToTheSameTable) {
     table.set(8, " ");        // an entry with an English text set to a blank
     table.set(1500, "a = b"); // a reserved slot given a text
     table.set(12, "\tTab");
-    std::string error;
-    auto tpl = language_template(table, "header STR1 = not an entry", &error);
-    ASSERT_TRUE(tpl.has_value()) << error;
+    auto tpl = language_template(table, "header STR1 = not an entry");
+    ASSERT_TRUE(tpl) << test::failure_short(tpl);
     EXPECT_EQ(tpl->find("STR37 = " + P + " PROFIBUS " + P + "\r\n") != std::string::npos, true);
     EXPECT_EQ(tpl->find("STR0 ="), std::string::npos); // reserved slots are left out
 
@@ -187,8 +187,8 @@ TEST(LanguageTemplate, TextsNoLanguageLineCanHoldAreRefused) {
          {"a" + P + "b", std::string("a /#/ b"), std::string("two\nlines"), std::string("\xFF")}) {
         TextTable table;
         table.set(21, bad);
-        std::string error;
-        EXPECT_FALSE(language_template(table, "", &error).has_value()) << bad;
+        const std::string error = test::failure_short(language_template(table, ""));
+        EXPECT_NE(error, "") << bad;
         EXPECT_NE(error.find("entry 21"), std::string::npos) << error;
     }
 }

@@ -51,12 +51,12 @@ void CompareWindowTest::compares_with_a_configuration_of_the_list_and_a_folder()
         // The current configuration lost slave 8 and runs at another bit rate since "Before".
         const fs::path now = d / "PROJECTS" / "Demo";
         network::Network n;
-        QCOMPARE(network::Carica_XML(now, n), std::string());
+        QCOMPARE(test::failure(network::Carica_XML(now, n)), std::string());
         std::erase_if(n.Devices, [](const auto& dev) { return dev.ID == 8; });
-        QCOMPARE(network::Salva_XML(n, now), std::string());
+        QCOMPARE(test::failure_short(network::Salva_XML(n, now)), std::string());
         auto s = comm::load_pargen(now / "pargen.xml", {}).settings;
         s.Profi_Baud = 10;
-        QCOMPARE(comm::save_pargen(now / "pargen.xml", s), std::string());
+        QCOMPARE(test::failure_short(comm::save_pargen(now / "pargen.xml", s)), std::string());
         fs::copy(now, d / "Elsewhere", fs::copy_options::recursive);
     });
     bool shown = false;

@@ -96,7 +96,8 @@ network::Device device(int id, const char* model, const char* gsd) {
 void save(const fs::path& project, const std::vector<network::Device>& devices) {
     network::Network n;
     n.Devices = devices;
-    QCOMPARE(QString::fromStdString(network::Salva_XML(n, project)), QString());
+    QCOMPARE(QString::fromStdString(test::failure_short(network::Salva_XML(n, project))),
+             QString());
 }
 
 // A click with the left button on a slave node of the tree (index in Devices).
@@ -177,7 +178,8 @@ void NetworkWindowTest::add_copies_the_gsd_and_fills_the_record() {
     find_button(*b.w.network, "Btn_OK").click();
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
     network::Network again;
-    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
+    QCOMPARE(QString::fromStdString(test::failure(network::Carica_XML(b.project, again))),
+             QString());
     QVERIFY(again.Devices == b.w.network->Net.Devices);
     QCOMPARE(again.WD_Fact1, std::string("0x1E"));
 }
@@ -344,7 +346,8 @@ void NetworkWindowTest::ok_checks_addresses_then_broadcast_and_saves() {
     QVERIFY2(b.prompter.messages.empty(), qPrintable(b.prompter.last_text()));
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
     network::Network again;
-    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
+    QCOMPARE(QString::fromStdString(test::failure(network::Carica_XML(b.project, again))),
+             QString());
     QCOMPARE(again.Devices.size(), std::size_t(3));
     QVERIFY(fs::exists(b.project / "Profi_Opt.xml"));
 }
@@ -393,7 +396,8 @@ void NetworkWindowTest::master_options_reach_the_file_only_with_ok() {
     find_button(*b.w.network, "LbButton5").click();
     find_button(*b.w.network, "Btn_OK").click();
     network::Network again;
-    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
+    QCOMPARE(QString::fromStdString(test::failure(network::Carica_XML(b.project, again))),
+             QString());
     QCOMPARE(again.WD_Fact1, std::string("30"));
     QCOMPARE(again.WD_Fact2, std::string("10"));
     // A cancelled master dialog changes nothing.
@@ -500,7 +504,8 @@ void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
     find_button(*b.w.network, "Btn_OK").click();
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
     std::string error;
-    const auto summary = test::compile_project(b.project, &error);
+    const auto summary = test::compile_project(b.project);
+    error = test::failure(summary);
     QVERIFY2(summary, error.c_str());
     QCOMPARE(summary->slaves.size(), std::size_t(3));
 
@@ -513,7 +518,7 @@ void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
         fs::copy_file(samples / p.file, ref / "GSD_File" / p.file);
         gsd::TGSD_File g;
         g.NameFile_GSD = (samples / p.file).string();
-        QVERIFY(g.Decode_File(&error));
+        QVERIFY(g.Decode_File());
         network::Device d = device(p.id, "", p.file);
         d.Model_N = g.Model_Name;
         d.Vendor_N = g.Vendor_Name;
@@ -535,7 +540,8 @@ void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
         devices.push_back(d);
     }
     save(ref, devices);
-    QVERIFY2(test::compile_project(ref, &error), error.c_str());
+    error = test::failure(test::compile_project(ref));
+    QVERIFY2(error.empty(), error.c_str());
     for (const char* f : {image::kBankFile, image::kBank1Mk64File, image::kBank2Mk64File}) {
         const fs::path ours = b.project / "bin" / f;
         QVERIFY2(fs::exists(ours), f);
@@ -580,7 +586,8 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
     });
     const fs::path project = p.projects() / "Demo";
     network::Network before;
-    QCOMPARE(QString::fromStdString(network::Carica_XML(project, before)), QString());
+    QCOMPARE(QString::fromStdString(test::failure(network::Carica_XML(project, before))),
+             QString());
 
     std::map<QString, std::function<int(QDialog&)>> answer;
     p.prompter.on_dialog = [&](QDialog& d) {
@@ -617,7 +624,7 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
     p.main->findChild<QPushButton*>(QStringLiteral("btn_Network"))->click();
     QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
     network::Network after;
-    QCOMPARE(QString::fromStdString(network::Carica_XML(project, after)), QString());
+    QCOMPARE(QString::fromStdString(test::failure(network::Carica_XML(project, after))), QString());
     QCOMPARE(after.Devices.size(), before.Devices.size() + 1);
     const network::Device& added = after.Devices.back();
     QCOMPARE(added.ID, 40);
@@ -642,7 +649,8 @@ void NetworkWindowTest::demo_workspace_flow_network_export_compile() {
     QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
     QCOMPARE(p.prompter.dialogs, QStringList{"TFBootTCP"});
     std::string error;
-    const auto images = image::Build_Bank_Images(project, &error);
+    const auto images = image::Build_Bank_Images(project);
+    error = test::failure(images);
     QVERIFY2(images, error.c_str());
     bool found = false;
     for (const auto& s : images->summary.slaves)
@@ -659,7 +667,9 @@ void write_pargen(const fs::path& project, int master) {
     comm::PargenSettings s;
     s.Profi_ID = std::to_string(master);
     s.Profi_Baud = 0;
-    QCOMPARE(QString::fromStdString(comm::save_pargen(project / "pargen.xml", s)), QString());
+    QCOMPARE(
+        QString::fromStdString(test::failure_short(comm::save_pargen(project / "pargen.xml", s))),
+        QString());
 }
 
 } // namespace
@@ -739,9 +749,10 @@ void NetworkWindowTest::update_device_checks_before_the_compile() {
 
     // Two slaves at one address, written by hand: Update Device stops before the compile.
     network::Network n;
-    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, n)), QString());
+    QCOMPARE(QString::fromStdString(test::failure(network::Carica_XML(b.project, n))), QString());
     n.Devices[1].ID = 5;
-    QCOMPARE(QString::fromStdString(network::Salva_XML(n, b.project)), QString());
+    QCOMPARE(QString::fromStdString(test::failure_short(network::Salva_XML(n, b.project))),
+             QString());
     b.prompter.clear();
     QVERIFY(!gui::check_before_compile(app::values()));
     QCOMPARE(b.prompter.messages.size(), std::size_t(1));
@@ -753,7 +764,8 @@ void NetworkWindowTest::update_device_checks_before_the_compile() {
 
     // Warnings only: the question decides.
     n.Devices[1].ID = 126;
-    QCOMPARE(QString::fromStdString(network::Salva_XML(n, b.project)), QString());
+    QCOMPARE(QString::fromStdString(test::failure_short(network::Salva_XML(n, b.project))),
+             QString());
     b.prompter.clear();
     b.prompter.answers = {ui::Answer::No};
     QVERIFY(!gui::check_before_compile(app::values()));
@@ -867,7 +879,8 @@ void NetworkWindowTest::undo_and_redo_by_keys_and_context_menu() {
     click(find_button(n, "Btn_OK"));
     QCOMPARE(n.result(), int(QDialog::Accepted));
     network::Network again;
-    QCOMPARE(QString::fromStdString(network::Carica_XML(b.project, again)), QString());
+    QCOMPARE(QString::fromStdString(test::failure(network::Carica_XML(b.project, again))),
+             QString());
     QVERIFY(again.Devices == n.Net.Devices);
     QCOMPARE(again.WD_Fact1, std::string("40"));
     // Reopened: nothing to undo.
@@ -895,7 +908,8 @@ void NetworkWindowTest::new_slave_proposed_at_the_lowest_free_address() {
         if (c.master) {
             comm::PargenSettings settings;
             settings.Profi_ID = c.master;
-            QCOMPARE(QString::fromStdString(comm::save_pargen(b.project / "pargen.xml", settings)),
+            QCOMPARE(QString::fromStdString(test::failure_short(
+                         comm::save_pargen(b.project / "pargen.xml", settings))),
                      QString());
         }
         auto& n = *b.w.network;

@@ -625,7 +625,8 @@ void SlaveDialogTest::missing_gsd_copy_does_not_open() {
     d.Nome_GDS = "gone.gsd";
     network::Network n;
     n.Devices = {d};
-    QCOMPARE(QString::fromStdString(network::Salva_XML(n, b.project)), QString());
+    QCOMPARE(QString::fromStdString(test::failure_short(network::Salva_XML(n, b.project))),
+             QString());
     QVERIFY(b.w.network->FormShow());
     auto& tw = find_tree(*b.w.network, "TW");
     tw.setCurrentItem(tw.topLevelItem(0)->child(0));
