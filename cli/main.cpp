@@ -21,6 +21,11 @@
 #include "core/app/version.h"
 
 namespace cartavo::cli {
+
+text::TextTable& texts() {
+    return text::current_table();
+}
+
 namespace {
 
 constexpr std::string_view kProgram = "cartavo-cli";

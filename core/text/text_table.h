@@ -4,6 +4,7 @@
 // entries, 3000-3999 the texts added since; 2500-2999 stay reserved, so that no existing
 // language file can hold a different text under a new number.
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
 
     // Entry n (0 <= n < kTextCount); a single blank for any other n.
     const std::string& operator[](int n) const;
+    // Entry n with "%1" ... "%9" replaced by the values given, in order (text::with_args).
+    std::string with_args(int n, std::initializer_list<std::string_view> values) const;
     void set(int n, std::string value);
     void reset_to_defaults();
 

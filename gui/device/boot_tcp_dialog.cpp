@@ -364,7 +364,7 @@ void TFBootTCP::LbButton4Click() {
     running_ = false;
     update_option_states();
     // How the tool ended is said for information only: its own window tells how the update went.
-    const QString end = ui::qs(escape_controls(device::tool_end_text(run)));
+    const QString end = ui::qs(escape_controls(device::tool_end_text(run, ui::current_table())));
     add_report_line(end);
     Btn_Close->setDefault(true);
     if (run.end == os::ProcessEnd::NotStarted)

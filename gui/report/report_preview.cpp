@@ -36,7 +36,7 @@ QString proposed_name(const std::string& stem, const char* extension) {
 
 ReportPreview::ReportPreview(const report::Report& report, std::filesystem::path folder,
                              QWidget* parent)
-    : ReportPreview(report::render_html(report), 3376, report.project_name,
+    : ReportPreview(report::render_html(report, ui::current_table()), 3376, report.project_name,
                     "Report_" + report.project_name, std::move(folder), parent) {}
 
 ReportPreview::ReportPreview(std::string html, int caption_text, std::string subject,
@@ -142,7 +142,7 @@ void show_report(const std::filesystem::path& project_dir, const network::Networ
         QApplication::setOverrideCursor(Qt::WaitCursor);
         auto sources = edited ? report::sources_with_network(project_dir, *edited)
                               : report::read_sources(project_dir);
-        made = sources ? report::build_report(*sources, {{}, gsdml::today()})
+        made = sources ? report::build_report(*sources, {{}, gsdml::today()}, ui::current_table())
                        : Result<report::Report>(sources.error());
         QApplication::restoreOverrideCursor();
     }

@@ -11,6 +11,12 @@
 
 namespace cartavo::ui {
 
+// The text table the windows show, in the language of the settings; core functions that make
+// user-visible texts are handed this table.
+inline cartavo::text::TextTable& current_table() {
+    return cartavo::text::current_table();
+}
+
 // Entry n of the current text table (what every caption, hint and message shows).
 inline QString text(int n) {
     return QString::fromStdString(cartavo::text::tr(n));
