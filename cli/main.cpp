@@ -23,7 +23,8 @@
 namespace cartavo::cli {
 
 text::TextTable& texts() {
-    return text::current_table();
+    static text::TextTable table;
+    return table;
 }
 
 namespace {

@@ -62,10 +62,10 @@ bool Check_Version(std::string_view reply_body, std::string_view local_version) 
     return local != -1 && remote != -1 && local < remote;
 }
 
-UpdateCheckCaption update_check_caption(std::string_view reply_body) {
+UpdateCheckCaption update_check_caption(std::string_view reply_body, const text::TextTable& texts) {
     UpdateCheckCaption result;
     result.newer = Check_Version(reply_body);
-    result.caption = result.newer ? update_link_caption(text::tr(388)) : text::tr(389);
+    result.caption = result.newer ? update_link_caption(texts[388]) : texts[389];
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/app/app_values.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::device {
 
@@ -61,6 +62,6 @@ struct UpdateCheckCaption {
     bool newer = false;
     std::string caption;
 };
-UpdateCheckCaption update_check_caption(std::string_view reply_body);
+UpdateCheckCaption update_check_caption(std::string_view reply_body, const text::TextTable& texts);
 
 } // namespace cartavo::device

@@ -57,9 +57,4 @@ std::string_view english_default(int n) {
     return defaults_by_number()[static_cast<std::size_t>(n)];
 }
 
-TextTable& current_table() {
-    static TextTable table;
-    return table;
-}
-
 } // namespace cartavo::text

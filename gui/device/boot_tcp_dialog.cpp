@@ -341,7 +341,7 @@ void TFBootTCP::LbButton4Click() {
     }
     running_ = true;
     update_option_states();
-    add_report_line(ui::qs(text::tr_args(3214, {path_utf8(update_tool_file(app::values()))})));
+    add_report_line(ui::qs(ui::tr_args(3214, {path_utf8(update_tool_file(app::values()))})));
     QElapsedTimer clock;
     clock.start();
     qint64 shown = -1;

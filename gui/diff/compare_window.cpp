@@ -90,7 +90,7 @@ void TFCompare::Set_Lang() {
     setWindowTitle(ui::text(3440));
     heading_->set_desc(ui::text(3440));
     L_Current->setText(
-        ui::qs(text::tr_args(3441, {ui::utf8(folder_name(app::values().Project_Dir))})));
+        ui::qs(ui::tr_args(3441, {ui::utf8(folder_name(app::values().Project_Dir))})));
     L_Other->setText(ui::text(3442));
     CB_Other->setPlaceholderText(ui::text(3450));
     Btn_Folder->setText(ui::text(3443));

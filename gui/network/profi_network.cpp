@@ -525,7 +525,7 @@ bool TFPROFI_Network::accept_gsd_file(const QString& path) {
     if (const Finding* error = check::first_error(findings)) {
         const QString where =
             error->line > 0
-                ? ui::qs(text::tr_args(3174, {std::to_string(error->line), error->message}))
+                ? ui::qs(ui::tr_args(3174, {std::to_string(error->line), error->message}))
                 : ui::qs(error->message);
         ui::error(ui::text(3170).arg(path, where));
         return false;

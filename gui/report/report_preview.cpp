@@ -121,7 +121,7 @@ void ReportPreview::save_pdf() {
         std::filesystem::path(ui::utf8(path)),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!e.empty())
-        ui::error(ui::qs(text::tr_args(3384, {e})));
+        ui::error(ui::qs(ui::tr_args(3384, {e})));
 }
 
 void ReportPreview::save_html() {
@@ -132,7 +132,7 @@ void ReportPreview::save_html() {
         return;
     const std::string e = write_file_atomic(std::filesystem::path(ui::utf8(path)), html_);
     if (!e.empty())
-        ui::error(ui::qs(text::tr_args(3384, {e})));
+        ui::error(ui::qs(ui::tr_args(3384, {e})));
 }
 
 void show_report(const std::filesystem::path& project_dir, const network::Network* edited,
@@ -147,7 +147,7 @@ void show_report(const std::filesystem::path& project_dir, const network::Networ
         QApplication::restoreOverrideCursor();
     }
     if (!made) {
-        ui::error(ui::qs(text::tr_args(3383, {format_finding(made.error())})));
+        ui::error(ui::qs(ui::tr_args(3383, {format_finding(made.error())})));
         return;
     }
     ReportPreview preview(*made, project_dir, parent);

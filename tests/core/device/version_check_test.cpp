@@ -47,13 +47,14 @@ TEST(VersionCheck, QueryAndLinkAddresses) {
 }
 
 TEST(VersionCheck, ManualCheckCaption) {
-    auto newer = update_check_caption("VER. 1.120");
+    const text::TextTable english;
+    auto newer = update_check_caption("VER. 1.120", english);
     EXPECT_TRUE(newer.newer);
     EXPECT_EQ(newer.caption.rfind("<a href=\"" + download_page_url() + "\">", 0), 0u)
         << newer.caption;
-    auto same = update_check_caption("VER. 1.114");
+    auto same = update_check_caption("VER. 1.114", english);
     EXPECT_FALSE(same.newer);
-    EXPECT_EQ(same.caption, text::tr(389));
+    EXPECT_EQ(same.caption, english[389]);
 }
 
 } // namespace
