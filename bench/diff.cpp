@@ -37,8 +37,9 @@ void compare(benchmark::State& state) {
             state.SkipWithError(finding_text(saved.error()).c_str());
     }
     std::size_t changes = 0;
+    const text::TextTable texts;
     for (auto _ : state) {
-        auto d = diff::compare_projects(a, b);
+        auto d = diff::compare_projects(a, b, texts);
         if (!d) {
             state.SkipWithError(d.error().message.c_str());
             break;

@@ -284,9 +284,11 @@ void BM_CheckAllSamples(benchmark::State& state) {
     std::int64_t bytes = 0;
     for (const auto& s : list)
         bytes += static_cast<std::int64_t>(s.bytes.size());
+    const cartavo::text::TextTable texts;
     for (auto _ : state)
         for (const auto& s : list)
-            benchmark::DoNotOptimize(cartavo::check::check_gsd_content(s.bytes, s.name).size());
+            benchmark::DoNotOptimize(
+                cartavo::check::check_gsd_content(s.bytes, s.name, texts).size());
     state.SetBytesProcessed(state.iterations() * bytes);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
 }
@@ -295,8 +297,9 @@ BENCHMARK(BM_CheckAllSamples)->Unit(benchmark::kMillisecond);
 // The check stays linear on the hostile file too (about the MB/s of the real files).
 void BM_CheckHostileFile(benchmark::State& state) {
     const std::string text = "#Profibus_DP\n" + hostile_file(static_cast<int>(state.range(0)));
+    const cartavo::text::TextTable texts;
     for (auto _ : state)
-        benchmark::DoNotOptimize(cartavo::check::check_gsd_content(text, "h.gsd").size());
+        benchmark::DoNotOptimize(cartavo::check::check_gsd_content(text, "h.gsd", texts).size());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.SetLabel(std::to_string(text.size()) + " bytes");
 }

@@ -21,15 +21,16 @@ using namespace cartavo;
 void report_text(benchmark::State& state) {
     const fs::path dir = bench::make_project(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
+    const text::TextTable texts;
     for (auto _ : state) {
         auto sources = report::read_sources(dir);
-        auto r = sources ? report::build_report(*sources, {{}, gsdml::Date{2025, 1, 31}})
+        auto r = sources ? report::build_report(*sources, {{}, gsdml::Date{2025, 1, 31}}, texts)
                          : Result<report::Report>(sources.error());
         if (!r) {
             state.SkipWithError(format_finding(r.error()).c_str());
             break;
         }
-        const std::string text = report::render_text(*r);
+        const std::string text = report::render_text(*r, texts);
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }

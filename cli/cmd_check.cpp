@@ -26,14 +26,14 @@ Findings check_path(const std::string& given) {
     if (ec || !fs::exists(status))
         return {Finding::error(given, "check.no-such-path", "no such file or folder")};
     if (!fs::is_directory(status))
-        return check::check_gsd_file(path);
+        return check::check_gsd_file(path, texts());
     if (check::is_project_folder(path))
-        return check::check_project(path);
+        return check::check_project(path, texts());
     Findings out;
     gsd::GsdFileList list = gsd::find_gsd_files(path);
     out.insert(out.end(), list.findings.begin(), list.findings.end());
     for (const fs::path& file : list.files) {
-        Findings found = check::check_gsd_file(file);
+        Findings found = check::check_gsd_file(file, texts());
         out.insert(out.end(), found.begin(), found.end());
     }
     return out;

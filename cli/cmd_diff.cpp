@@ -53,7 +53,7 @@ nlohmann::ordered_json diff_json(const diff::ProjectDiff& d) {
         cj["where"] = where_json(c.where);
         cj["old"] = c.old_value;
         cj["new"] = c.new_value;
-        cj["text"] = diff::change_text(c);
+        cj["text"] = diff::change_text(c, texts());
         j["changes"].push_back(std::move(cj));
     }
     const char* state = d.banks.state == diff::BankComparison::State::same     ? "same"
@@ -68,7 +68,7 @@ nlohmann::ordered_json diff_json(const diff::ProjectDiff& d) {
 } // namespace
 
 int cmd_diff(const DiffOptions& args) {
-    const auto result = diff::compare_projects(args.project_a, args.project_b);
+    const auto result = diff::compare_projects(args.project_a, args.project_b, texts());
     if (!result) {
         std::cerr << "cartavo-cli diff: " << escape_controls(finding_text(result.error())) << "\n";
         if (args.json)
@@ -78,7 +78,7 @@ int cmd_diff(const DiffOptions& args) {
     if (args.json) {
         std::cout << json_text(diff_json(*result)) << "\n";
     } else {
-        for (const auto& line : diff::diff_lines(*result))
+        for (const auto& line : diff::diff_lines(*result, texts()))
             std::cout << line << "\n";
     }
     return result->same() ? kExitOk : kExitDiffer;

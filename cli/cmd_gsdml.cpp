@@ -31,7 +31,7 @@ int cmd_gsdml(const GsdmlOptions& args) {
     gsdml::Date date = gsdml::today();
     if (args.date && !gsdml::parse_date_text(*args.date, date))
         return usage_error("--date " + *args.date + ": not a date of the form YYYYMMDD");
-    gsdml::UserPartCheck check = gsdml::check_user_part(user);
+    gsdml::UserPartCheck check = gsdml::check_user_part(user, texts());
     if (!check.ok())
         return usage_error("--user \"" + user + "\": " + check.message);
 

@@ -28,7 +28,7 @@ ordered_json entry_json(const LibraryEntry& e) {
     j["ident"] = e.ident ? ordered_json(*e.ident) : ordered_json(nullptr);
     j["ident_hex"] = e.ident ? library::ident_text(*e.ident) : std::string();
     j["family"] = e.family ? ordered_json(*e.family) : ordered_json(nullptr);
-    j["family_text"] = library::family_text(e);
+    j["family_text"] = library::family_text(e, texts());
     j["sub_families"] = e.sub_families;
     j["order_number"] = e.order_number;
     j["revision"] = e.revision;
@@ -42,21 +42,21 @@ ordered_json entry_json(const LibraryEntry& e) {
     j["problem"] = e.problem == library::Problem::none
                        ? ordered_json(nullptr)
                        : ordered_json(std::string(library::problem_code(e.problem)));
-    j["problem_text"] = library::problem_text(e);
+    j["problem_text"] = library::problem_text(e, texts());
     return j;
 }
 
 std::string entry_line(const LibraryEntry& e) {
     std::string line = e.file + ": ";
     if (e.problem == library::Problem::foreign || e.problem == library::Problem::unreadable)
-        return line + library::problem_text(e);
+        return line + library::problem_text(e, texts());
     line += (e.maker.empty() ? "?" : e.maker) + ", " + (e.model.empty() ? "?" : e.model) + ", " +
             (e.ident ? library::ident_text(*e.ident) : std::string("?")) + ", " +
-            library::family_text(e);
+            library::family_text(e, texts());
     if (!e.order_number.empty())
         line += ", " + e.order_number;
     if (e.problem != library::Problem::none)
-        line += " (" + library::problem_text(e) + ")";
+        line += " (" + library::problem_text(e, texts()) + ")";
     return line;
 }
 
@@ -97,10 +97,11 @@ int cmd_library_import(const LibraryImportOptions& args) {
     if (!workspace)
         return kExitFailed;
     std::vector<fs::path> sources(args.paths.begin(), args.paths.end());
-    const library::ImportResult result = library::import_into_library(
-        sources, library::library_dir(*workspace), library::library_cache_file(*workspace));
+    const library::ImportResult result =
+        library::import_into_library(sources, library::library_dir(*workspace),
+                                     library::library_cache_file(*workspace), texts());
     for (const auto& item : result.items)
-        std::cout << library::import_line(item) << "\n";
+        std::cout << library::import_line(item, texts()) << "\n";
     for (const auto& f : result.findings)
         std::cerr << "cartavo-cli library import: " << format_finding(f) << "\n";
     return result.ok() && !has_errors(result.findings) ? kExitOk : kExitFailed;

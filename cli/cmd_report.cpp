@@ -27,8 +27,8 @@ int usage_error(const std::string& what) {
     return kExitUsage;
 }
 
-// The texts of the chosen language into the current table. Without --workspace and --language
-// the captions stay English and no workspace is opened.
+// The texts of the chosen language into the table of the commands. Without --workspace and
+// --language the captions stay English and no workspace is opened.
 bool load_texts(const ReportOptions& args) {
     if (!args.workspace && !args.language)
         return true;
@@ -48,8 +48,7 @@ bool load_texts(const ReportOptions& args) {
         name = settings.settings.Language;
     }
     const std::string wanted = name;
-    text::LoadLanguageResult loaded =
-        text::Load_Language(v.Language_Dir, name, text::current_table());
+    text::LoadLanguageResult loaded = text::Load_Language(v.Language_Dir, name, texts());
     if (loaded.error) {
         std::cerr << kWho << ": " << finding_text(*loaded.error) << "\n";
         return false;
@@ -85,7 +84,7 @@ int cmd_report(const ReportOptions& args) {
         return kExitFailed;
 
     auto sources = report::read_sources(dir);
-    Result<report::Report> made = sources ? report::build_report(*sources, {{}, date})
+    Result<report::Report> made = sources ? report::build_report(*sources, {{}, date}, texts())
                                           : Result<report::Report>(sources.error());
     if (!made) {
         std::cerr << kWho << ": " << format_finding(made.error()) << "\n";
@@ -93,7 +92,7 @@ int cmd_report(const ReportOptions& args) {
             print_json_error(made.error());
         return kExitFailed;
     }
-    const std::string out = report::render(*made, *format);
+    const std::string out = report::render(*made, *format, texts());
     if (args.out) {
         if (const Status written = write_file_atomic(fs::path(*args.out), out); !written) {
             std::cerr << kWho << ": " << finding_text(written.error()) << "\n";

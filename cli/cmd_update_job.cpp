@@ -97,17 +97,17 @@ int cmd_update_job(const UpdateJobOptions& args) {
     os::ProcessRun r = device::Start_Program(tool, {}, false);
     switch (r.end) {
     case os::ProcessEnd::NotStarted:
-        std::cerr << "cartavo-cli update-job: " << escape_controls(device::tool_end_text(r))
-                  << "\n";
+        std::cerr << "cartavo-cli update-job: "
+                  << escape_controls(device::tool_end_text(r, texts())) << "\n";
         return 1;
     case os::ProcessEnd::TimedOut:
-        std::cerr << "cartavo-cli update-job: " << escape_controls(device::tool_end_text(r))
-                  << "\n";
+        std::cerr << "cartavo-cli update-job: "
+                  << escape_controls(device::tool_end_text(r, texts())) << "\n";
         return 1;
     case os::ProcessEnd::Ended:
         break;
     }
-    std::cout << escape_controls(device::tool_end_text(r)) << "\n";
+    std::cout << escape_controls(device::tool_end_text(r, texts())) << "\n";
     return r.exit_code == 0 ? 0 : 1;
 }
 

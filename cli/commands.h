@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text/text_table.h"
+
 namespace cartavo::cli {
 
 // Exit status of every command: 0 success; 1 the job failed, a finding with an error, or
@@ -83,6 +85,10 @@ struct LibraryImportOptions {
     std::optional<std::filesystem::path> workspace;
     std::vector<std::string> paths; // files, folders and zip archives, at least one
 };
+
+// The texts of the messages and captions the commands print: English, unless a command loads
+// the language asked for (report --language).
+text::TextTable& texts();
 
 // The workspace: the folder given, else CARTAVO_WORKSPACE, the program's folder (portable
 // layout) or $XDG_DATA_HOME/cartavo, made from the installed template the first time (said on

@@ -21,6 +21,12 @@
 #include "core/app/version.h"
 
 namespace cartavo::cli {
+
+text::TextTable& texts() {
+    static text::TextTable table;
+    return table;
+}
+
 namespace {
 
 constexpr std::string_view kProgram = "cartavo-cli";

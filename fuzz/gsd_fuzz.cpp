@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TGSD_File g;
     g.Decode_Content(bytes);
 
-    const cartavo::Findings found = cartavo::check::check_gsd_content(bytes, "fuzz.gsd");
+    static const cartavo::text::TextTable texts;
+    const cartavo::Findings found = cartavo::check::check_gsd_content(bytes, "fuzz.gsd", texts);
     for (const auto& f : found) {
         if (f.message.empty() || f.code.empty() || f.file != "fuzz.gsd" || f.line < 0 ||
             static_cast<std::size_t>(f.line) > g.File_GSD.size() + 1)

@@ -89,7 +89,8 @@ const fs::path& project_dir() {
 // The check of a loaded network: every finding says what and why, and two slaves at one address
 // are always found.
 void check_findings(const network::Network& model) {
-    const Findings found = check::check_network(model, project_dir());
+    static const text::TextTable texts;
+    const Findings found = check::check_network(model, project_dir(), texts);
     for (const auto& f : found)
         if (f.message.empty() || f.code.empty())
             std::abort();

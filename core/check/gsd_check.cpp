@@ -11,8 +11,6 @@
 #include "core/base/files.h"
 #include "core/base/numbers.h"
 #include "core/gsd/gsd_file.h"
-#include "core/text/text_args.h"
-#include "core/text/text_table.h"
 
 namespace cartavo::check {
 namespace {
@@ -236,7 +234,8 @@ std::string key_name(sv key) {
 
 class GsdChecker {
 public:
-    GsdChecker(std::string file, const gsd::TextLines& lines) : file_(std::move(file)) {
+    GsdChecker(std::string file, const gsd::TextLines& lines, const text::TextTable& texts)
+        : file_(std::move(file)), texts_(texts) {
         lines_ = logical_lines(lines);
     }
 
@@ -245,7 +244,7 @@ public:
             line(l);
         if (module_)
             add(Severity::error, "gsd.module-not-closed", module_->line,
-                text::tr_args(3126, {quote(module_->name)}), 3126);
+                texts_.with_args(3126, {quote(module_->name)}), 3126);
         finish();
         std::stable_sort(findings_.begin(), findings_.end(),
                          [](const Finding& a, const Finding& b) { return a.line < b.line; });
@@ -270,7 +269,8 @@ private:
     std::optional<std::int64_t> number(sv text, sv key, int line, Severity s = Severity::warning) {
         if (auto v = parse_int64(trim(text)))
             return v;
-        add(s, "gsd.not-a-number", line, text::tr_args(3121, {quote(text), key_name(key)}), 3121);
+        add(s, "gsd.not-a-number", line, texts_.with_args(3121, {quote(text), key_name(key)}),
+            3121);
         return std::nullopt;
     }
 
@@ -281,7 +281,7 @@ private:
             auto v = parse_int(item);
             if (!v || *v < 0 || *v > 255) {
                 add(Severity::warning, "gsd.not-a-byte", line,
-                    text::tr_args(3122, {quote(item), key_name(key)}), 3122);
+                    texts_.with_args(3122, {quote(item), key_name(key)}), 3122);
                 continue;
             }
             if (out.size() < static_cast<std::size_t>(gsd::kConfigSize))
@@ -296,12 +296,12 @@ private:
         if (quotes % 2 == 1) {
             auto q = l.text.rfind('"');
             add(Severity::warning, "gsd.unclosed-quote", l.line,
-                text::tr_args(3119, {trim(sv(l.text).substr(q + 1))}), 3119);
+                texts_.with_args(3119, {trim(sv(l.text).substr(q + 1))}), 3119);
         }
         if (p.has_paren && !p.paren_closed) {
             auto v = parse_int(p.paren);
             add(Severity::warning, "gsd.unclosed-paren", l.line,
-                text::tr_args(3120, {num(v ? *v : 0)}), 3120);
+                texts_.with_args(3120, {num(v ? *v : 0)}), 3120);
         }
     }
 
@@ -399,7 +399,7 @@ private:
         }
         if (it->second.value != compared)
             add(Severity::warning, "gsd.repeated-key", l.line,
-                text::tr_args(3124, {key_name(key), shown, num(it->second.line), shown_[key]}),
+                texts_.with_args(3124, {key_name(key), shown, num(it->second.line), shown_[key]}),
                 3124);
     }
 
@@ -427,7 +427,7 @@ private:
             block_ = Block::top;
         } else if (k == "MODULE" && p.has_value) {
             add(Severity::error, "gsd.module-not-closed", module_->line,
-                text::tr_args(3125, {quote(module_->name), num(l.line)}), 3125);
+                texts_.with_args(3125, {quote(module_->name), num(l.line)}), 3125);
             open_module(l); // the reader goes on looking for an EndModule
             block_ = Block::module;
         } else if (k == "EXT_MODULE_PRM_DATA_LEN" && p.has_value) {
@@ -504,7 +504,7 @@ private:
             auto r_hi = parse_int64(trim(set.substr(first + 1))).value_or(0);
             if (r_lo != d.min || r_hi != d.max)
                 add(Severity::warning, "gsd.range", l.line,
-                    text::tr_args(3123, {std::string(set), num(d.number), num(r_lo), num(r_hi)}),
+                    texts_.with_args(3123, {std::string(set), num(d.number), num(r_lo), num(r_hi)}),
                     3123);
             return;
         }
@@ -514,7 +514,7 @@ private:
                 d.allowed.push_back(*v);
             if (!v || *v < 0 || *v > 255)
                 add(Severity::warning, "gsd.not-a-byte", l.line,
-                    text::tr_args(3122, {quote(item), "ExtUserPrmData"}), 3122);
+                    texts_.with_args(3122, {quote(item), "ExtUserPrmData"}), 3122);
         }
     }
 
@@ -542,22 +542,22 @@ private:
             const Definition* d = definition(r.block);
             if (d == nullptr) {
                 add(Severity::error, "gsd.undefined-block", r.line,
-                    text::tr_args(3106, {"Ext_User_Prm_Data_Ref", num(r.block)}), 3106);
+                    texts_.with_args(3106, {"Ext_User_Prm_Data_Ref", num(r.block)}), 3106);
                 continue;
             }
             const int size = gsd::Field_Size(d->type);
             const std::int64_t end = r.byte + size;
             if (r.byte < 0 || end > gsd::kPrmArraySize)
                 add(Severity::error, "gsd.past-244", r.line,
-                    text::tr_args(3109, {num(r.byte), num(r.block), num(size)}), 3109);
+                    texts_.with_args(3109, {num(r.byte), num(r.block), num(size)}), 3109);
             else if (length && end > *length)
                 add(Severity::error, "gsd.past-length", r.line,
-                    text::tr_args(3108,
-                                  {num(r.byte), num(r.block), num(size), num(*length), length_key}),
+                    texts_.with_args(
+                        3108, {num(r.byte), num(r.block), num(size), num(*length), length_key}),
                     3108);
             else if (declared && end > *declared)
                 add(Severity::warning, "gsd.past-declared-length", r.line,
-                    text::tr_args(3127, {num(r.byte), num(r.block), num(size), num(*declared)}),
+                    texts_.with_args(3127, {num(r.byte), num(r.block), num(size), num(*declared)}),
                     3127);
         }
     }
@@ -566,7 +566,7 @@ private:
         for (const Definition& d : definitions_) {
             if (d.text_ref != 0 && !text_numbers_.count(d.text_ref))
                 add(Severity::warning, "gsd.undefined-text", d.text_ref_line,
-                    text::tr_args(3107, {num(d.text_ref)}), 3107);
+                    texts_.with_args(3107, {num(d.text_ref)}), 3107);
             if (d.type == gsd::kTypeBit || d.type == gsd::kTypeBitArea) {
                 const bool fits = d.start_bit >= 0 && d.start_bit <= 7 &&
                                   d.stop_bit >= d.start_bit && d.stop_bit <= 7;
@@ -575,7 +575,7 @@ private:
                                            ? num(d.start_bit)
                                            : num(d.start_bit) + "-" + num(d.stop_bit);
                     add(Severity::error, "gsd.bits", d.type_line,
-                        text::tr_args(3112, {bits, num(d.number)}), 3112);
+                        texts_.with_args(3112, {bits, num(d.number)}), 3112);
                 }
             }
             if (!d.default_value)
@@ -583,11 +583,11 @@ private:
             const std::int64_t v = *d.default_value;
             if (d.has_range && (v < std::min(d.min, d.max) || v > std::max(d.min, d.max)))
                 add(Severity::warning, "gsd.default-range", d.type_line,
-                    text::tr_args(3110, {num(v), num(d.number), num(d.min), num(d.max)}), 3110);
+                    texts_.with_args(3110, {num(v), num(d.number), num(d.min), num(d.max)}), 3110);
             else if (!d.has_range && !d.allowed.empty() &&
                      std::find(d.allowed.begin(), d.allowed.end(), v) == d.allowed.end())
                 add(Severity::warning, "gsd.default-values", d.type_line,
-                    text::tr_args(3111, {num(v), num(d.number), d.set_text}), 3111);
+                    texts_.with_args(3111, {num(v), num(d.number), d.set_text}), 3111);
         }
     }
 
@@ -595,7 +595,7 @@ private:
         const auto max_module = value("MAX_MODULE");
         if (max_module && *max_module == 0 && !modules_.empty())
             add(Severity::error, "gsd.max-module", seen_["MAX_MODULE"].line,
-                text::tr_args(3115, {num(static_cast<std::int64_t>(modules_.size()))}), 3115);
+                texts_.with_args(3115, {num(static_cast<std::int64_t>(modules_.size()))}), 3115);
         const auto max_in = value("MAX_INPUT_LEN");
         const auto max_out = value("MAX_OUTPUT_LEN");
         const auto max_data = value("MAX_DATA_LEN");
@@ -603,7 +603,8 @@ private:
             const std::string name = quote(m.name);
             const int count = static_cast<int>(m.config.size());
             if (count == 0) {
-                add(Severity::warning, "gsd.no-config", m.line, text::tr_args(3113, {name}), 3113);
+                add(Severity::warning, "gsd.no-config", m.line, texts_.with_args(3113, {name}),
+                    3113);
             } else {
                 int i = 0;
                 int last = 0;
@@ -619,21 +620,21 @@ private:
                 }
                 if (i > count)
                     add(Severity::error, "gsd.config-length", m.line,
-                        text::tr_args(3114,
-                                      {name, hex_byte(m.config[static_cast<std::size_t>(last)]),
-                                       num(last + 1), num(i - count)}),
+                        texts_.with_args(3114,
+                                         {name, hex_byte(m.config[static_cast<std::size_t>(last)]),
+                                          num(last + 1), num(i - count)}),
                         3114);
             }
             const auto io = gsd::Count_Io_Bytes(m.config.data(), count, count);
             if (max_in && io.in > *max_in)
                 add(Severity::error, "gsd.module-too-big", m.line,
-                    text::tr_args(3116, {name, num(io.in), num(*max_in)}), 3116);
+                    texts_.with_args(3116, {name, num(io.in), num(*max_in)}), 3116);
             if (max_out && io.out > *max_out)
                 add(Severity::error, "gsd.module-too-big", m.line,
-                    text::tr_args(3117, {name, num(io.out), num(*max_out)}), 3117);
+                    texts_.with_args(3117, {name, num(io.out), num(*max_out)}), 3117);
             if (max_data && io.in + io.out > *max_data)
                 add(Severity::error, "gsd.module-too-big", m.line,
-                    text::tr_args(3118, {name, num(io.in + io.out), num(*max_data)}), 3118);
+                    texts_.with_args(3118, {name, num(io.in + io.out), num(*max_data)}), 3118);
             check_refs(m.refs, m.prm_len.value_or(0), "Ext_Module_Prm_Data_Len");
         }
     }
@@ -653,11 +654,11 @@ private:
         for (const Mandatory& m : mandatory)
             if (!seen_.count(std::string(m.key)))
                 add(m.severity, "gsd.missing-key", 0,
-                    text::tr_args(3104, {key_name(m.key), m.taken}), 3104);
+                    texts_.with_args(3104, {key_name(m.key), m.taken}), 3104);
         const bool rate = std::any_of(std::begin(kRateKeys), std::end(kRateKeys),
                                       [&](sv k) { return value(k) == 1; });
         if (!rate)
-            add(Severity::error, "gsd.no-bit-rate", 0, text::tr(3105), 3105);
+            add(Severity::error, "gsd.no-bit-rate", 0, texts_[3105], 3105);
 
         // The reader cuts the device's parameter bytes at Max_User_Prm_Data_Len; it does not use
         // User_Prm_Data_Len.
@@ -670,6 +671,7 @@ private:
     }
 
     std::string file_;
+    const text::TextTable& texts_;
     std::vector<Logical> lines_;
     Findings findings_;
     Block block_ = Block::top;
@@ -702,16 +704,17 @@ int line_at(sv bytes, std::size_t at) {
 
 } // namespace
 
-Findings check_gsd_content(std::string_view bytes, const std::string& file) {
+Findings check_gsd_content(std::string_view bytes, const std::string& file,
+                           const text::TextTable& texts) {
     if (bytes.size() > gsd::kMaxGsdFileSize)
         bytes = bytes.substr(0, gsd::kMaxGsdFileSize);
     Findings out;
     if (trim(bytes).empty())
-        return {not_gsd(file, 0, 3100, text::tr(3100))};
+        return {not_gsd(file, 0, 3100, texts[3100])};
     const DecodedText decoded = decode_text_file(bytes);
     if (auto zero = decoded.utf8.find('\0'); zero != std::string::npos) {
         const int line = line_at(decoded.utf8, zero);
-        return {not_gsd(file, line, 3101, text::tr_args(3101, {num(line)}))};
+        return {not_gsd(file, line, 3101, texts.with_args(3101, {num(line)}))};
     }
     gsd::TextLines lines;
     lines.assign(decoded.utf8);
@@ -719,14 +722,14 @@ Findings check_gsd_content(std::string_view bytes, const std::string& file) {
     for (std::size_t i = 0; i < lines.size() && !dp; ++i)
         dp = upper(lines.trimmed(i).substr(0, 12)) == "#PROFIBUS_DP";
     if (!dp)
-        return {not_gsd(file, 0, 3102, text::tr(3102))};
+        return {not_gsd(file, 0, 3102, texts[3102])};
 
     if (decoded.encoding == TextEncoding::Utf8Bom) {
         for (std::size_t i = 3; i < bytes.size();) {
             char32_t cp = 0;
             std::size_t length = 1;
             if (!decode_utf8(bytes, i, cp, length)) {
-                Finding f = Finding::warning(file, "gsd.utf8", text::tr(3103), line_at(bytes, i));
+                Finding f = Finding::warning(file, "gsd.utf8", texts[3103], line_at(bytes, i));
                 f.text_number = 3103;
                 out.push_back(std::move(f));
                 break;
@@ -734,17 +737,17 @@ Findings check_gsd_content(std::string_view bytes, const std::string& file) {
             i += length;
         }
     }
-    Findings rest = GsdChecker(file, lines).run();
+    Findings rest = GsdChecker(file, lines, texts).run();
     out.insert(out.end(), rest.begin(), rest.end());
     return out;
 }
 
-Findings check_gsd_file(const fs::path& path) {
+Findings check_gsd_file(const fs::path& path, const text::TextTable& texts) {
     const std::string name = path_utf8(path);
     auto bytes = read_file(path, gsd::kMaxGsdFileSize);
     if (!bytes)
         return {Finding::error(name, "gsd.unreadable", "GSD file " + finding_text(bytes.error()))};
-    return check_gsd_content(*bytes, name);
+    return check_gsd_content(*bytes, name, texts);
 }
 
 const Finding* first_error(const Findings& findings) {

@@ -13,8 +13,6 @@
 #include "core/image/network_image.h"
 #include "core/network/net_profi_file.h"
 #include "core/network/profi_opt_file.h"
-#include "core/text/text_args.h"
-#include "core/text/text_table.h"
 
 namespace cartavo::check {
 namespace {
@@ -63,8 +61,8 @@ bool supports(const gsd::TGSD_File& g, int index) {
 class NetworkChecker {
 public:
     NetworkChecker(const network::Network& model, const fs::path& project_dir,
-                   const NetworkSource* source)
-        : model_(model), project_dir_(project_dir), source_(source) {
+                   const text::TextTable& texts, const NetworkSource* source)
+        : model_(model), project_dir_(project_dir), texts_(texts), source_(source) {
         file_ = source ? source->file : path_utf8(network::net_profi_file(project_dir));
     }
 
@@ -94,7 +92,7 @@ private:
         f.line = at_line;
         f.severity = s;
         f.code = code;
-        f.message = text::tr_args(number, args);
+        f.message = texts_.with_args(number, args);
         f.text_number = number;
         findings_.push_back(std::move(f));
     }
@@ -103,8 +101,8 @@ private:
     std::string label(std::size_t i) const {
         const Device& d = model_.Devices[i];
         if (d.Model_N.empty())
-            return text::tr_args(3156, {num(static_cast<std::int64_t>(i) + 1), num(d.ID)});
-        return text::tr_args(
+            return texts_.with_args(3156, {num(static_cast<std::int64_t>(i) + 1), num(d.ID)});
+        return texts_.with_args(
             3157, {num(static_cast<std::int64_t>(i) + 1), num(d.ID), network::quoted(d.Model_N)});
     }
 
@@ -259,6 +257,7 @@ private:
 
     const network::Network& model_;
     fs::path project_dir_;
+    const text::TextTable& texts_;
     const NetworkSource* source_;
     std::string file_;
     std::string pargen_file_;
@@ -272,12 +271,12 @@ private:
 } // namespace
 
 Findings check_network(const network::Network& model, const fs::path& project_dir,
-                       const NetworkSource* source) {
-    return NetworkChecker(model, project_dir, source).run();
+                       const text::TextTable& texts, const NetworkSource* source) {
+    return NetworkChecker(model, project_dir, texts, source).run();
 }
 
 Findings check_slave_address(int address, const std::vector<int>& used_addresses,
-                             int master_address) {
+                             int master_address, const text::TextTable& texts) {
     Findings out;
     auto add = [&](Severity s, const char* code, int number, std::string message) {
         Finding f;
@@ -288,13 +287,15 @@ Findings check_slave_address(int address, const std::vector<int>& used_addresses
         out.push_back(std::move(f));
     };
     if (std::find(used_addresses.begin(), used_addresses.end(), address) != used_addresses.end())
-        add(Severity::error, "network.duplicate-address", 333, text::tr(333));
+        add(Severity::error, "network.duplicate-address", 333, texts[333]);
     else if (address == master_address)
-        add(Severity::warning, "network.master-address", 3177, text::tr_args(3177, {num(address)}));
+        add(Severity::warning, "network.master-address", 3177,
+            texts.with_args(3177, {num(address)}));
     return out;
 }
 
-std::string finding_lines(const Findings& findings, std::size_t limit) {
+std::string finding_lines(const Findings& findings, const text::TextTable& texts,
+                          std::size_t limit) {
     std::string out;
     std::size_t shown = 0;
     for (const Severity s : {Severity::error, Severity::warning, Severity::note}) {
@@ -302,13 +303,13 @@ std::string finding_lines(const Findings& findings, std::size_t limit) {
             if (f.severity != s)
                 continue;
             if (shown == limit) {
-                out +=
-                    text::tr_args(3180, {num(static_cast<std::int64_t>(findings.size() - shown))});
+                out += texts.with_args(3180,
+                                       {num(static_cast<std::int64_t>(findings.size() - shown))});
                 return out;
             }
             const std::string where =
-                f.line > 0 ? text::tr_args(3174, {num(f.line), f.message}) : f.message;
-            out += text::tr_args(s == Severity::error ? 3172 : 3173, {where}) + "\n";
+                f.line > 0 ? texts.with_args(3174, {num(f.line), f.message}) : f.message;
+            out += texts.with_args(s == Severity::error ? 3172 : 3173, {where}) + "\n";
             ++shown;
         }
     }
@@ -325,7 +326,7 @@ bool is_project_folder(const fs::path& folder) {
 
 Findings check_network_files(const std::optional<network::NetProfiFile>& net_profi,
                              const std::optional<network::ProfiOptFile>& profi_opt,
-                             const fs::path& project_dir) {
+                             const fs::path& project_dir, const text::TextTable& texts) {
     network::Network model;
     if (Status loaded = network::load_network(net_profi, profi_opt, model); !loaded)
         return {loaded.error()};
@@ -337,10 +338,10 @@ Findings check_network_files(const std::optional<network::NetProfiFile>& net_pro
             source.element_names.push_back(s.element);
         }
     }
-    return check_network(model, project_dir, &source);
+    return check_network(model, project_dir, texts, &source);
 }
 
-Findings check_project(const fs::path& project_dir) {
+Findings check_project(const fs::path& project_dir, const text::TextTable& texts) {
     Findings out;
     if (auto pargen = comm::read_pargen_file(project_dir / "pargen.xml"); !pargen) {
         out.push_back(pargen.error());
@@ -354,7 +355,7 @@ Findings check_project(const fs::path& project_dir) {
     if (!opt)
         out.push_back(opt.error());
     if (net && opt) {
-        Findings found = check_network_files(*net, *opt, project_dir);
+        Findings found = check_network_files(*net, *opt, project_dir, texts);
         out.insert(out.end(), found.begin(), found.end());
     }
     const fs::path gsd_dir = network::gsd_file_dir(project_dir);
@@ -363,7 +364,7 @@ Findings check_project(const fs::path& project_dir) {
         gsd::GsdFileList list = gsd::find_gsd_files(gsd_dir);
         out.insert(out.end(), list.findings.begin(), list.findings.end());
         for (const fs::path& file : list.files) {
-            Findings found = check_gsd_file(file);
+            Findings found = check_gsd_file(file, texts);
             out.insert(out.end(), found.begin(), found.end());
         }
     }

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "core/base/files.h"
-#include "core/text/text_args.h"
 
 namespace cartavo::device {
 
@@ -30,19 +29,19 @@ os::ProcessRun Start_Program(const fs::path& NomeSW, const std::vector<std::stri
     return os::run_and_wait(NomeSW, Parameter, tipo, limit, kToolPollInterval, between_polls);
 }
 
-std::string tool_end_text(const os::ProcessRun& run) {
+std::string tool_end_text(const os::ProcessRun& run, const text::TextTable& texts) {
     switch (run.end) {
     case os::ProcessEnd::Ended:
         if (run.signal != 0)
-            return text::tr_args(
+            return texts.with_args(
                 3211, {os::signal_name(run.signal) + " (" + std::to_string(run.signal) + ")"});
-        return text::tr_args(3210, {std::to_string(run.exit_code)});
+        return texts.with_args(3210, {std::to_string(run.exit_code)});
     case os::ProcessEnd::TimedOut:
-        return text::tr_args(3212, {std::to_string(run.waited.count() / 1000)});
+        return texts.with_args(3212, {std::to_string(run.waited.count() / 1000)});
     case os::ProcessEnd::NotStarted:
         break;
     }
-    return text::tr_args(3213, {run.error});
+    return texts.with_args(3213, {run.error});
 }
 
 } // namespace cartavo::device

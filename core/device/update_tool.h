@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/os/process.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::device {
 
@@ -43,6 +44,6 @@ os::ProcessRun Start_Program(const fs::path& NomeSW, const std::vector<std::stri
 //   ended by a signal text 3211 with the signal's name and number ("SIGKILL (9)")
 //   still running     text 3212 with the seconds waited (the wait's limit)
 //   not started       text 3213 with the reason
-std::string tool_end_text(const os::ProcessRun& run);
+std::string tool_end_text(const os::ProcessRun& run, const text::TextTable& texts);
 
 } // namespace cartavo::device

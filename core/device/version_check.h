@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/app/app_values.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::device {
 

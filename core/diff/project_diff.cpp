@@ -14,8 +14,6 @@
 #include "core/image/network_image.h"
 #include "core/network/network_model.h"
 #include "core/report/report_render.h"
-#include "core/text/text_args.h"
-#include "core/text/text_table.h"
 
 namespace cartavo::diff {
 namespace {
@@ -30,8 +28,8 @@ std::string quote(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-std::string flag_text(bool on) {
-    return text::tr(on ? 3420 : 3421);
+std::string flag_text(bool on, const text::TextTable& texts) {
+    return texts[on ? 3420 : 3421];
 }
 
 std::string hex_bytes(const std::vector<std::uint8_t>& bytes) {
@@ -146,7 +144,8 @@ Change changed(Where where, std::string old_value, std::string new_value) {
     return Change{Kind::changed, std::move(where), std::move(old_value), std::move(new_value)};
 }
 
-void compare_settings(const ProjectRead& a, const ProjectRead& b, std::vector<Change>& out) {
+void compare_settings(const ProjectRead& a, const ProjectRead& b, const text::TextTable& texts,
+                      std::vector<Change>& out) {
     if (a.has_pargen != b.has_pargen)
         out.push_back({a.has_pargen ? Kind::removed : Kind::added,
                        make_where(Part::settings, Item::none, "pargen.xml"),
@@ -160,8 +159,8 @@ void compare_settings(const ProjectRead& a, const ProjectRead& b, std::vector<Ch
             same = same_value(va, vb);
         } else if (f.flag) {
             same = a.pargen.*f.flag == b.pargen.*f.flag;
-            va = flag_text(a.pargen.*f.flag);
-            vb = flag_text(b.pargen.*f.flag);
+            va = flag_text(a.pargen.*f.flag, texts);
+            vb = flag_text(b.pargen.*f.flag, texts);
         } else {
             va = baud_text(a.pargen.Profi_Baud);
             vb = baud_text(b.pargen.Profi_Baud);
@@ -203,7 +202,7 @@ struct ParamValue {
 // The named parameters of a parameter byte array, in the order of the GSD's references.
 std::vector<ParamValue> read_params(const gsd::TGSD_File& g,
                                     const std::vector<gsd::TExt_User_Prm_Data_Ref>& refs,
-                                    const gsd::PrmArray& bytes) {
+                                    const gsd::PrmArray& bytes, const text::TextTable& texts) {
     std::vector<ParamValue> out;
     for (const auto& ref : refs) {
         const gsd::TExtUserPrmData* def = g.Get_ExtUserPrmData(ref.Ref_Prm_Data);
@@ -216,7 +215,7 @@ std::vector<ParamValue> read_params(const gsd::TGSD_File& g,
         if (def->Prm_Text_Ref != 0)
             if (auto t = g.Get_PrmText(def->Prm_Text_Ref, static_cast<std::int32_t>(p.value));
                 !t.empty())
-                p.shown = text::tr_args(3424, {t, p.shown});
+                p.shown = texts.with_args(3424, {t, p.shown});
         out.push_back(std::move(p));
     }
     return out;
@@ -290,7 +289,8 @@ struct ModuleView {
     ParamSide params;
 };
 
-std::vector<ModuleView> module_views(const Device& d, const gsd::TGSD_File* g) {
+std::vector<ModuleView> module_views(const Device& d, const gsd::TGSD_File* g,
+                                     const text::TextTable& texts) {
     std::vector<ModuleView> out;
     for (std::size_t i = 0; i < d.Mod_Sel.size(); ++i) {
         const network::TModulo& m = d.Mod_Sel[i];
@@ -321,7 +321,7 @@ std::vector<ModuleView> module_views(const Device& d, const gsd::TGSD_File* g) {
         }
         if (cat)
             v.params.named =
-                read_params(*g, cat->List_TExt_User_Prm_Data_Ref, to_array(v.params.bytes));
+                read_params(*g, cat->List_TExt_User_Prm_Data_Ref, to_array(v.params.bytes), texts);
         out.push_back(std::move(v));
     }
     return out;
@@ -397,14 +397,14 @@ void compare_modules(int address, const std::vector<ModuleView>& a,
 }
 
 void compare_slave(ProjectRead& pa, const Device& a, ProjectRead& pb, const Device& b,
-                   std::vector<Change>& out) {
+                   const text::TextTable& texts, std::vector<Change>& out) {
     const int address = b.ID;
     auto field = [&](const char* name, const std::string& va, const std::string& vb) {
         if (va != vb)
             out.push_back(changed(slave_where(address, Item::field, name), va, vb));
     };
     auto flag = [&](const char* name, bool va, bool vb) {
-        field(name, flag_text(va), flag_text(vb));
+        field(name, flag_text(va, texts), flag_text(vb, texts));
     };
     field("Name_GSD", a.Nome_GDS, b.Nome_GDS);
     field("Model_N", a.Model_N, b.Model_N);
@@ -431,19 +431,20 @@ void compare_slave(ProjectRead& pa, const Device& a, ProjectRead& pb, const Devi
 
     const gsd::TGSD_File* ga = pa.gsd_of(a);
     const gsd::TGSD_File* gb = pb.gsd_of(b);
-    compare_modules(address, module_views(a, ga), module_views(b, gb), out);
+    compare_modules(address, module_views(a, ga, texts), module_views(b, gb, texts), out);
 
     ParamSide sa{low_bytes(a.Prm_Data_Modify), std::nullopt};
     ParamSide sb{low_bytes(b.Prm_Data_Modify), std::nullopt};
     if (ga)
-        sa.named = read_params(*ga, ga->List_TExt_User_Prm_Data_Ref, to_array(sa.bytes));
+        sa.named = read_params(*ga, ga->List_TExt_User_Prm_Data_Ref, to_array(sa.bytes), texts);
     if (gb)
-        sb.named = read_params(*gb, gb->List_TExt_User_Prm_Data_Ref, to_array(sb.bytes));
+        sb.named = read_params(*gb, gb->List_TExt_User_Prm_Data_Ref, to_array(sb.bytes), texts);
     compare_params(sa, sb, slave_where(address, Item::parameter),
                    slave_where(address, Item::parameter_bytes), out);
 }
 
-void compare_slaves(ProjectRead& a, ProjectRead& b, ProjectDiff& diff) {
+void compare_slaves(ProjectRead& a, ProjectRead& b, const text::TextTable& texts,
+                    ProjectDiff& diff) {
     // Slaves are matched by address; should a hand-edited file hold an address twice, the n-th
     // slave of that address is matched with the n-th.
     std::map<int, std::vector<const Device*>> by_a, by_b;
@@ -464,7 +465,7 @@ void compare_slaves(ProjectRead& a, ProjectRead& b, ProjectDiff& diff) {
             const Device* da = i < la.size() ? la[i] : nullptr;
             const Device* db = i < lb.size() ? lb[i] : nullptr;
             if (da && db)
-                compare_slave(a, *da, b, *db, diff.changes);
+                compare_slave(a, *da, b, *db, texts, diff.changes);
             else if (da)
                 diff.changes.push_back(
                     {Kind::removed, slave_where(id, Item::slave), slave_text(*da), ""});
@@ -477,7 +478,8 @@ void compare_slaves(ProjectRead& a, ProjectRead& b, ProjectDiff& diff) {
 
 // --- bank files -----------------------------------------------------------------------------
 
-void compare_banks(const fs::path& a, const fs::path& b, ProjectDiff& diff) {
+void compare_banks(const fs::path& a, const fs::path& b, const text::TextTable& texts,
+                   ProjectDiff& diff) {
     const auto ia = image::Build_Bank_Images(a);
     const auto ib = image::Build_Bank_Images(b);
     if (!ia || !ib) {
@@ -501,8 +503,8 @@ void compare_banks(const fs::path& a, const fs::path& b, ProjectDiff& diff) {
         const auto mismatch = std::mismatch(xa.begin(), xa.end(), xb.begin(), xb.end());
         Where w = make_where(Part::bank_files, Item::none, std::string("bin/") + name);
         w.offset = static_cast<long>(mismatch.first - xa.begin());
-        diff.changes.push_back(changed(w, text::tr_args(3418, {std::to_string(xa.size())}),
-                                       text::tr_args(3418, {std::to_string(xb.size())})));
+        diff.changes.push_back(changed(w, texts.with_args(3418, {std::to_string(xa.size())}),
+                                       texts.with_args(3418, {std::to_string(xb.size())})));
         diff.banks.state = BankComparison::State::differ;
     }
 }
@@ -559,104 +561,106 @@ std::string_view item_name(Item i) {
     return "";
 }
 
-Result<ProjectDiff> compare_projects(const fs::path& a, const fs::path& b) {
+Result<ProjectDiff> compare_projects(const fs::path& a, const fs::path& b,
+                                     const text::TextTable& texts) {
     ProjectRead ra, rb;
     if (auto s = read_project(a, ra); !s)
         return s.error();
     if (auto s = read_project(b, rb); !s)
         return s.error();
     ProjectDiff diff;
-    compare_settings(ra, rb, diff.changes);
+    compare_settings(ra, rb, texts, diff.changes);
     compare_master(ra, rb, diff.changes);
-    compare_slaves(ra, rb, diff);
-    compare_banks(a, b, diff);
+    compare_slaves(ra, rb, texts, diff);
+    compare_banks(a, b, texts, diff);
     return diff;
 }
 
 // --- texts ----------------------------------------------------------------------------------
 
-std::string kind_text(Kind k) {
-    return text::tr(3404 + static_cast<int>(k));
+std::string kind_text(Kind k, const text::TextTable& texts) {
+    return texts[3404 + static_cast<int>(k)];
 }
 
 namespace {
 
-std::string shown_value(const std::string& v) {
-    return v.empty() ? text::tr(3422) : v;
+std::string shown_value(const std::string& v, const text::TextTable& texts) {
+    return v.empty() ? texts[3422] : v;
 }
 
 // A module by its name, or by its reference when its GSD file has no such module.
-std::string module_text(const Where& w, const std::string& name) {
+std::string module_text(const Where& w, const std::string& name, const text::TextTable& texts) {
     return name.empty() && !network::is_manual_module(w.reference)
-               ? text::tr_args(3423, {std::to_string(w.reference)})
+               ? texts.with_args(3423, {std::to_string(w.reference)})
                : quote(name);
 }
 
-std::string label_of(const Change& c) {
+std::string label_of(const Change& c, const text::TextTable& texts) {
     const Where& w = c.where;
     const std::string slot = std::to_string(w.slot);
     switch (w.item) {
     case Item::none:
-        return w.offset >= 0 ? text::tr_args(3419, {w.field, hex_number(w.offset, 4)}) : w.field;
+        return w.offset >= 0 ? texts.with_args(3419, {w.field, hex_number(w.offset, 4)}) : w.field;
     case Item::field:
         return w.field;
     case Item::slave:
-        return text::tr_args(3410, {std::to_string(w.address)});
+        return texts.with_args(3410, {std::to_string(w.address)});
     case Item::module:
-        return c.kind == Kind::moved ? text::tr_args(3412, {module_text(w, w.module)})
-                                     : text::tr_args(3413, {slot});
+        return c.kind == Kind::moved ? texts.with_args(3412, {module_text(w, w.module, texts)})
+                                     : texts.with_args(3413, {slot});
     case Item::parameter:
-        return text::tr_args(3414, {quote(w.parameter)});
+        return texts.with_args(3414, {quote(w.parameter)});
     case Item::module_parameter:
-        return text::tr_args(3415, {slot, module_text(w, w.module), quote(w.parameter)});
+        return texts.with_args(3415, {slot, module_text(w, w.module, texts), quote(w.parameter)});
     case Item::parameter_bytes:
-        return text::tr(3416);
+        return texts[3416];
     case Item::module_parameter_bytes:
-        return text::tr_args(3417, {slot, module_text(w, w.module)});
+        return texts.with_args(3417, {slot, module_text(w, w.module, texts)});
     }
     return w.field;
 }
 
 } // namespace
 
-std::string where_text(const Change& c) {
-    return label_of(c);
+std::string where_text(const Change& c, const text::TextTable& texts) {
+    return label_of(c, texts);
 }
 
 namespace {
 
-std::string side_text(const Change& c, const std::string& value, bool present) {
+std::string side_text(const Change& c, const std::string& value, bool present,
+                      const text::TextTable& texts) {
     if (c.kind == Kind::moved)
-        return text::tr_args(3413, {value});
+        return texts.with_args(3413, {value});
     if (c.where.item == Item::module && present)
-        return module_text(c.where, value);
-    return shown_value(value);
+        return module_text(c.where, value, texts);
+    return shown_value(value, texts);
 }
 
 } // namespace
 
-std::string old_text(const Change& c) {
-    return side_text(c, c.old_value, c.kind == Kind::removed);
+std::string old_text(const Change& c, const text::TextTable& texts) {
+    return side_text(c, c.old_value, c.kind == Kind::removed, texts);
 }
 
-std::string new_text(const Change& c) {
-    return side_text(c, c.new_value, c.kind == Kind::added);
+std::string new_text(const Change& c, const text::TextTable& texts) {
+    return side_text(c, c.new_value, c.kind == Kind::added, texts);
 }
 
-std::string change_text(const Change& c) {
+std::string change_text(const Change& c, const text::TextTable& texts) {
     switch (c.kind) {
     case Kind::added:
-        return text::tr_args(3409, {where_text(c), new_text(c)});
+        return texts.with_args(3409, {where_text(c, texts), new_text(c, texts)});
     case Kind::removed:
-        return text::tr_args(3409, {where_text(c), old_text(c)});
+        return texts.with_args(3409, {where_text(c, texts), old_text(c, texts)});
     case Kind::moved:
     case Kind::changed:
         break;
     }
-    return text::tr_args(3408, {where_text(c), old_text(c), new_text(c)});
+    return texts.with_args(3408, {where_text(c, texts), old_text(c, texts), new_text(c, texts)});
 }
 
-std::vector<ChangeGroup> group_changes(const ProjectDiff& diff) {
+std::vector<ChangeGroup> group_changes(const ProjectDiff& diff, const text::TextTable& texts) {
     std::vector<ChangeGroup> groups;
     for (std::size_t i = 0; i < diff.changes.size(); ++i) {
         const Where& w = diff.changes[i].where;
@@ -667,21 +671,21 @@ std::vector<ChangeGroup> group_changes(const ProjectDiff& diff) {
             g.address = address;
             switch (w.part) {
             case Part::settings:
-                g.title = text::tr(3400);
+                g.title = texts[3400];
                 break;
             case Part::master:
-                g.title = text::tr(3401);
+                g.title = texts[3401];
                 break;
             case Part::slave: {
                 std::string model;
                 for (const auto& [id, m] : diff.slave_models)
                     if (id == address)
                         model = m;
-                g.title = text::tr_args(3402, {std::to_string(address), quote(model)});
+                g.title = texts.with_args(3402, {std::to_string(address), quote(model)});
                 break;
             }
             case Part::bank_files:
-                g.title = text::tr(3403);
+                g.title = texts[3403];
                 break;
             }
             groups.push_back(std::move(g));
@@ -691,60 +695,60 @@ std::vector<ChangeGroup> group_changes(const ProjectDiff& diff) {
     return groups;
 }
 
-std::string bank_text(const BankComparison& banks) {
+std::string bank_text(const BankComparison& banks, const text::TextTable& texts) {
     switch (banks.state) {
     case BankComparison::State::same:
-        return text::tr(3427);
+        return texts[3427];
     case BankComparison::State::differ:
-        return text::tr(3428);
+        return texts[3428];
     case BankComparison::State::not_comparable:
         break;
     }
-    return text::tr_args(3429, {banks.reason});
+    return texts.with_args(3429, {banks.reason});
 }
 
-std::vector<std::string> diff_lines(const ProjectDiff& diff) {
+std::vector<std::string> diff_lines(const ProjectDiff& diff, const text::TextTable& texts) {
     std::size_t width = 0;
     for (Kind k : {Kind::added, Kind::removed, Kind::changed, Kind::moved})
-        width = std::max(width, kind_text(k).size());
+        width = std::max(width, kind_text(k, texts).size());
     std::vector<std::string> lines;
-    for (const ChangeGroup& g : group_changes(diff)) {
+    for (const ChangeGroup& g : group_changes(diff, texts)) {
         lines.push_back(g.title);
         for (std::size_t i : g.changes) {
             const Change& c = diff.changes[i];
-            std::string kind = kind_text(c.kind);
+            std::string kind = kind_text(c.kind, texts);
             kind.resize(width, ' ');
-            lines.push_back("  " + kind + "  " + change_text(c));
+            lines.push_back("  " + kind + "  " + change_text(c, texts));
         }
     }
-    lines.push_back(bank_text(diff.banks));
+    lines.push_back(bank_text(diff.banks, texts));
     const std::size_t n = diff.changes.size();
-    lines.push_back(n == 0   ? text::tr(3425)
-                    : n == 1 ? text::tr(3430)
-                             : text::tr_args(3426, {std::to_string(n)}));
+    lines.push_back(n == 0   ? texts[3425]
+                    : n == 1 ? texts[3430]
+                             : texts.with_args(3426, {std::to_string(n)}));
     return lines;
 }
 
 std::string render_html(const ProjectDiff& diff, std::string_view old_name,
-                        std::string_view new_name) {
+                        std::string_view new_name, const text::TextTable& texts) {
     using report::html_escape;
     const std::string title =
-        text::tr(3440) + " - " + std::string(old_name) + " → " + std::string(new_name);
+        texts[3440] + " - " + std::string(old_name) + " → " + std::string(new_name);
     std::string body = "<h1>" + html_escape(title) + "</h1>\n";
-    for (const ChangeGroup& g : group_changes(diff)) {
+    for (const ChangeGroup& g : group_changes(diff, texts)) {
         body += "<h2>" + html_escape(g.title) + "</h2>\n<table>\n<tr><th>" +
-                html_escape(text::tr(3445)) + "</th><th>" + html_escape(text::tr(3446)) +
-                "</th><th>" + html_escape(old_name) + "</th><th>" + html_escape(new_name) +
-                "</th></tr>\n";
+                html_escape(texts[3445]) + "</th><th>" + html_escape(texts[3446]) + "</th><th>" +
+                html_escape(old_name) + "</th><th>" + html_escape(new_name) + "</th></tr>\n";
         for (std::size_t i : g.changes) {
             const Change& c = diff.changes[i];
-            body += "<tr><td>" + html_escape(kind_text(c.kind)) + "</td><td>" +
-                    html_escape(where_text(c)) + "</td><td>" + html_escape(old_text(c)) +
-                    "</td><td>" + html_escape(new_text(c)) + "</td></tr>\n";
+            body += "<tr><td>" + html_escape(kind_text(c.kind, texts)) + "</td><td>" +
+                    html_escape(where_text(c, texts)) + "</td><td>" +
+                    html_escape(old_text(c, texts)) + "</td><td>" +
+                    html_escape(new_text(c, texts)) + "</td></tr>\n";
         }
         body += "</table>\n";
     }
-    const std::vector<std::string> lines = diff_lines(diff);
+    const std::vector<std::string> lines = diff_lines(diff, texts);
     body += "<p>" + html_escape(lines[lines.size() - 2]) + "</p>\n<p>" + html_escape(lines.back()) +
             "</p>\n";
     return report::html_page(title, body);

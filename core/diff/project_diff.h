@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/base/finding.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::diff {
 
@@ -91,24 +92,27 @@ struct ProjectDiff {
 // Compares project folder a (old) with b (new). A finding when a project cannot be read: no such
 // folder, a project file that is not well-formed or lacks what its reader needs, an interrupted
 // save that cannot be put in order (the messages the compile gives). A project that reads but
-// does not compile is no error: its bank files are "not comparable", with the reason.
-Result<ProjectDiff> compare_projects(const fs::path& a, const fs::path& b);
+// does not compile is no error: its bank files are "not comparable", with the reason. Values
+// shown as words (a flag's on and off, a parameter's value text, a bank file's size) are entries
+// of `texts`.
+Result<ProjectDiff> compare_projects(const fs::path& a, const fs::path& b,
+                                     const text::TextTable& texts);
 
-// --- how a difference reads (current language) ---------------------------------------------
+// --- how a difference reads (in the language of the table given) -------------------------
 
-// "added", "removed", "changed", "moved" in the current language.
-std::string kind_text(Kind k);
+// "added", "removed", "changed", "moved" in the language of the table.
+std::string kind_text(Kind k, const text::TextTable& texts);
 
 // The parts of that line, for a table: where ("Profi_Baud", "slot 2", "module \"8 DI\"",
 // "parameter \"Stop mode\""), and the two sides' values ("none" for a side that has nothing,
 // "slot n" for the places of a moved module).
-std::string where_text(const Change& c);
-std::string old_text(const Change& c);
-std::string new_text(const Change& c);
+std::string where_text(const Change& c, const text::TextTable& texts);
+std::string old_text(const Change& c, const text::TextTable& texts);
+std::string new_text(const Change& c, const text::TextTable& texts);
 
 // One line without the kind: "Profi_Baud: 1.5M → 115.2K", "slot 2 \"8 DI\": ...",
 // "parameter \"Stop mode\": Quick stop (2) → Ramp to stop (1)".
-std::string change_text(const Change& c);
+std::string change_text(const Change& c, const text::TextTable& texts);
 
 // The changes grouped for reading: settings, master options, one group per slave (by address),
 // bank files. Each group has its title and the indexes of its changes in diff.changes.
@@ -118,19 +122,19 @@ struct ChangeGroup {
     std::string title;
     std::vector<std::size_t> changes;
 };
-std::vector<ChangeGroup> group_changes(const ProjectDiff& diff);
+std::vector<ChangeGroup> group_changes(const ProjectDiff& diff, const text::TextTable& texts);
 
 // The line about the bank files: the same, they differ, or not comparable and why.
-std::string bank_text(const BankComparison& banks);
+std::string bank_text(const BankComparison& banks, const text::TextTable& texts);
 
 // The whole comparison as lines of text: each group's title, its changes indented with their
 // kind, then the bank line and the count ("No difference." when the same).
-std::vector<std::string> diff_lines(const ProjectDiff& diff);
+std::vector<std::string> diff_lines(const ProjectDiff& diff, const text::TextTable& texts);
 
 // The comparison as one printable HTML page in the report's style: a title naming both sides,
 // one table per group (change, where, the old side's value, the new side's), the bank files'
 // line and the count.
 std::string render_html(const ProjectDiff& diff, std::string_view old_name,
-                        std::string_view new_name);
+                        std::string_view new_name, const text::TextTable& texts);
 
 } // namespace cartavo::diff

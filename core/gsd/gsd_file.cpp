@@ -9,7 +9,6 @@
 #include "core/base/encoding.h"
 #include "core/base/files.h"
 #include "core/base/numbers.h"
-#include "core/text/text_table.h"
 
 namespace cartavo::gsd {
 namespace {
@@ -857,9 +856,14 @@ bool Has_Field(const TExtUserPrmData& def) {
 
 std::string Data_Type_Name(const TExtUserPrmData& def) {
     auto t = def.Data_Type_Value;
+    // The data type keywords as GSD files spell them; part of the decoded description, so the
+    // same in every language of the windows.
+    static constexpr std::string_view kNames[] = {"Bit",       "BitArea",   "Signed8",
+                                                  "Unsigned8", "Signed16",  "Unsigned16",
+                                                  "Signed32",  "Unsigned32"};
     if (t < kTypeBit || t > kTypeUnsigned32)
         return {};
-    std::string name = text::tr(335 + t);
+    std::string name(kNames[static_cast<std::size_t>(t - kTypeBit)]);
     if (t == kTypeBit)
         name += "(" + std::to_string(def.StartBit) + ")";
     else if (t == kTypeBitArea)

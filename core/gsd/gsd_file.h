@@ -107,8 +107,8 @@ bool Has_Field(const TExtUserPrmData& def);
 // 2 for the 16-bit types, 4 for the 32-bit types.
 int Field_Size(std::int32_t data_type);
 
-// The type as shown to the user, from the UI text table: "Bit(3)", "BitArea(4-6)",
-// "Unsigned16" ... ; empty for unknown codes.
+// The type with its bits, spelled as in GSD files whatever the language of the windows:
+// "Bit(3)", "BitArea(4-6)", "Unsigned16" ... ; empty for unknown codes.
 std::string Data_Type_Name(const TExtUserPrmData& def);
 
 // One module of the catalogue, or a copy of it chosen for a slave.

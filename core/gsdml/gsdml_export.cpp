@@ -492,14 +492,14 @@ std::string fixed_last_part(const Date& date) {
     return last;
 }
 
-UserPartCheck check_user_part(std::string_view user_part) {
+UserPartCheck check_user_part(std::string_view user_part, const text::TextTable& texts) {
     UserPartCheck check;
     if (user_part.find(' ') != std::string_view::npos)
         check.text_id = 116;
     else if (user_part.find('-') != std::string_view::npos)
         check.text_id = 117;
     if (check.text_id != 0) {
-        check.message = text::tr(check.text_id);
+        check.message = texts[check.text_id];
         return check;
     }
     for (char c : user_part) {

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/text_table.h"
+
 namespace pugi {
 class xml_document;
 }
@@ -151,7 +153,7 @@ struct UserPartCheck {
     int text_id = 0;     // 116, 117, or 0
     std::string message; // empty when the user part may be used
 };
-UserPartCheck check_user_part(std::string_view user_part);
+UserPartCheck check_user_part(std::string_view user_part, const text::TextTable& texts);
 
 // The file name: first part + last part when the trimmed user part is empty; first part + user
 // part when it begins with "_"; else first part + "_" + user part + last part.

@@ -5,8 +5,6 @@
 #include "core/base/encoding.h"
 #include "core/base/numbers.h"
 #include "core/gsd/gsd_file.h"
-#include "core/text/text_args.h"
-#include "core/text/text_table.h"
 
 namespace cartavo::library {
 
@@ -148,33 +146,33 @@ void read_catalogue_keys(std::string_view bytes, LibraryEntry& entry) {
         entry.problem = Problem::none;
 }
 
-std::string family_name(const std::optional<int>& family) {
+std::string family_name(const std::optional<int>& family, const text::TextTable& texts) {
     if (!family)
-        return text::tr(kNoFamilyText);
+        return texts[kNoFamilyText];
     if (*family >= 0 && *family <= kLastFamily)
-        return text::tr(kFamilyTexts + *family);
-    return text::tr_args(kUnnamedFamilyText, {std::to_string(*family)});
+        return texts[kFamilyTexts + *family];
+    return texts.with_args(kUnnamedFamilyText, {std::to_string(*family)});
 }
 
-std::string family_text(const LibraryEntry& entry) {
-    std::string out = family_name(entry.family);
+std::string family_text(const LibraryEntry& entry, const text::TextTable& texts) {
+    std::string out = family_name(entry.family, texts);
     for (const auto& sub : entry.sub_families)
         out += "@" + sub;
     return out;
 }
 
-std::string problem_text(const LibraryEntry& entry) {
+std::string problem_text(const LibraryEntry& entry, const text::TextTable& texts) {
     switch (entry.problem) {
     case Problem::none:
         return {};
     case Problem::unreadable:
-        return text::tr_args(kUnreadableText, {entry.problem_detail});
+        return texts.with_args(kUnreadableText, {entry.problem_detail});
     case Problem::foreign:
-        return text::tr(kForeignText);
+        return texts[kForeignText];
     case Problem::no_ident:
-        return text::tr(kNoIdentText);
+        return texts[kNoIdentText];
     case Problem::duplicate:
-        return text::tr_args(kDuplicateText, {entry.problem_detail});
+        return texts.with_args(kDuplicateText, {entry.problem_detail});
     }
     return {};
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/text_table.h"
+
 namespace cartavo::library {
 
 namespace fs = std::filesystem;
@@ -61,11 +63,11 @@ void read_catalogue_keys(std::string_view bytes, LibraryEntry& entry);
 
 // "I/O", "Drives" ... from the text table; "Family 14" for a number without a name; "No
 // family" when the file has none.
-std::string family_name(const std::optional<int>& family);
+std::string family_name(const std::optional<int>& family, const text::TextTable& texts);
 // The family with its sub-families: "I/O@ET200M".
-std::string family_text(const LibraryEntry& entry);
+std::string family_text(const LibraryEntry& entry, const text::TextTable& texts);
 // The problem in words, from the text table; empty for none.
-std::string problem_text(const LibraryEntry& entry);
+std::string problem_text(const LibraryEntry& entry, const text::TextTable& texts);
 // "foreign", "duplicate" ... for scripts; empty for none.
 std::string_view problem_code(Problem p);
 // "0x80FD".

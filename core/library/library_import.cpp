@@ -16,8 +16,6 @@
 #include "core/gsd/gsd_walker.h"
 #include "core/library/library_entry.h"
 #include "core/library/library_index.h"
-#include "core/text/text_args.h"
-#include "core/text/text_table.h"
 
 namespace cartavo::library {
 
@@ -175,7 +173,8 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-void import_zip(Store& store, const fs::path& path, std::uintmax_t& taken) {
+void import_zip(Store& store, const fs::path& path, std::uintmax_t& taken,
+                const text::TextTable& texts) {
     const std::string archive = path_utf8(path);
     int code = 0;
     std::unique_ptr<zip_t, ZipCloser> z(zip_open(archive.c_str(), ZIP_RDONLY, &code));
@@ -184,7 +183,7 @@ void import_zip(Store& store, const fs::path& path, std::uintmax_t& taken) {
         zip_error_init_with_code(&err, code);
         const std::string why = zip_error_strerror(&err);
         zip_error_fini(&err);
-        store.fail(archive, ImportOutcome::failed, text::tr_args(kArchiveUnreadableText, {why}));
+        store.fail(archive, ImportOutcome::failed, texts.with_args(kArchiveUnreadableText, {why}));
         return;
     }
     const zip_int64_t count = zip_get_num_entries(z.get(), 0);
@@ -196,14 +195,14 @@ void import_zip(Store& store, const fs::path& path, std::uintmax_t& taken) {
         if (!name.empty() && (name.back() == '/' || name.back() == '\\'))
             continue; // a folder entry
         if (leaves_folder(name)) {
-            store.fail(source, ImportOutcome::refused, text::tr(kOutsideNameText));
+            store.fail(source, ImportOutcome::refused, texts[kOutsideNameText]);
             continue;
         }
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(z.get(), index, 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & kFileTypeMask) == kLinkType) {
-            store.fail(source, ImportOutcome::refused, text::tr(kLinkEntryText));
+            store.fail(source, ImportOutcome::refused, texts[kLinkEntryText]);
             continue;
         }
         const std::string file = base_name(name);
@@ -215,7 +214,7 @@ void import_zip(Store& store, const fs::path& path, std::uintmax_t& taken) {
         std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(z.get(), index, 0));
         if (!f) {
             store.fail(source, ImportOutcome::failed,
-                       text::tr_args(kArchiveUnreadableText, {zip_strerror(z.get())}));
+                       texts.with_args(kArchiveUnreadableText, {zip_strerror(z.get())}));
             continue;
         }
         std::string bytes;
@@ -241,13 +240,13 @@ void import_zip(Store& store, const fs::path& path, std::uintmax_t& taken) {
         }
         if (broken) {
             store.fail(source, ImportOutcome::failed,
-                       text::tr_args(kArchiveUnreadableText, {zip_file_strerror(f.get())}));
+                       texts.with_args(kArchiveUnreadableText, {zip_file_strerror(f.get())}));
         } else if (too_large) {
-            store.fail(source, ImportOutcome::refused, text::tr(kTooLargeText));
+            store.fail(source, ImportOutcome::refused, texts[kTooLargeText]);
         } else if (total_too_large) {
             store.fail(source, ImportOutcome::refused,
-                       text::tr_args(kTotalTooLargeText,
-                                     {std::to_string(kMaxImportBytes / (1024u * 1024u))}));
+                       texts.with_args(kTotalTooLargeText,
+                                       {std::to_string(kMaxImportBytes / (1024u * 1024u))}));
         } else {
             taken += bytes.size();
             store.put(source, file, bytes);
@@ -264,7 +263,8 @@ bool ImportResult::ok() const {
 }
 
 ImportResult import_into_library(const std::vector<fs::path>& sources,
-                                 const fs::path& library_folder, const fs::path& cache_file) {
+                                 const fs::path& library_folder, const fs::path& cache_file,
+                                 const text::TextTable& texts) {
     ImportResult result;
     std::error_code ec;
     fs::create_directories(library_folder, ec);
@@ -286,9 +286,9 @@ ImportResult import_into_library(const std::vector<fs::path>& sources,
             for (const auto& f : found.findings)
                 store.fail(f.file, ImportOutcome::failed, f.message);
         } else if (!fs::exists(status)) {
-            store.fail(path_utf8(source), ImportOutcome::failed, text::tr(kNoSourceText));
+            store.fail(path_utf8(source), ImportOutcome::failed, texts[kNoSourceText]);
         } else if (is_zip_name(source.filename())) {
-            import_zip(store, source, taken);
+            import_zip(store, source, taken, texts);
         } else if (gsd::is_gsd_file_name(source.filename()) || is_picture_name(source.filename())) {
             import_file(store, source);
         } else {
@@ -300,20 +300,20 @@ ImportResult import_into_library(const std::vector<fs::path>& sources,
     return result;
 }
 
-std::string import_line(const ImportItem& item) {
+std::string import_line(const ImportItem& item, const text::TextTable& texts) {
     switch (item.outcome) {
     case ImportOutcome::imported:
-        return text::tr_args(kImportedText, {item.source});
+        return texts.with_args(kImportedText, {item.source});
     case ImportOutcome::renamed:
-        return text::tr_args(kRenamedText, {item.source, item.target});
+        return texts.with_args(kRenamedText, {item.source, item.target});
     case ImportOutcome::identical:
-        return text::tr_args(kIdenticalText, {item.source, item.target});
+        return texts.with_args(kIdenticalText, {item.source, item.target});
     case ImportOutcome::skipped:
-        return text::tr_args(kSkippedText, {item.source});
+        return texts.with_args(kSkippedText, {item.source});
     case ImportOutcome::refused:
-        return text::tr_args(kRefusedText, {item.source, item.reason});
+        return texts.with_args(kRefusedText, {item.source, item.reason});
     case ImportOutcome::failed:
-        return text::tr_args(kFailedText, {item.source, item.reason});
+        return texts.with_args(kFailedText, {item.source, item.reason});
     }
     return {};
 }

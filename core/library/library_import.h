@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/base/finding.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::library {
 
@@ -49,9 +50,10 @@ struct ImportResult {
 // Imports every source (files, folders, .zip archives) into library_folder (made when missing)
 // and brings the index cache up to date.
 ImportResult import_into_library(const std::vector<fs::path>& sources,
-                                 const fs::path& library_folder, const fs::path& cache_file);
+                                 const fs::path& library_folder, const fs::path& cache_file,
+                                 const text::TextTable& texts);
 
 // One line for the item, from the text table: "x.gsd: imported as x_2.gsd" ...
-std::string import_line(const ImportItem& item);
+std::string import_line(const ImportItem& item, const text::TextTable& texts);
 
 } // namespace cartavo::library

@@ -19,11 +19,12 @@ std::optional<int> watchdog_time_ms(std::string_view fact1, std::string_view fac
     return t;
 }
 
-std::string watchdog_display(std::string_view fact1, std::string_view fact2) {
+std::string watchdog_display(std::string_view fact1, std::string_view fact2,
+                             const text::TextTable& texts) {
     const auto t = watchdog_time_ms(fact1, fact2);
     if (!t)
-        return text::tr(202);
-    return std::to_string(*t) + text::tr(201);
+        return texts[202];
+    return std::to_string(*t) + texts[201];
 }
 
 } // namespace cartavo::network

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/text_table.h"
+
 namespace cartavo::network {
 
 // The watchdog time in milliseconds, or nullopt when it is invalid: a factor that is no integer
@@ -13,6 +15,7 @@ std::optional<int> watchdog_time_ms(std::string_view fact1, std::string_view fac
 
 // What the master option dialog shows for the two factors: the time followed by text 201
 // (" msec"), or text 202 ("Invalid").
-std::string watchdog_display(std::string_view fact1, std::string_view fact2);
+std::string watchdog_display(std::string_view fact1, std::string_view fact2,
+                             const text::TextTable& texts);
 
 } // namespace cartavo::network

@@ -8,7 +8,6 @@
 #include "core/base/files.h"
 #include "core/base/numbers.h"
 #include "core/network/slave_edit.h"
-#include "core/text/text_args.h"
 #include "core/text/text_table.h"
 
 namespace cartavo::network {
@@ -270,16 +269,16 @@ std::string hex4(std::int32_t v) {
 
 } // namespace
 
-std::string slave_node_text(const Device& d) {
-    return d.Model_N + text::tr(174) + std::to_string(d.ID);
+std::string slave_node_text(const Device& d, const text::TextTable& texts) {
+    return d.Model_N + texts[174] + std::to_string(d.ID);
 }
 
-std::string slave_node_caption(const Device& d) {
-    return slave_node_text(d) +
-           text::tr_args(3250, {std::to_string(d.Num_Inp), std::to_string(d.Num_Out)});
+std::string slave_node_caption(const Device& d, const text::TextTable& texts) {
+    return slave_node_text(d, texts) +
+           texts.with_args(3250, {std::to_string(d.Num_Inp), std::to_string(d.Num_Out)});
 }
 
-std::array<std::string, 9> slave_detail_lines(const Device& d) {
+std::array<std::string, 9> slave_detail_lines(const Device& d, const text::TextTable& texts) {
     std::string prm;
     for (std::size_t i = 0; i < d.Prm_Data.size(); ++i) {
         if (i)
@@ -287,28 +286,28 @@ std::array<std::string, 9> slave_detail_lines(const Device& d) {
         prm += "0x" + hex_byte(static_cast<std::uint8_t>(d.Prm_Data[i]));
     }
     return {
-        text::tr(176) + d.Model_N,
-        text::tr(177) + d.Vendor_N,
-        text::tr(178) + hex4(d.Index_N),
-        text::tr(179) + std::to_string(d.Prm_Data.size()),
-        text::tr(180) + prm,
-        text::tr(181) + std::to_string(d.Num_Inp),
-        text::tr(182) + std::to_string(d.Num_Out),
-        d.Mod_Conf_readed_from_Slave ? text::tr(183) : text::tr(184),
-        text::tr(977) + d.Nome_GDS,
+        texts[176] + d.Model_N,
+        texts[177] + d.Vendor_N,
+        texts[178] + hex4(d.Index_N),
+        texts[179] + std::to_string(d.Prm_Data.size()),
+        texts[180] + prm,
+        texts[181] + std::to_string(d.Num_Inp),
+        texts[182] + std::to_string(d.Num_Out),
+        d.Mod_Conf_readed_from_Slave ? texts[183] : texts[184],
+        texts[977] + d.Nome_GDS,
     };
 }
 
-std::string check_ids(const std::vector<Device>& devices) {
+std::string check_ids(const std::vector<Device>& devices, const text::TextTable& texts) {
     for (std::size_t i = 0; i < devices.size(); ++i)
         for (std::size_t j = 0; j < devices.size(); ++j)
             if (i != j && devices[i].ID == devices[j].ID)
-                return text::tr(188) + "\"" + devices[i].Model_N + "\"" + text::tr(189) + "\"" +
+                return texts[188] + "\"" + devices[i].Model_N + "\"" + texts[189] + "\"" +
                        devices[j].Model_N + "\"";
     const auto broadcast = std::count_if(devices.begin(), devices.end(),
                                          [](const Device& d) { return d.Send_in_Broadcast; });
     if (broadcast > 1)
-        return text::tr(877);
+        return texts[877];
     return {};
 }
 

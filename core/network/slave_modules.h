@@ -15,6 +15,7 @@
 #include "core/gsd/gsd_file.h"
 #include "core/network/network_model.h"
 #include "core/network/slave_session.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::network {
 
@@ -109,14 +110,14 @@ std::vector<std::uint8_t> module_prm_bytes(const gsd::TModule& m);
 // --- the network window ----------------------------------------------------------------------
 
 // "Model - ID : 3" and the nine detail lines of a slave node in the network tree.
-std::string slave_node_text(const Device& d);
+std::string slave_node_text(const Device& d, const text::TextTable& texts);
 // The node's caption in the tree: that text followed by the slave's input and output bytes.
-std::string slave_node_caption(const Device& d);
-std::array<std::string, 9> slave_detail_lines(const Device& d);
+std::string slave_node_caption(const Device& d, const text::TextTable& texts);
+std::array<std::string, 9> slave_detail_lines(const Device& d, const text::TextTable& texts);
 
 // The network's checks on OK: an empty string when they pass, else the error message (two
 // slaves with one address, naming both models; or more than one broadcast slave).
-std::string check_ids(const std::vector<Device>& devices);
+std::string check_ids(const std::vector<Device>& devices, const text::TextTable& texts);
 
 // Copies a chosen GSD file into the project's GSD folder (created when missing).
 struct GsdCopyPlan {

@@ -160,34 +160,36 @@ void fill_device(Device& d, const SlaveSession& s, const TGSD_File& gsd) {
 
 namespace {
 
-Finding message(Severity severity, const char* code, int text_number) {
+Finding message(Severity severity, const char* code, int text_number,
+                const text::TextTable& texts) {
     Finding f;
     f.severity = severity;
     f.code = code;
-    f.message = text::tr(text_number);
+    f.message = texts[text_number];
     f.text_number = text_number;
     return f;
 }
 
 } // namespace
 
-SlaveCheck check_slave(const SlaveSession& s, const SlaveTyped& typed) {
+SlaveCheck check_slave(const SlaveSession& s, const SlaveTyped& typed,
+                       const text::TextTable& texts) {
     SlaveCheck check;
     const std::optional<int> address = read_slave_address(typed.address);
     if (!address) {
-        check.findings.push_back(message(Severity::error, "slave-address", 333));
+        check.findings.push_back(message(Severity::error, "slave-address", 333, texts));
         check.focus = SlaveField::address;
         return check;
     }
     if (s.Selected_Modules.empty())
-        check.findings.push_back(message(Severity::warning, "slave-no-module", 331));
+        check.findings.push_back(message(Severity::warning, "slave-no-module", 331, texts));
     if (s.reset_modbus && !timeout_in_range(typed.timeout_ms)) {
-        check.findings.push_back(message(Severity::warning, "slave-timeout", 332));
+        check.findings.push_back(message(Severity::warning, "slave-timeout", 332, texts));
         check.focus = SlaveField::timeout;
         return check;
     }
     if (s.broadcast && s.Byte_In_Used() >= 1) {
-        check.findings.push_back(message(Severity::warning, "slave-broadcast-input", 876));
+        check.findings.push_back(message(Severity::warning, "slave-broadcast-input", 876, texts));
         return check;
     }
     SlaveSession accepted = s;

@@ -8,7 +8,7 @@
 //   SlaveSession s = new_session(g);                 // a slave added from this GSD
 //   SlaveSession s = session_from_device(device, g); // a configured slave
 //   ... insert_module(s, g, 0); s.Set_Value_User_Prm_Modify(v, ref, def); ...
-//   SlaveCheck ok = check_slave(s, {"5", "1000"});   // the dialog's OK
+//   SlaveCheck ok = check_slave(s, {"5", "1000"}, texts);   // the dialog's OK
 //   fill_device(device, *ok.accepted, g);            // back into the record
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "core/base/finding.h"
 #include "core/gsd/gsd_file.h"
 #include "core/network/network_model.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::network {
 
@@ -102,7 +103,8 @@ struct SlaveCheck {
 // open); no module gives the warning 331 and goes on; with reset_modbus the time-out must be an
 // integer 100..8000000 (text 332, stays open); a broadcast slave must have no input bytes (text
 // 876, stays open). A time-out that is not examined and not a number is kept as 1000.
-SlaveCheck check_slave(const SlaveSession& s, const SlaveTyped& typed);
+SlaveCheck check_slave(const SlaveSession& s, const SlaveTyped& typed,
+                       const text::TextTable& texts);
 
 // The address proposed for a new slave: the lowest of 1..126 that none of `used` holds and that
 // is not the master's; 1 when every one of them is taken (OK of the network window then names the

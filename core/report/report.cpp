@@ -213,7 +213,8 @@ Result<Sources> sources_with_network(const fs::path& project_dir, const network:
     return s;
 }
 
-Result<Report> build_report(const Sources& sources, const Options& options) {
+Result<Report> build_report(const Sources& sources, const Options& options,
+                            const text::TextTable& texts) {
     const fs::path gsd_dir = network::gsd_file_dir(sources.project_dir);
     image::GsdCache cache;
     auto images = image::build_bank_images(sources.pargen, sources.net_profi, sources.profi_opt,
@@ -242,8 +243,8 @@ Result<Report> build_report(const Sources& sources, const Options& options) {
     r.communication = communication(sources.pargen);
     r.master = master_options(sources.profi_opt);
     r.warnings = images->summary.warnings;
-    r.findings =
-        check::check_network_files(sources.net_profi, sources.profi_opt, sources.project_dir);
+    r.findings = check::check_network_files(sources.net_profi, sources.profi_opt,
+                                            sources.project_dir, texts);
 
     GsdDigests digests(gsd_dir);
     for (const image::SlaveSummary& summary : images->summary.slaves) {

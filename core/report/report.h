@@ -7,8 +7,8 @@
 // states exactly what the exported description says.
 //
 //   auto sources = report::read_sources(project_dir);      // or sources_with_network(...)
-//   auto report = report::build_report(*sources, {name, date});
-//   std::string text = report::render_text(*report);       // render_html, render_json
+//   auto report = report::build_report(*sources, {name, date}, texts);
+//   std::string text = report::render_text(*report, texts); // render_html, render_json
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,6 +21,7 @@
 #include "core/network/net_profi_file.h"
 #include "core/network/network_model.h"
 #include "core/network/profi_opt_file.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::report {
 
@@ -177,7 +178,9 @@ struct Report {
 };
 
 // The report of the sources: the compile's finding when the configuration cannot be compiled,
-// the GSDML export's when its slave table cannot be read.
-Result<Report> build_report(const Sources& sources, const Options& options);
+// the GSDML export's when its slave table cannot be read. The findings' messages are entries of
+// `texts`.
+Result<Report> build_report(const Sources& sources, const Options& options,
+                            const text::TextTable& texts);
 
 } // namespace cartavo::report

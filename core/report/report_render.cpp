@@ -7,14 +7,9 @@
 
 #include "core/base/numbers.h"
 #include "core/network/slave_edit.h"
-#include "core/text/text_args.h"
-#include "core/text/text_table.h"
 
 namespace cartavo::report {
 namespace {
-
-using text::tr;
-using text::tr_args;
 
 // ---- The sections shared by text and HTML ----------------------------------------------------
 
@@ -53,8 +48,8 @@ Block note(std::string text, Kind kind = Kind::note) {
     return b;
 }
 
-std::string yes_no(bool v) {
-    return tr(v ? 3316 : 3317);
+std::string yes_no(bool v, const text::TextTable& texts) {
+    return texts[v ? 3316 : 3317];
 }
 
 std::string hex_bytes(const std::vector<std::uint8_t>& bytes) {
@@ -70,188 +65,194 @@ std::string offset(int offset, int bytes) {
     return bytes > 0 ? num(offset) : "-";
 }
 
-std::string io_mismatch_text(const SlaveIo& io) {
-    return tr_args(3351, {num(io.input_length), num(io.output_length), num(io.module_inputs),
-                          num(io.module_outputs)});
+std::string io_mismatch_text(const SlaveIo& io, const text::TextTable& texts) {
+    return texts.with_args(3351, {num(io.input_length), num(io.output_length),
+                                  num(io.module_inputs), num(io.module_outputs)});
 }
 
-void communication_blocks(const Report& r, Blocks& out) {
+void communication_blocks(const Report& r, const text::TextTable& texts, Blocks& out) {
     const Communication& c = r.communication;
-    out.push_back(heading(tr(3304)));
+    out.push_back(heading(texts[3304]));
     if (!c.from_file)
-        out.push_back(note(tr(3319), Kind::warning));
+        out.push_back(note(texts[3319], Kind::warning));
     Block f;
     f.kind = Kind::fields;
-    f.fields = {{tr(3305), c.profibus_address},
-                {tr(3306), c.bit_rate},
-                {tr(3307), yes_no(c.sync)},
-                {tr(3308), yes_no(c.freeze)},
-                {tr(3309), c.ip},
-                {tr(3310), c.mask},
-                {tr(3311), c.gateway_enabled ? c.gateway : tr(3318)},
-                {tr(3312), c.port},
-                {tr(3313), c.name_of_station},
-                {tr(3314), yes_no(c.diagnostic)},
-                {tr(3315), yes_no(c.extended_diagnostic)}};
+    f.fields = {{texts[3305], c.profibus_address},
+                {texts[3306], c.bit_rate},
+                {texts[3307], yes_no(c.sync, texts)},
+                {texts[3308], yes_no(c.freeze, texts)},
+                {texts[3309], c.ip},
+                {texts[3310], c.mask},
+                {texts[3311], c.gateway_enabled ? c.gateway : texts[3318]},
+                {texts[3312], c.port},
+                {texts[3313], c.name_of_station},
+                {texts[3314], yes_no(c.diagnostic, texts)},
+                {texts[3315], yes_no(c.extended_diagnostic, texts)}};
     out.push_back(std::move(f));
 
-    out.push_back(heading(tr(3320)));
+    out.push_back(heading(texts[3320]));
     Block m;
     m.kind = Kind::fields;
-    m.fields = {{tr(3321), r.master.wd_fact1},
-                {tr(3322), r.master.wd_fact2},
-                {tr(3323), r.master.watchdog_ms ? num(*r.master.watchdog_ms) + " ms" : tr(3324)}};
+    m.fields = {
+        {texts[3321], r.master.wd_fact1},
+        {texts[3322], r.master.wd_fact2},
+        {texts[3323], r.master.watchdog_ms ? num(*r.master.watchdog_ms) + " ms" : texts[3324]}};
     out.push_back(std::move(m));
 }
 
-void io_overview_blocks(const Report& r, Blocks& out) {
-    out.push_back(heading(tr(3346)));
+void io_overview_blocks(const Report& r, const text::TextTable& texts, Blocks& out) {
+    out.push_back(heading(texts[3346]));
     Block t;
     t.kind = Kind::table;
-    t.header = {tr(3347), tr(3374), tr(3327), tr(3353), tr(3354), tr(3385)};
+    t.header = {texts[3347], texts[3374], texts[3327], texts[3353], texts[3354], texts[3385]};
     for (const Slave& s : r.slaves)
         t.rows.push_back({num(s.io.slot), num(s.address), s.model, num(s.io.input_length),
-                          num(s.io.output_length), s.io.mismatch() ? io_mismatch_text(s.io) : ""});
+                          num(s.io.output_length),
+                          s.io.mismatch() ? io_mismatch_text(s.io, texts) : ""});
     if (r.diagnostic.enabled)
         t.rows.push_back(
-            {num(r.diagnostic.slot), "", tr(3352), num(r.diagnostic.input_length), "0", ""});
+            {num(r.diagnostic.slot), "", texts[3352], num(r.diagnostic.input_length), "0", ""});
     out.push_back(std::move(t));
     if (r.slaves.empty())
-        out.push_back(note(tr(3386)));
+        out.push_back(note(texts[3386]));
 
     if (r.diagnostic.enabled) {
-        out.push_back(subheading(tr(3352)));
-        out.push_back(note(tr(3355), Kind::warning));
+        out.push_back(subheading(texts[3352]));
+        out.push_back(note(texts[3355], Kind::warning));
         Block d;
         d.kind = Kind::table;
-        d.header = {tr(3387), tr(3374)};
+        d.header = {texts[3387], texts[3374]};
         for (const DiagnosticEntry& e : r.diagnostic.assumed_order)
-            d.rows.push_back({e.bit < 0 ? tr_args(3357, {num(e.byte)})
-                                        : tr_args(3356, {num(e.byte), num(e.bit)}),
+            d.rows.push_back({e.bit < 0 ? texts.with_args(3357, {num(e.byte)})
+                                        : texts.with_args(3356, {num(e.byte), num(e.bit)}),
                               num(e.address)});
         out.push_back(std::move(d));
     }
 }
 
-void parameter_block(const std::vector<Parameter>& params, Blocks& out) {
+void parameter_block(const std::vector<Parameter>& params, const text::TextTable& texts,
+                     Blocks& out) {
     Block t;
     t.kind = Kind::table;
-    t.header = {tr(3342), tr(3388), tr(3343), tr(3344)};
+    t.header = {texts[3342], texts[3388], texts[3343], texts[3344]};
     for (const Parameter& p : params)
-        t.rows.push_back({p.visible ? p.name : p.name + " (" + tr(3368) + ")",
+        t.rows.push_back({p.visible ? p.name : p.name + " (" + texts[3368] + ")",
                           num(p.byte_offset) + " " + p.type, num(p.value), p.value_text});
     out.push_back(std::move(t));
 }
 
-void slave_blocks(const Slave& s, Blocks& out) {
-    out.push_back(heading(tr_args(3326, {num(s.address)}) + " - " + s.model, true));
+void slave_blocks(const Slave& s, const text::TextTable& texts, Blocks& out) {
+    out.push_back(heading(texts.with_args(3326, {num(s.address)}) + " - " + s.model, true));
     Block f;
     f.kind = Kind::fields;
     f.fields = {
-        {tr(3374), num(s.address)},
-        {tr(3327), s.model},
-        {tr(3328), s.vendor},
-        {tr(3329), hex_text(static_cast<std::uint32_t>(s.ident), 4) + " (" + num(s.ident) + ")"},
-        {tr(3330), s.gsd_file},
-        {tr(3331), s.gsd_found ? s.gsd_sha256 : tr(3332)},
-        {tr(3307), yes_no(s.sync)},
-        {tr(3308), yes_no(s.freeze)},
-        {tr(3371), tr_args(3389, {num(s.prm_block_bytes), num(s.cfg_block_bytes)})}};
+        {texts[3374], num(s.address)},
+        {texts[3327], s.model},
+        {texts[3328], s.vendor},
+        {texts[3329], hex_text(static_cast<std::uint32_t>(s.ident), 4) + " (" + num(s.ident) + ")"},
+        {texts[3330], s.gsd_file},
+        {texts[3331], s.gsd_found ? s.gsd_sha256 : texts[3332]},
+        {texts[3307], yes_no(s.sync, texts)},
+        {texts[3308], yes_no(s.freeze, texts)},
+        {texts[3371], texts.with_args(3389, {num(s.prm_block_bytes), num(s.cfg_block_bytes)})}};
     out.push_back(std::move(f));
     if (!s.gsd_found)
-        out.push_back(note(tr(3332), Kind::warning));
+        out.push_back(note(texts[3332], Kind::warning));
     if (s.config_from_device)
-        out.push_back(note(tr(3333), Kind::warning));
+        out.push_back(note(texts[3333], Kind::warning));
 
-    out.push_back(subheading(tr(3334)));
+    out.push_back(subheading(texts[3334]));
     Block m;
     m.kind = Kind::table;
-    m.header = {tr(3335), tr(3336), tr(3337), tr(3338), tr(3339), tr(3349), tr(3350)};
+    m.header = {texts[3335], texts[3336], texts[3337], texts[3338],
+                texts[3339], texts[3349], texts[3350]};
     for (const Module& mod : s.modules)
-        m.rows.push_back({num(mod.slot), mod.manual ? mod.name + " (" + tr(3366) + ")" : mod.name,
+        m.rows.push_back({num(mod.slot),
+                          mod.manual ? mod.name + " (" + texts[3366] + ")" : mod.name,
                           hex_bytes(mod.config), num(mod.input_bytes), num(mod.output_bytes),
                           offset(mod.input_offset, mod.input_bytes),
                           offset(mod.output_offset, mod.output_bytes)});
     out.push_back(std::move(m));
 
-    out.push_back(subheading(tr(3346)));
+    out.push_back(subheading(texts[3346]));
     Block io;
     io.kind = Kind::fields;
-    io.fields = {{tr(3347), num(s.io.slot)},
-                 {tr(3353), num(s.io.input_length)},
-                 {tr(3354), num(s.io.output_length)}};
+    io.fields = {{texts[3347], num(s.io.slot)},
+                 {texts[3353], num(s.io.input_length)},
+                 {texts[3354], num(s.io.output_length)}};
     out.push_back(std::move(io));
     if (s.io.mismatch())
-        out.push_back(note(io_mismatch_text(s.io), Kind::warning));
+        out.push_back(note(io_mismatch_text(s.io, texts), Kind::warning));
 
     if (s.manual_prm) {
-        out.push_back(subheading(tr(3345)));
-        out.push_back(note(s.manual_prm_bytes.empty() ? tr(3364) : hex_bytes(s.manual_prm_bytes)));
+        out.push_back(subheading(texts[3345]));
+        out.push_back(
+            note(s.manual_prm_bytes.empty() ? texts[3364] : hex_bytes(s.manual_prm_bytes)));
         return;
     }
-    out.push_back(subheading(tr(3340)));
+    out.push_back(subheading(texts[3340]));
     out.push_back(
-        note(tr(3365) + ": " + (s.device_prm.empty() ? tr(3364) : hex_bytes(s.device_prm))));
+        note(texts[3365] + ": " + (s.device_prm.empty() ? texts[3364] : hex_bytes(s.device_prm))));
     if (!s.parameters.empty())
-        parameter_block(s.parameters, out);
+        parameter_block(s.parameters, texts, out);
     for (const Module& mod : s.modules) {
         if (mod.prm.empty() && mod.parameters.empty())
             continue;
-        out.push_back(subheading(tr_args(3341, {num(mod.slot), mod.name})));
-        out.push_back(note(tr(3365) + ": " + hex_bytes(mod.prm)));
+        out.push_back(subheading(texts.with_args(3341, {num(mod.slot), mod.name})));
+        out.push_back(note(texts[3365] + ": " + hex_bytes(mod.prm)));
         if (!mod.parameters.empty())
-            parameter_block(mod.parameters, out);
+            parameter_block(mod.parameters, texts, out);
     }
 }
 
-void closing_blocks(const Report& r, Blocks& out) {
-    out.push_back(heading(tr(3358), !r.slaves.empty()));
+void closing_blocks(const Report& r, const text::TextTable& texts, Blocks& out) {
+    out.push_back(heading(texts[3358], !r.slaves.empty()));
     Block b;
     b.kind = Kind::table;
-    b.header = {tr(3372), tr(3370), tr(3360), tr(3390)};
+    b.header = {texts[3372], texts[3370], texts[3360], texts[3390]};
     for (const BankFile& f : r.bank_files) {
         if (!f.exists) {
-            b.rows.push_back({"bin/" + f.name, tr(3359), "", ""});
+            b.rows.push_back({"bin/" + f.name, texts[3359], "", ""});
             continue;
         }
         b.rows.push_back({"bin/" + f.name, num(f.size), f.checksum ? hex_text(*f.checksum, 8) : "",
-                          tr(f.current ? 3361 : 3362)});
+                          texts[f.current ? 3361 : 3362]});
     }
     out.push_back(std::move(b));
 
-    out.push_back(heading(tr(3363)));
+    out.push_back(heading(texts[3363]));
     if (r.warnings.empty())
-        out.push_back(note(tr(3364)));
+        out.push_back(note(texts[3364]));
     for (const std::string& w : r.warnings)
         out.push_back(note(w, Kind::warning));
 
     if (r.findings) {
-        out.push_back(heading(tr(3375)));
+        out.push_back(heading(texts[3375]));
         if (r.findings->empty())
-            out.push_back(note(tr(3364)));
+            out.push_back(note(texts[3364]));
         for (const Finding& f : *r.findings)
             out.push_back(
                 note(format_finding(f), f.severity == Severity::note ? Kind::note : Kind::warning));
     }
 }
 
-Blocks blocks(const Report& r) {
+Blocks blocks(const Report& r, const text::TextTable& texts) {
     Blocks out;
     Block title;
     title.kind = Kind::title;
-    title.text = tr(3300);
+    title.text = texts[3300];
     out.push_back(std::move(title));
     Block head;
     head.kind = Kind::fields;
-    head.fields = {{tr(3301), r.project_name}, {tr(3302), r.date}};
+    head.fields = {{texts[3301], r.project_name}, {texts[3302], r.date}};
     out.push_back(std::move(head));
     if (r.unsaved)
-        out.push_back(note(tr(3303), Kind::warning));
-    communication_blocks(r, out);
-    io_overview_blocks(r, out);
+        out.push_back(note(texts[3303], Kind::warning));
+    communication_blocks(r, texts, out);
+    io_overview_blocks(r, texts, out);
     for (const Slave& s : r.slaves)
-        slave_blocks(s, out);
-    closing_blocks(r, out);
+        slave_blocks(s, texts, out);
+    closing_blocks(r, texts, out);
     return out;
 }
 
@@ -355,9 +356,9 @@ std::optional<Format> parse_format(std::string_view name) {
     return std::nullopt;
 }
 
-std::string render_text(const Report& report) {
+std::string render_text(const Report& report, const text::TextTable& texts) {
     std::string out;
-    for (const Block& b : blocks(report)) {
+    for (const Block& b : blocks(report, texts)) {
         switch (b.kind) {
         case Kind::title:
             out += b.text + "\n" + std::string(width(b.text), '=') + "\n";
@@ -390,9 +391,9 @@ std::string render_text(const Report& report) {
     return out;
 }
 
-std::string render_html(const Report& report) {
+std::string render_html(const Report& report, const text::TextTable& texts) {
     std::string out;
-    for (const Block& b : blocks(report)) {
+    for (const Block& b : blocks(report, texts)) {
         switch (b.kind) {
         case Kind::title:
             out += "<h1>" + esc(b.text) + "</h1>\n";
@@ -431,7 +432,7 @@ std::string render_html(const Report& report) {
             break;
         }
     }
-    return html_page(tr(3300) + " - " + report.project_name, out);
+    return html_page(texts[3300] + " - " + report.project_name, out);
 }
 
 std::string html_escape(std::string_view s) {
@@ -585,12 +586,12 @@ std::string render_json(const Report& r) {
     return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::string render(const Report& report, Format format) {
+std::string render(const Report& report, Format format, const text::TextTable& texts) {
     switch (format) {
     case Format::text:
-        return render_text(report);
+        return render_text(report, texts);
     case Format::html:
-        return render_html(report);
+        return render_html(report, texts);
     case Format::json:
         return render_json(report);
     }

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "core/text/text_table.h"
-
 namespace cartavo::text {
 
 std::string with_args(std::string_view pattern, std::initializer_list<std::string_view> values) {
@@ -23,10 +21,6 @@ std::string with_args(std::string_view pattern, std::initializer_list<std::strin
         out += pattern[i];
     }
     return out;
-}
-
-std::string tr_args(int n, std::initializer_list<std::string_view> values) {
-    return with_args(tr(n), values);
 }
 
 } // namespace cartavo::text

@@ -11,7 +11,4 @@ namespace cartavo::text {
 // A "%" followed by anything else stays as it is.
 std::string with_args(std::string_view pattern, std::initializer_list<std::string_view> values);
 
-// Entry n of the current table with the values put in.
-std::string tr_args(int n, std::initializer_list<std::string_view> values);
-
 } // namespace cartavo::text

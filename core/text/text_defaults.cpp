@@ -7,8 +7,10 @@
 
 namespace cartavo::text {
 
+// Constant-initialised, so that a TextTable made while the program's static objects are set up
+// (before this file's turn) still finds every default.
 // clang-format off
-const TextDefault kEnglishDefaults[] = {
+extern constexpr TextDefault kEnglishDefaults[] = {
     {2, "Begin"},
     {3, "Step 1"},
     {4, "Step 2"},
@@ -638,6 +640,6 @@ const TextDefault kEnglishDefaults[] = {
 };
 // clang-format on
 
-const std::size_t kEnglishDefaultCount = std::size(kEnglishDefaults);
+extern constexpr std::size_t kEnglishDefaultCount = std::size(kEnglishDefaults);
 
 } // namespace cartavo::text

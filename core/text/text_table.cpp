@@ -1,5 +1,6 @@
 #include "core/text/text_table.h"
 
+#include "core/text/text_args.h"
 #include "core/text/text_defaults.h"
 
 #include <array>
@@ -15,6 +16,10 @@ const std::string& TextTable::operator[](int n) const {
     if (n < 0 || n >= kTextCount)
         return blank;
     return entries_[static_cast<std::size_t>(n)];
+}
+
+std::string TextTable::with_args(int n, std::initializer_list<std::string_view> values) const {
+    return text::with_args((*this)[n], values);
 }
 
 void TextTable::set(int n, std::string value) {
@@ -50,11 +55,6 @@ std::string_view english_default(int n) {
     if (n < 0 || n >= kTextCount)
         return " ";
     return defaults_by_number()[static_cast<std::size_t>(n)];
-}
-
-TextTable& current_table() {
-    static TextTable table;
-    return table;
 }
 
 } // namespace cartavo::text

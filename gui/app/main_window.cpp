@@ -212,7 +212,7 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
 
     // The start-up without windows: workspace, settings, language, remembered configuration.
     app::AppValues& v = app::values();
-    const app::StartupResult r = app::start_up(program_dir, v, text::current_table());
+    const app::StartupResult r = app::start_up(program_dir, v, ui::current_table());
 
     // The periodic update check, on when the settings allow the Internet and the check.
     Timer_Update.setObjectName(QStringLiteral("Timer_Update"));
@@ -267,7 +267,7 @@ void TFCartavoreFirmWare::Set_Lang() {
         {LbButton2, 17}, {Btn_Report, 3376}, {Btn_Compare, 3449}};
     std::vector<std::string> captions;
     for (const auto& [button, number] : steps)
-        captions.push_back(text::tr(number));
+        captions.push_back(ui::tr(number));
     const std::vector<std::string> marked = text::with_mnemonics(captions);
     for (std::size_t i = 0; i < marked.size(); ++i)
         steps[i].first->setText(ui::qs(marked[i]));
@@ -293,7 +293,7 @@ Status TFCartavoreFirmWare::Save_Setting() {
 
 void TFCartavoreFirmWare::show_configuration() {
     const auto lines =
-        project::configuration_lines(app::values().Project_Name, text::current_table());
+        project::configuration_lines(app::values().Project_Name, ui::current_table());
     L_Name_Conf->setText(ui::qs(lines.line1));
     L_Name_Conf_L2->setText(ui::qs(lines.line2));
 }

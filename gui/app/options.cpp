@@ -294,7 +294,7 @@ void TFSetting::Create_Lang_List() {
 void TFSetting::Update_Lang_Page(int num_page) {
     const app::AppValues& v = app::values();
     const text::LangPage lp = text::Update_Lang_Page(SL_Languages, num_page, v.Language,
-                                                     v.Language_Dir, text::current_table());
+                                                     v.Language_Dir, ui::current_table());
     Label1->setText(ui::qs(lp.label1));
     Label7->setText(ui::qs(lp.label7));
     Btn_Prev->setVisible(lp.prev_visible);
@@ -359,14 +359,14 @@ void TFSetting::I_L1Click(int slot) {
         return; // an empty slot: there is no language to switch to
     app::AppValues& v = app::values();
     if (!ui::confirm(
-            ui::qs(text::change_language_question(v.Language, *name, text::current_table()))))
+            ui::qs(text::change_language_question(v.Language, *name, ui::current_table()))))
         return;
     v.Language = *name;
-    const auto r = text::Load_Language(v.Language_Dir, v.Language, text::current_table());
+    const auto r = text::Load_Language(v.Language_Dir, v.Language, ui::current_table());
     if (r.error)
         ui::error(ui::qs(finding_text(*r.error)));
     main_.Change_Language();
-    Label1->setText(ui::qs(text::selected_language_label(v.Language, text::current_table())));
+    Label1->setText(ui::qs(text::selected_language_label(v.Language, ui::current_table())));
 }
 
 void TFSetting::LbButton2Click() {

@@ -9,10 +9,10 @@
 namespace cartavo::gui {
 
 bool check_before_compile(const app::AppValues& v) {
-    const Findings findings = check::check_project(v.Project_Dir);
+    const Findings findings = check::check_project(v.Project_Dir, ui::current_table());
     if (findings.empty())
         return true;
-    const QString lines = ui::qs(check::finding_lines(findings));
+    const QString lines = ui::qs(check::finding_lines(findings, ui::current_table()));
     if (has_errors(findings)) {
         ui::error(ui::text(3178) + "\n\n" + lines, ui::kAppTitle);
         return false;
@@ -32,7 +32,7 @@ CompileOutcome compile_bank_files(const app::AppValues& v) {
         return out;
     }
     out.warnings = images->summary.warnings;
-    out.report = image::compile_report(v.Project_Dir, *images);
+    out.report = image::compile_report(v.Project_Dir, *images, ui::current_table());
     return out;
 }
 

@@ -220,7 +220,7 @@ bool TFpargen::FormShow() {
         // The file is kept (never deleted): offer the defaults in its place.
         const std::string kept = path_utf8(kept_copy_name(file).filename());
         if (!ui::confirm(ui::qs(load.error) + QStringLiteral("\n\n") +
-                         ui::qs(text::tr_args(3215, {kept}))))
+                         ui::qs(ui::tr_args(3215, {kept}))))
             return false;
         load.settings = comm::pargen_no_file(settings());
         damaged_ = true;

@@ -337,7 +337,7 @@ void TFBootTCP::LbButton4Click() {
     }
     running_ = true;
     update_option_states();
-    add_report_line(ui::qs(text::tr_args(3214, {path_utf8(update_tool_file(app::values()))})));
+    add_report_line(ui::qs(ui::tr_args(3214, {path_utf8(update_tool_file(app::values()))})));
     QElapsedTimer clock;
     clock.start();
     qint64 shown = -1;
@@ -360,7 +360,7 @@ void TFBootTCP::LbButton4Click() {
     running_ = false;
     update_option_states();
     // How the tool ended is said for information only: its own window tells how the update went.
-    const QString end = ui::qs(escape_controls(device::tool_end_text(run)));
+    const QString end = ui::qs(escape_controls(device::tool_end_text(run, ui::current_table())));
     add_report_line(end);
     Btn_Close->setDefault(true);
     if (run.end == os::ProcessEnd::NotStarted)

@@ -90,7 +90,7 @@ void TFCompare::Set_Lang() {
     setWindowTitle(ui::text(3440));
     heading_->set_desc(ui::text(3440));
     L_Current->setText(
-        ui::qs(text::tr_args(3441, {ui::utf8(folder_name(app::values().Project_Dir))})));
+        ui::qs(ui::tr_args(3441, {ui::utf8(folder_name(app::values().Project_Dir))})));
     L_Other->setText(ui::text(3442));
     CB_Other->setPlaceholderText(ui::text(3450));
     Btn_Folder->setText(ui::text(3443));
@@ -161,14 +161,15 @@ void TFCompare::compare_with(const std::filesystem::path& other) {
             WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
             ~WaitCursor() { QApplication::restoreOverrideCursor(); }
         } wait;
-        result = diff::compare_projects(other, app::values().Project_Dir);
+        result = diff::compare_projects(other, app::values().Project_Dir, ui::current_table());
     }
     if (!result) {
         ui::error(ui::qs(finding_text(result.error())));
         return;
     }
     const diff::ProjectDiff& d = *result;
-    for (const diff::ChangeGroup& g : diff::group_changes(d)) {
+    const text::TextTable& texts = ui::current_table();
+    for (const diff::ChangeGroup& g : diff::group_changes(d, texts)) {
         auto* group = new QTreeWidgetItem(TV_Diff, {ui::qs(g.title)});
         group->setFirstColumnSpanned(true);
         QFont bold = group->font(0);
@@ -176,15 +177,15 @@ void TFCompare::compare_with(const std::filesystem::path& other) {
         group->setFont(0, bold);
         for (std::size_t i : g.changes) {
             const diff::Change& c = d.changes[i];
-            new QTreeWidgetItem(group,
-                                {ui::qs(diff::kind_text(c.kind)), ui::qs(diff::where_text(c)),
-                                 ui::qs(diff::old_text(c)), ui::qs(diff::new_text(c))});
+            new QTreeWidgetItem(
+                group, {ui::qs(diff::kind_text(c.kind, texts)), ui::qs(diff::where_text(c, texts)),
+                        ui::qs(diff::old_text(c, texts)), ui::qs(diff::new_text(c, texts))});
         }
     }
     TV_Diff->expandAll();
     for (int col = 0; col < kNew; ++col)
         TV_Diff->resizeColumnToContents(col);
-    const auto lines = diff::diff_lines(d);
+    const auto lines = diff::diff_lines(d, texts);
     L_Result->setText(ui::qs(lines.back()) + QStringLiteral(" ") + ui::qs(lines[lines.size() - 2]));
     last_ = std::move(*result);
     Btn_Print->setEnabled(true);
@@ -195,7 +196,7 @@ void TFCompare::Btn_PrintClick() {
         return;
     const std::string old_name = ui::utf8(folder_name(other_));
     const std::string new_name = ui::utf8(folder_name(app::values().Project_Dir));
-    ReportPreview preview(diff::render_html(*last_, old_name, new_name), 3440,
+    ReportPreview preview(diff::render_html(*last_, old_name, new_name, ui::current_table()), 3440,
                           old_name + " → " + new_name, "Compare_" + old_name + "_" + new_name,
                           app::values().Project_Dir, this);
     ui::show_window(preview);

@@ -114,7 +114,8 @@ bool TFProfinetFileName::FormShow() {
 }
 
 void TFProfinetFileName::Btn_OKClick() {
-    if (const gsdml::UserPartCheck c = gsdml::check_user_part(ui::utf8(E_XML_User->text()));
+    if (const gsdml::UserPartCheck c =
+            gsdml::check_user_part(ui::utf8(E_XML_User->text()), ui::current_table());
         !c.ok()) {
         ui::error(c.text_id ? ui::text(c.text_id) : ui::qs(c.message));
         E_XML_User->setFocus();

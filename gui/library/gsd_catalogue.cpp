@@ -238,7 +238,7 @@ void TFGsdCatalogue::fill_tree() {
             continue;
         }
         const int family = e.family.value_or(1000);
-        tree[{family, library::family_name(e.family)}][e.maker].push_back(i);
+        tree[{family, library::family_name(e.family, ui::current_table())}][e.maker].push_back(i);
     }
 
     TV_Devices->clear();
@@ -306,7 +306,7 @@ void TFGsdCatalogue::show_details() {
     if (e->ident)
         values_[kIdent]->setText(ui::qs(library::ident_text(*e->ident)) +
                                  QStringLiteral(" (%1)").arg(*e->ident));
-    values_[kFamily]->setText(ui::qs(library::family_text(*e)));
+    values_[kFamily]->setText(ui::qs(library::family_text(*e, ui::current_table())));
     values_[kOrder]->setText(ui::qs(e->order_number));
     values_[kRevision]->setText(ui::qs(e->revision));
     values_[kHardware]->setText(ui::qs(e->hardware_release));
@@ -316,7 +316,7 @@ void TFGsdCatalogue::show_details() {
     // Two lines of 32 digits: the sum has no place to break.
     values_[kSha]->setText(ui::qs(e->sha256.substr(0, 32)) + QLatin1Char('\n') +
                            ui::qs(e->sha256.substr(std::min<std::size_t>(32, e->sha256.size()))));
-    values_[kProblem]->setText(ui::qs(library::problem_text(*e)));
+    values_[kProblem]->setText(ui::qs(library::problem_text(*e, ui::current_table())));
     if (e->problem != Problem::foreign && e->problem != Problem::unreadable) {
         // Bit rates and modules come from the decode the slave dialog uses.
         gsd::TGSD_File g;
@@ -326,9 +326,11 @@ void TFGsdCatalogue::show_details() {
             values_[kModules]->setText(QString::number(g.Modules_List.size()));
         }
         // What Add will say of the file: the check's findings, errors first.
-        const Findings findings = check::check_gsd_file(folder_ / fs::path(e->file));
-        values_[kCheck]->setText(findings.empty() ? ui::text(3657)
-                                                  : ui::qs(check::finding_lines(findings, 8)));
+        const Findings findings =
+            check::check_gsd_file(folder_ / fs::path(e->file), ui::current_table());
+        values_[kCheck]->setText(
+            findings.empty() ? ui::text(3657)
+                             : ui::qs(check::finding_lines(findings, ui::current_table(), 8)));
     }
     if (!e->bitmap.empty()) {
         QPixmap picture(ui::qpath(folder_ / fs::path(e->bitmap)));
@@ -346,10 +348,11 @@ void TFGsdCatalogue::add_clicked() {
 }
 
 void TFGsdCatalogue::import(const std::vector<fs::path>& sources) {
-    const library::ImportResult result = library::import_into_library(sources, folder_, cache_);
+    const library::ImportResult result =
+        library::import_into_library(sources, folder_, cache_, ui::current_table());
     QStringList lines;
     for (const auto& item : result.items)
-        lines << ui::qs(library::import_line(item));
+        lines << ui::qs(library::import_line(item, ui::current_table()));
     for (const auto& f : result.findings)
         if (f.severity != Severity::note)
             lines << ui::qs(finding_text(f));

@@ -167,7 +167,8 @@ void TFProfi_Dev::ok_clicked() {
     if (!input_.gsd)
         return;
     const network::SlaveCheck check = network::check_slave(
-        session_, {ui::utf8(address_->text()), ui::utf8(options_->timeout_text())});
+        session_, {ui::utf8(address_->text()), ui::utf8(options_->timeout_text())},
+        ui::current_table());
     for (const Finding& f : check.findings) {
         const QString text = ui::text(f.text_number.value_or(0));
         if (f.severity == Severity::error)
@@ -185,8 +186,9 @@ void TFProfi_Dev::ok_clicked() {
     if (!check.accepted)
         return;
     // The address against the network's other slaves and the master's own address.
-    for (const Finding& f : check::check_slave_address(
-             check.accepted->address, input_.used_addresses, input_.master_address)) {
+    for (const Finding& f :
+         check::check_slave_address(check.accepted->address, input_.used_addresses,
+                                    input_.master_address, ui::current_table())) {
         if (f.severity == Severity::error) {
             ui::error(ui::text(333));
             pages_->setCurrentIndex(kModules);

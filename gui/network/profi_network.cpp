@@ -266,8 +266,8 @@ bool TFPROFI_Network::FormShow() {
 }
 
 void TFPROFI_Network::set_slave_node(QTreeWidgetItem* node, const network::Device& d) {
-    node->setText(0, ui::qs(network::slave_node_caption(d)));
-    const auto lines = network::slave_detail_lines(d);
+    node->setText(0, ui::qs(network::slave_node_caption(d, ui::current_table())));
+    const auto lines = network::slave_detail_lines(d, ui::current_table());
     while (node->childCount() < 9)
         node->addChild(new QTreeWidgetItem);
     for (int i = 0; i < 9; ++i)
@@ -516,7 +516,7 @@ void TFPROFI_Network::LbButton5Click() {
 }
 
 bool TFPROFI_Network::check_IDs() {
-    const std::string error = network::check_ids(Net.Devices);
+    const std::string error = network::check_ids(Net.Devices, ui::current_table());
     if (error.empty())
         return true;
     ui::error(ui::qs(error));
@@ -524,25 +524,27 @@ bool TFPROFI_Network::check_IDs() {
 }
 
 bool TFPROFI_Network::accept_gsd_file(const QString& path) {
-    const Findings findings = check::check_gsd_file(ui::fspath(path));
+    const Findings findings = check::check_gsd_file(ui::fspath(path), ui::current_table());
     if (const Finding* error = check::first_error(findings)) {
         const QString where =
             error->line > 0
-                ? ui::qs(text::tr_args(3174, {std::to_string(error->line), error->message}))
+                ? ui::qs(ui::tr_args(3174, {std::to_string(error->line), error->message}))
                 : ui::qs(error->message);
         ui::error(ui::text(3170).arg(path, where));
         return false;
     }
     if (findings.empty())
         return true;
-    return ui::confirm(ui::text(3171).arg(path) + "\n\n" + ui::qs(check::finding_lines(findings)));
+    return ui::confirm(ui::text(3171).arg(path) + "\n\n" +
+                       ui::qs(check::finding_lines(findings, ui::current_table())));
 }
 
 bool TFPROFI_Network::check_network() {
-    const Findings findings = check::check_network(Net, app::values().Project_Dir);
+    const Findings findings =
+        check::check_network(Net, app::values().Project_Dir, ui::current_table());
     if (findings.empty())
         return true;
-    const QString lines = ui::qs(check::finding_lines(findings));
+    const QString lines = ui::qs(check::finding_lines(findings, ui::current_table()));
     if (has_errors(findings)) {
         ui::error(ui::text(3175) + "\n\n" + lines);
         return false;

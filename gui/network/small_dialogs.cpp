@@ -156,8 +156,8 @@ std::optional<std::pair<std::string, std::string>> TFMasterOptions::edit(const s
 }
 
 void TFMasterOptions::Show_WatchDog() {
-    Label12->setText(
-        ui::qs(network::watchdog_display(ui::utf8(E_Fact1->text()), ui::utf8(E_Fact2->text()))));
+    Label12->setText(ui::qs(network::watchdog_display(
+        ui::utf8(E_Fact1->text()), ui::utf8(E_Fact2->text()), ui::current_table())));
 }
 
 void TFMasterOptions::Btn_OKClick() {

@@ -36,7 +36,7 @@ QString proposed_name(const std::string& stem, const char* extension) {
 
 ReportPreview::ReportPreview(const report::Report& report, std::filesystem::path folder,
                              QWidget* parent)
-    : ReportPreview(report::render_html(report), 3376, report.project_name,
+    : ReportPreview(report::render_html(report, ui::current_table()), 3376, report.project_name,
                     "Report_" + report.project_name, std::move(folder), parent) {}
 
 ReportPreview::ReportPreview(std::string html, int caption_text, std::string subject,
@@ -121,7 +121,7 @@ void ReportPreview::save_pdf() {
         std::filesystem::path(ui::utf8(path)),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written)
-        ui::error(ui::qs(text::tr_args(3384, {finding_text(written.error())})));
+        ui::error(ui::qs(ui::tr_args(3384, {finding_text(written.error())})));
 }
 
 void ReportPreview::save_html() {
@@ -132,7 +132,7 @@ void ReportPreview::save_html() {
         return;
     const Status written = write_file_atomic(std::filesystem::path(ui::utf8(path)), html_);
     if (!written)
-        ui::error(ui::qs(text::tr_args(3384, {finding_text(written.error())})));
+        ui::error(ui::qs(ui::tr_args(3384, {finding_text(written.error())})));
 }
 
 void show_report(const std::filesystem::path& project_dir, const network::Network* edited,
@@ -142,12 +142,12 @@ void show_report(const std::filesystem::path& project_dir, const network::Networ
         QApplication::setOverrideCursor(Qt::WaitCursor);
         auto sources = edited ? report::sources_with_network(project_dir, *edited)
                               : report::read_sources(project_dir);
-        made = sources ? report::build_report(*sources, {{}, gsdml::today()})
+        made = sources ? report::build_report(*sources, {{}, gsdml::today()}, ui::current_table())
                        : Result<report::Report>(sources.error());
         QApplication::restoreOverrideCursor();
     }
     if (!made) {
-        ui::error(ui::qs(text::tr_args(3383, {format_finding(made.error())})));
+        ui::error(ui::qs(ui::tr_args(3383, {format_finding(made.error())})));
         return;
     }
     ReportPreview preview(*made, project_dir, parent);

@@ -1,7 +1,8 @@
 #pragma once
-// Texts for the windows: entries of the current text table as QString, and the conversions
-// between the core's UTF-8 std::string / std::filesystem::path and Qt's QString.
+// Texts for the windows: the text table they show and its entries as QString, and the
+// conversions between the core's UTF-8 std::string / std::filesystem::path and Qt's QString.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,24 @@
 
 namespace cartavo::ui {
 
-// Entry n of the current text table (what every caption, hint and message shows).
+// The text table the windows show: one for the program, loaded in the language of the settings
+// at start and on a language switch. Core functions that make texts for the user are handed it.
+inline cartavo::text::TextTable& current_table() {
+    static cartavo::text::TextTable table;
+    return table;
+}
+
+// Entry n of that table, and the entry with "%1" ... "%9" filled in.
+inline const std::string& tr(int n) {
+    return current_table()[n];
+}
+inline std::string tr_args(int n, std::initializer_list<std::string_view> values) {
+    return current_table().with_args(n, values);
+}
+
+// Entry n as QString (what every caption, hint and message shows).
 inline QString text(int n) {
-    return QString::fromStdString(cartavo::text::tr(n));
+    return QString::fromStdString(tr(n));
 }
 
 inline QString qs(std::string_view s) {

@@ -42,7 +42,7 @@ public:
     Program() : Program([](const fs::path&) {}) {}
     ~Program() {
         main.reset();
-        text::current_table().reset_to_defaults();
+        ui::current_table().reset_to_defaults();
         app::values() = app::AppValues{};
     }
 

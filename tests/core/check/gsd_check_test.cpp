@@ -21,6 +21,8 @@ fs::path fixture(const std::string& name) {
     return fs::path(CARTAVO_TEST_DATA_DIR) / "check" / "gsd" / name;
 }
 
+const text::TextTable english;
+
 struct Case {
     const char* file;
     int line;
@@ -58,24 +60,28 @@ const Case kCases[] = {
 };
 
 TEST(GsdCheck, EachFixtureGivesExactlyItsFinding) {
-    EXPECT_TRUE(check_gsd_file(fixture("clean.gsd")).empty());
+    // A table whose check texts name their numbers: each message is the entry of its number.
+    text::TextTable marked;
+    for (int n = 3100; n < 3200; ++n)
+        marked.set(n, "text " + std::to_string(n));
+    EXPECT_TRUE(check_gsd_file(fixture("clean.gsd"), marked).empty());
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.file);
-        const Findings found = check_gsd_file(fixture(c.file));
+        const Findings found = check_gsd_file(fixture(c.file), marked);
         ASSERT_EQ(found.size(), 1u) << all_text(found);
         const Finding& f = found[0];
         EXPECT_EQ(f.line, c.line) << format_finding(f);
         EXPECT_EQ(f.code, c.code) << format_finding(f);
         EXPECT_EQ(f.severity, c.severity) << format_finding(f);
         EXPECT_EQ(f.file, fixture(c.file).string());
-        EXPECT_TRUE(f.text_number.has_value());
-        EXPECT_FALSE(f.message.empty());
+        ASSERT_TRUE(f.text_number.has_value());
+        EXPECT_EQ(f.message, "text " + std::to_string(*f.text_number));
     }
 }
 
 TEST(GsdCheck, UndefinedBlockNamesTheReferenceAndTheDecodeStaysAsItIs) {
     const auto bytes = test::read_text(fixture("undefined_block.gsd"));
-    const Findings found = check_gsd_content(bytes, "u.gsd");
+    const Findings found = check_gsd_content(bytes, "u.gsd", english);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(format_finding(found[0]),
               "u.gsd:14: error: \"Ext_User_Prm_Data_Ref\" names the ExtUserPrmData block 99, "
@@ -96,8 +102,8 @@ TEST(GsdCheck, FilesThatAreNoGsdAndUnreadableFiles) {
         utf16 += c;
         utf16 += '\0';
     }
-    EXPECT_TRUE(check_gsd_content(utf16, "w.gsd").empty());
-    const Findings missing = check_gsd_file(dir.path() / "none.gsd");
+    EXPECT_TRUE(check_gsd_content(utf16, "w.gsd", english).empty());
+    const Findings missing = check_gsd_file(dir.path() / "none.gsd", english);
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].code, "gsd.unreadable");
     EXPECT_NE(missing[0].message.find("none.gsd"), std::string::npos);
@@ -110,11 +116,11 @@ TEST(GsdCheck, RealSamplesGiveNoError) {
     const gsd::GsdFileList list = gsd::find_gsd_files(samples);
     EXPECT_EQ(list.files.size(), 12u);
     for (const fs::path& file : list.files)
-        for (const Finding& f : check_gsd_file(file))
+        for (const Finding& f : check_gsd_file(file, english))
             EXPECT_NE(f.severity, Severity::error) << format_finding(f);
     // Nothing real is called "not a GSD".
     for (const fs::path& file : list.files)
-        for (const Finding& f : check_gsd_file(file))
+        for (const Finding& f : check_gsd_file(file, english))
             EXPECT_NE(f.code, "gsd.not-gsd") << format_finding(f);
 }
 

@@ -14,6 +14,8 @@ namespace {
 
 using image::testing::slave;
 
+const text::TextTable english;
+
 // Ident 0x1234, 1.5M only, Sync but no Freeze; at most 2 modules, 4 bytes in, 4 out, 6 in all,
 // 5 parameter bytes. Module 1: 1 in, 1 out; module 2: 4 in, 2 parameter bytes.
 constexpr const char* kGsd = "#Profibus_DP\n"
@@ -58,7 +60,7 @@ Findings check(const ProjectSetup& s, const image::testing::Project& p) {
     network::Network n;
     n.Devices = s.devices;
     test::write_text(p.path() / "Net_Profi.xml", s.edit_xml(network::net_profi_xml(n).value()));
-    return check_project(p.path());
+    return check_project(p.path(), english);
 }
 
 std::string all_text(const Findings& found) {
@@ -227,17 +229,17 @@ TEST(NetworkCheck, ProjectFilesThatCannotBeReadAndBrokenGsdCopies) {
     check(ProjectSetup{}, p);
     p.gsd("Broken.gsd", "no GSD\n");
     test::write_text(p.path() / "Profi_Opt.xml", "<PROFIBUS_OPTIONS>");
-    const Findings found = check_project(p.path());
+    const Findings found = check_project(p.path(), english);
     const std::string text = all_text(found);
     EXPECT_NE(text.find("Profi_Opt.xml:1"), std::string::npos) << text;
     EXPECT_NE(text.find("Broken.gsd:0: error: not a GSD file"), std::string::npos) << text;
     // A pargen.xml the compile refuses is the project's error, not the network's.
     test::write_text(p.path() / "pargen.xml", "<Par_Gen><Profi_ID>2</Profi_ID></Par_Gen>");
-    EXPECT_NE(all_text(check_project(p.path())).find("pargen.xml:1"), std::string::npos);
+    EXPECT_NE(all_text(check_project(p.path(), english)).find("pargen.xml:1"), std::string::npos);
     // The model of a window is checked the same way, without lines.
     network::Network n;
     n.Devices = {slave(5), slave(5)};
-    const Findings model = check_network(n, p.path());
+    const Findings model = check_network(n, p.path(), english);
     ASSERT_EQ(model.size(), 1u) << all_text(model);
     EXPECT_EQ(model[0].code, "network.duplicate-address");
     EXPECT_EQ(model[0].line, 0);

@@ -49,12 +49,14 @@ TEST(StartProgram, TheToolsEndIsAnExitStatusOrTheSignalsName) {
     for (const auto& c : cases) {
         const os::ProcessRun run =
             Start_Program(script(dir, "Ethernet_Update", c.body), {}, false, kToolWaitLimit);
-        EXPECT_EQ(tool_end_text(run), c.text) << c.body;
+        EXPECT_EQ(tool_end_text(run, text::TextTable{}), c.text) << c.body;
     }
     os::ProcessRun late;
     late.end = os::ProcessEnd::TimedOut;
     late.waited = std::chrono::milliseconds(150004);
-    EXPECT_EQ(tool_end_text(late).rfind("The update tool is still running after 150 s", 0), 0u);
+    EXPECT_EQ(tool_end_text(late, text::TextTable{})
+                  .rfind("The update tool is still running after 150 s", 0),
+              0u);
 }
 
 TEST(StartProgram, ReturnsAfterTheLimitWhenTheProgramDoesNotEnd) {
@@ -94,26 +96,29 @@ TEST(ToolEndText, StatusSignalTimeOutAndStart) {
     TempDir dir;
     os::ProcessRun exited = Start_Program(script(dir, "exits", "exit 3\n"), {}, false);
     EXPECT_EQ(exited.signal, 0);
-    EXPECT_EQ(tool_end_text(exited), "The update tool ended with exit status 3.");
+    EXPECT_EQ(tool_end_text(exited, text::TextTable{}),
+              "The update tool ended with exit status 3.");
     os::ProcessRun fine = Start_Program(script(dir, "fine", "exit 0\n"), {}, false);
-    EXPECT_EQ(tool_end_text(fine), "The update tool ended with exit status 0.");
+    EXPECT_EQ(tool_end_text(fine, text::TextTable{}), "The update tool ended with exit status 0.");
 
     os::ProcessRun killed = Start_Program(script(dir, "killed", "kill -KILL $$\n"), {}, false);
     ASSERT_EQ(killed.end, os::ProcessEnd::Ended) << killed.error;
     EXPECT_EQ(killed.signal, SIGKILL);
-    EXPECT_EQ(tool_end_text(killed), "The update tool was ended by signal SIGKILL (9).");
+    EXPECT_EQ(tool_end_text(killed, text::TextTable{}),
+              "The update tool was ended by signal SIGKILL (9).");
     EXPECT_EQ(os::signal_name(SIGTERM), "SIGTERM");
     EXPECT_EQ(os::signal_name(200), "signal 200");
 
     os::ProcessRun waited;
     waited.end = os::ProcessEnd::TimedOut;
     waited.waited = kToolWaitLimit;
-    EXPECT_EQ(tool_end_text(waited),
+    EXPECT_EQ(tool_end_text(waited, text::TextTable{}),
               "The update tool is still running after 150 s: the configurator no longer waits "
               "for it. Its own window shows how the update goes.");
 
     os::ProcessRun missing = Start_Program(dir / "Ethernet_Update", {}, false);
-    EXPECT_EQ(tool_end_text(missing), "The update tool could not be started: " + missing.error);
+    EXPECT_EQ(tool_end_text(missing, text::TextTable{}),
+              "The update tool could not be started: " + missing.error);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 namespace cartavo::diff {
 namespace {
 
+const text::TextTable english;
+
 using network::Network;
 
 fs::path copy_demo(const fs::path& target) {
@@ -51,7 +53,7 @@ std::vector<std::string> shown(const ProjectDiff& d) {
     std::vector<std::string> out;
     for (const auto& c : d.changes)
         if (c.where.part != Part::bank_files)
-            out.push_back(std::string(kind_name(c.kind)) + "  " + change_text(c));
+            out.push_back(std::string(kind_name(c.kind)) + "  " + change_text(c, english));
     return out;
 }
 
@@ -165,7 +167,7 @@ TEST(ProjectDiff, PairsOfProjects) {
         const auto a = copy_demo(dir / "A");
         const auto b = copy_demo(dir / "B");
         c.edit(b);
-        const auto d = compare_projects(a, b);
+        const auto d = compare_projects(a, b, english);
         ASSERT_TRUE(d.ok()) << format_finding(d.error());
         EXPECT_EQ(shown(*d), c.changes);
         EXPECT_EQ(d->banks.state, c.banks) << d->banks.reason;
@@ -186,15 +188,15 @@ TEST(ProjectDiff, GroupsBySlaveAndReadsAsLines) {
         slave(n, 12).TO_Modbus = 3000;
     });
     edit_pargen(b, [](comm::PargenSettings& s) { s.Profinet_Name_Of_Station = "line-2"; });
-    const auto d = compare_projects(a, b);
+    const auto d = compare_projects(a, b, english);
     ASSERT_TRUE(d.ok());
-    const auto groups = group_changes(*d);
+    const auto groups = group_changes(*d, english);
     ASSERT_EQ(groups.size(), 4u);
     EXPECT_EQ(groups[0].title, "Communication settings");
     EXPECT_EQ(groups[1].title, "Slave 5 \"BD-VX 220 Drive\"");
     EXPECT_EQ(groups[2].address, 12);
     EXPECT_EQ(groups[3].part, Part::bank_files);
-    const auto lines = diff_lines(*d);
+    const auto lines = diff_lines(*d, english);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "  changed  Profinet_Name_Of_Station: demo-gateway → line-2");
     EXPECT_EQ(lines[lines.size() - 2], "The bank files compiled from both differ.");
@@ -206,12 +208,12 @@ TEST(ProjectDiff, AProjectThatCannotBeReadIsAnError) {
     const auto a = copy_demo(dir / "A");
     const auto b = copy_demo(dir / "B");
     test::write_text(b / "Net_Profi.xml", "<NETWORK_PROFIBUS><Device><ID>3</ID>");
-    auto d = compare_projects(a, b);
+    auto d = compare_projects(a, b, english);
     ASSERT_FALSE(d.ok());
     EXPECT_NE(format_finding(d.error()).find("Net_Profi.xml"), std::string::npos)
         << format_finding(d.error());
 
-    d = compare_projects(a, dir / "missing");
+    d = compare_projects(a, dir / "missing", english);
     ASSERT_FALSE(d.ok());
     EXPECT_NE(d.error().message.find("no such project folder"), std::string::npos);
 }

@@ -245,6 +245,8 @@ TEST(GsdmlFileName, JoinsFixedPartsAndUserPart) {
 }
 
 TEST(GsdmlFileName, RefusesBlankMinusAndPathCharacters) {
+    text::TextTable texts;
+    texts.set(117, "Errore! Il segno meno non è ammesso"); // the message of the table handed in
     struct Case {
         const char* user;
         int text_id;
@@ -254,9 +256,12 @@ TEST(GsdmlFileName, RefusesBlankMinusAndPathCharacters) {
                           Case{"Line 3", 116, false}, Case{"Line-3", 117, false},
                           Case{"a -b", 116, false}, Case{"..\\x", 0, false}, Case{"../x", 0, false},
                           Case{"a:b", 0, false}, Case{"a\tb", 0, false}}) {
-        UserPartCheck check = check_user_part(c.user);
+        UserPartCheck check = check_user_part(c.user, texts);
         EXPECT_EQ(check.ok(), c.ok) << c.user;
         EXPECT_EQ(check.text_id, c.text_id) << c.user;
+        if (c.text_id != 0) {
+            EXPECT_EQ(check.message, texts[c.text_id]) << c.user;
+        }
     }
 }
 

@@ -44,7 +44,7 @@ TEST(CompileReport, SlavesFilesChecksumsAndWarnings) {
         "Block checksum of bank1_MK64.bin: " + hex32(s.checksum_mk64),
         "Warning: " + s.warnings[0],
     };
-    EXPECT_EQ(compile_report(p.path(), *images), expected);
+    EXPECT_EQ(compile_report(p.path(), *images, text::TextTable{}), expected);
     EXPECT_EQ(s.slaves[0].cfg_bytes, 3u) << "modules 10 20 and 13";
 
     // Without warnings the report says so; texts follow the table.
@@ -52,9 +52,9 @@ TEST(CompileReport, SlavesFilesChecksumsAndWarnings) {
     const auto none = Build_Bank_Images(empty.path());
     error = test::failure(none);
     ASSERT_TRUE(none) << error;
-    text::current_table().set(3206, "Avvisi: nessuno");
-    const auto lines = compile_report(empty.path(), *none);
-    text::current_table().reset_to_defaults();
+    text::TextTable italian;
+    italian.set(3206, "Avvisi: nessuno");
+    const auto lines = compile_report(empty.path(), *none, italian);
     EXPECT_EQ(lines.at(1), "Slaves: 0");
     EXPECT_EQ(lines.back(), "Avvisi: nessuno");
 }

@@ -239,7 +239,7 @@ TEST_F(Samples, IndexHoldsTheKeysOfEveryFile) {
         SCOPED_TRACE(x.file);
         const LibraryEntry* e = find(index, x.file);
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->problem, Problem::none) << problem_text(*e);
+        EXPECT_EQ(e->problem, Problem::none) << problem_text(*e, text::TextTable{});
         EXPECT_EQ(e->maker, x.maker);
         EXPECT_EQ(e->model, x.model);
         EXPECT_EQ(e->ident, std::optional<std::uint16_t>(static_cast<std::uint16_t>(x.ident)));
@@ -256,7 +256,7 @@ TEST_F(Samples, IndexHoldsTheKeysOfEveryFile) {
         EXPECT_EQ(e->size, fs::file_size(lib / x.file));
     }
     const LibraryEntry* dp = find(index, "DPV10008.gsd");
-    EXPECT_EQ(family_text(*dp), "I/O@schtiot@PBSSV1-GD");
+    EXPECT_EQ(family_text(*dp, text::TextTable{}), "I/O@schtiot@PBSSV1-GD");
     EXPECT_EQ(ident_text(*dp->ident), "0x0008");
 }
 
@@ -280,7 +280,7 @@ TEST_F(Samples, ListsPicturesAndProblemFiles) {
     // siem8139.gsd comes first in the walk's order, so the copy below is the duplicate.
     const LibraryEntry* copy = find(index, "sub/deeper/copy.gsd");
     EXPECT_EQ(copy->problem, Problem::duplicate);
-    EXPECT_EQ(problem_text(*copy), "the same file as siem8139.gsd");
+    EXPECT_EQ(problem_text(*copy, text::TextTable{}), "the same file as siem8139.gsd");
     EXPECT_EQ(copy->model, "DP/AS-i LINK Advanced");
     EXPECT_EQ(find(index, "siem8139.gsd")->problem, Problem::none);
 }
@@ -386,13 +386,14 @@ TEST_F(Samples, ImportsFoldersAndArchivesAndRefusesHostileEntries) {
     const std::string tr = test::read_text(samples / "TR09AAAB.GSE");
     const fs::path target = dir / "ws" / "GSD_LIBRARY";
     const fs::path target_cache = dir / "ws" / "SETTING" / "gsd_library.json";
+    const text::TextTable english;
 
     // A folder first: every GSD file below it, with its picture.
     fs::create_directories(dir / "drop" / "deep");
     test::write_text(dir / "drop" / "deep" / "siem8139.gsd", siem);
     test::write_text(dir / "drop" / "deep" / "asi8139N.bmp", "BM picture");
     test::write_text(dir / "drop" / "readme.txt", "not listed: the walk only finds GSD files");
-    ImportResult first = import_into_library({dir / "drop"}, target, target_cache);
+    ImportResult first = import_into_library({dir / "drop"}, target, target_cache, english);
     ASSERT_EQ(first.items.size(), 2u);
     EXPECT_EQ(first.items[0].outcome, ImportOutcome::imported);
     EXPECT_EQ(first.items[1].target, "asi8139N.bmp");
@@ -415,7 +416,7 @@ TEST_F(Samples, ImportsFoldersAndArchivesAndRefusesHostileEntries) {
     ASSERT_EQ(zip_close(z), 0);
 
     const ImportResult result =
-        import_into_library({archive, dir / "missing.gsd"}, target, target_cache);
+        import_into_library({archive, dir / "missing.gsd"}, target, target_cache, english);
     std::map<std::string, ImportOutcome> outcome;
     for (const auto& item : result.items)
         outcome[item.source.substr(
@@ -442,7 +443,7 @@ TEST_F(Samples, ImportsFoldersAndArchivesAndRefusesHostileEntries) {
             EXPECT_EQ(item.target, "siem8139.gsd");
         }
     }
-    EXPECT_EQ(import_line(result.items.back()),
+    EXPECT_EQ(import_line(result.items.back(), english),
               path_utf8(dir / "missing.gsd") + ": failed: no such file or folder");
 
     std::set<std::string> files;

@@ -23,11 +23,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 const fs::path kDemo = fs::path(CARTAVO_SOURCE_DIR) / "examples/workspace/PROJECTS/Demo";
 const gsdml::Date kDate{2025, 1, 31};
+const text::TextTable english;
 
 Report demo_report(const fs::path& dir = kDemo) {
     auto sources = read_sources(dir);
     EXPECT_TRUE(sources) << format_finding(sources.error());
-    auto r = build_report(*sources, {{}, kDate});
+    auto r = build_report(*sources, {{}, kDate}, english);
     EXPECT_TRUE(r) << format_finding(r.error());
     return r ? std::move(r).value() : Report{};
 }
@@ -255,7 +256,7 @@ TEST(Report, EditedNetworkWithInterleavedModulesAndWrongLengths) {
     auto edited = sources_with_network(dir.path(), model);
     ASSERT_TRUE(edited) << format_finding(edited.error());
     EXPECT_TRUE(edited->unsaved);
-    auto r = build_report(*edited, {"Line 3", kDate});
+    auto r = build_report(*edited, {"Line 3", kDate}, english);
     ASSERT_TRUE(r) << format_finding(r.error());
     EXPECT_TRUE(r->unsaved);
     EXPECT_EQ(r->project_name, "Line 3");
@@ -273,7 +274,7 @@ TEST(Report, EditedNetworkWithInterleavedModulesAndWrongLengths) {
     EXPECT_EQ(s.io.module_inputs, 4);
     EXPECT_TRUE(s.io.mismatch());
     EXPECT_FALSE(r->slaves[1].io.mismatch());
-    const std::string text = render_text(*r);
+    const std::string text = render_text(*r, english);
     EXPECT_NE(text.find("(5 in, 3 out) differ from the sums of the modules (4 in, 3 out)"),
               std::string::npos)
         << text;
@@ -346,8 +347,8 @@ TEST(Report, BrokenProjectsGiveTheCompilesErrors) {
         compile_error = test::failure(image::Build_Bank_Images(dir.path()));
         ASSERT_NE(compile_error, "");
         auto sources = read_sources(dir.path());
-        const Result<Report> r =
-            sources ? build_report(*sources, {{}, kDate}) : Result<Report>(sources.error());
+        const Result<Report> r = sources ? build_report(*sources, {{}, kDate}, english)
+                                         : Result<Report>(sources.error());
         ASSERT_FALSE(r);
         EXPECT_EQ(format_finding(r.error()), compile_error);
     }
@@ -360,10 +361,30 @@ TEST(Report, BrokenProjectsGiveTheCompilesErrors) {
     test::write_text(dir / "Net_Profi.xml", net);
     auto sources = read_sources(dir.path());
     ASSERT_TRUE(sources);
-    const auto r = build_report(*sources, {{}, kDate});
+    const auto r = build_report(*sources, {{}, kDate}, english);
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().message.find("Num_Inp holds 256, outside 0..255"), std::string::npos)
         << r.error().message;
+}
+
+// The model holds the decoded GSD data (a parameter's type is spelled as in GSD files), so the
+// JSON is the same whatever table the report is made with.
+TEST(Report, JsonIsTheSameInEveryLanguage) {
+    text::TextTable other;
+    for (int n = 335; n <= 343; ++n)
+        other.set(n, "entry " + std::to_string(n));
+    auto sources = read_sources(kDemo);
+    ASSERT_TRUE(sources) << format_finding(sources.error());
+    auto r = build_report(*sources, {{}, kDate}, other);
+    ASSERT_TRUE(r) << format_finding(r.error());
+    std::size_t typed = 0;
+    for (const Slave& s : r->slaves)
+        for (const Parameter& p : s.parameters) {
+            EXPECT_EQ(p.type.find("entry"), std::string::npos) << p.type;
+            typed += p.type.empty() ? 0u : 1u;
+        }
+    EXPECT_GT(typed, 0u);
+    EXPECT_EQ(render_json(*r), render_json(demo_report()));
 }
 
 TEST(Report, JsonShapeAndSelfContainedHtml) {
@@ -391,7 +412,7 @@ TEST(Report, JsonShapeAndSelfContainedHtml) {
     EXPECT_EQ(j["diagnostic"]["order_assumed"], true);
     EXPECT_TRUE(j["findings"].is_array());
 
-    const std::string html = render_html(r);
+    const std::string html = render_html(r, english);
     for (const Slave& s : r.slaves) {
         std::string model = s.model;
         for (std::size_t at = 0; (at = model.find('"', at)) != std::string::npos; at += 6)

@@ -33,13 +33,17 @@ TEST(MasterOptions, WatchdogTable) {
          "30",
          "10", std::nullopt},
     };
+    // The units and "Invalid" come from the table handed in.
+    text::TextTable texts;
+    texts.set(201, " ms");
+    texts.set(202, "Non valido");
     for (const Case& c : cases) {
         EXPECT_EQ(watchdog_time_ms(c.f1, c.f2), c.ms) << c.f1 << " x " << c.f2;
-        const std::string shown = watchdog_display(c.f1, c.f2);
+        const std::string shown = watchdog_display(c.f1, c.f2, texts);
         if (c.ms)
-            EXPECT_EQ(shown, std::to_string(*c.ms) + text::tr(201));
+            EXPECT_EQ(shown, std::to_string(*c.ms) + " ms");
         else
-            EXPECT_EQ(shown, text::tr(202));
+            EXPECT_EQ(shown, "Non valido");
     }
 }
 

@@ -242,6 +242,7 @@ TEST(ParameterValues, ByteViewsOfDeviceAndModule) {
 }
 
 TEST(NetworkRules, TreeTextsAndChecks) {
+    const text::TextTable texts;
     Device a;
     a.ID = 3;
     a.Model_N = "A";
@@ -250,27 +251,27 @@ TEST(NetworkRules, TreeTextsAndChecks) {
     a.Prm_Data = {0, 16, 255};
     a.Num_Inp = 4;
     a.Nome_GDS = "a.gsd";
-    EXPECT_EQ(slave_node_text(a), "A" + text::tr(174) + "3");
+    EXPECT_EQ(slave_node_text(a, texts), "A" + texts[174] + "3");
     a.Num_Out = 2;
-    EXPECT_EQ(slave_node_caption(a), "A" + text::tr(174) + "3 - 4 in / 2 out bytes");
-    const auto lines = slave_detail_lines(a);
-    EXPECT_EQ(lines[2], text::tr(178) + "00B7");
-    EXPECT_EQ(lines[3], text::tr(179) + "3");
-    EXPECT_EQ(lines[4], text::tr(180) + "0x00,0x10,0xFF");
-    EXPECT_EQ(lines[7], text::tr(184));
-    EXPECT_EQ(lines[8], text::tr(977) + "a.gsd");
+    EXPECT_EQ(slave_node_caption(a, texts), "A" + texts[174] + "3 - 4 in / 2 out bytes");
+    const auto lines = slave_detail_lines(a, texts);
+    EXPECT_EQ(lines[2], texts[178] + "00B7");
+    EXPECT_EQ(lines[3], texts[179] + "3");
+    EXPECT_EQ(lines[4], texts[180] + "0x00,0x10,0xFF");
+    EXPECT_EQ(lines[7], texts[184]);
+    EXPECT_EQ(lines[8], texts[977] + "a.gsd");
 
     Device b = a;
     b.Model_N = "B";
     Device c = a;
     c.ID = 4;
     c.Model_N = "C";
-    EXPECT_EQ(check_ids({c, a, b}), text::tr(188) + "\"A\"" + text::tr(189) + "\"B\"");
+    EXPECT_EQ(check_ids({c, a, b}, texts), texts[188] + "\"A\"" + texts[189] + "\"B\"");
     b.ID = 5;
-    EXPECT_EQ(check_ids({a, b, c}), "");
+    EXPECT_EQ(check_ids({a, b, c}, texts), "");
     a.Send_in_Broadcast = true;
     c.Send_in_Broadcast = true;
-    EXPECT_EQ(check_ids({a, b, c}), text::tr(877));
+    EXPECT_EQ(check_ids({a, b, c}, texts), texts[877]);
 }
 
 TEST(NetworkRules, GsdCopyPlan) {

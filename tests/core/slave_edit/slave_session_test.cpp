@@ -164,6 +164,8 @@ TEST(SlaveSession, FillRuleAndTheWayBack) {
 }
 
 TEST(SlaveSession, OkChecksInTheirOrder) {
+    text::TextTable texts;
+    texts.set(331, "no module here"); // the messages come from the table handed in
     const gsd::TGSD_File g = load("limits.gsd");
     struct Case {
         const char* what;
@@ -221,10 +223,11 @@ TEST(SlaveSession, OkChecksInTheirOrder) {
         }
         s.reset_modbus = c.timeout_box;
         s.broadcast = c.broadcast;
-        const SlaveCheck check = check_slave(s, {c.address, c.timeout});
+        const SlaveCheck check = check_slave(s, {c.address, c.timeout}, texts);
         std::vector<int> shown;
         for (const Finding& f : check.findings) {
             shown.push_back(f.text_number.value_or(-1));
+            EXPECT_EQ(f.message, texts[f.text_number.value_or(-1)]);
             EXPECT_EQ(f.severity, f.text_number == 333 ? Severity::error : Severity::warning);
         }
         EXPECT_EQ(shown, c.messages);
@@ -234,11 +237,11 @@ TEST(SlaveSession, OkChecksInTheirOrder) {
     // The accepted session carries the typed numbers; a time-out not examined and not a number
     // is kept as 1000.
     SlaveSession s = new_session(g);
-    const SlaveCheck ok = check_slave(s, {" 0x7E", "abc"});
+    const SlaveCheck ok = check_slave(s, {" 0x7E", "abc"}, texts);
     ASSERT_TRUE(ok.accepted);
     EXPECT_EQ(ok.accepted->address, 126);
     EXPECT_EQ(ok.accepted->timeout_ms, 1000);
-    EXPECT_EQ(check_slave(s, {"3", "250"}).accepted->timeout_ms, 250);
+    EXPECT_EQ(check_slave(s, {"3", "250"}, texts).accepted->timeout_ms, 250);
 }
 
 TEST(SlaveSession, NewSlaveProposedAtTheLowestFreeAddress) {

@@ -195,13 +195,13 @@ void CatalogueTest::fits_in_english_and_italian() {
     text::TextTable italian;
     std::string language = "Italiano";
     text::Load_Language(kExample / "LANGUAGE", language, italian);
-    const text::TextTable english = text::current_table();
-    text::current_table() = italian;
+    const text::TextTable english = ui::current_table();
+    ui::current_table() = italian;
     b.catalogue->Set_Lang();
     b.catalogue->E_Search->clear();
     shoot(*b.catalogue, QStringLiteral("gsd_catalogue_italian"));
     QVERIFY(tree_lines(*b.catalogue->TV_Devices).contains(QStringLiteral("Ingressi/uscite")));
-    text::current_table() = english;
+    ui::current_table() = english;
 }
 
 QTEST_MAIN(CatalogueTest)

@@ -182,7 +182,7 @@ void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
 
     // And back: English.lng need not exist, the defaults return everywhere.
     app::values().Language = "English";
-    text::Load_Language(app::values().Language_Dir, app::values().Language, text::current_table());
+    text::Load_Language(app::values().Language_Dir, app::values().Language, ui::current_table());
     p.main->Change_Language();
     QCOMPARE(prm->text(), QStringLiteral("&Set Communication"));
     QCOMPARE(pargen->windowTitle(), QStringLiteral("SET COMMUNICATION"));

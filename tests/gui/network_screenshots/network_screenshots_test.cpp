@@ -133,7 +133,7 @@ void NetworkScreenshots::in_italian() {
     if (!fs::exists(languages / "Italiano.lng"))
         QSKIP("no Italiano.lng in the demo workspace");
     std::string language = "Italiano";
-    text::Load_Language(languages, language, text::current_table());
+    text::Load_Language(languages, language, ui::current_table());
     {
         NetworkBench b;
         QVERIFY(b.w.network->FormShow());
@@ -152,7 +152,7 @@ void NetworkScreenshots::in_italian() {
              std::initializer_list<QDialog*>{b.w.add_module, b.w.move_module, b.w.add_usr_prm})
             shoot(*d, d->objectName().toLower() + QStringLiteral("_italiano"));
     }
-    text::current_table().reset_to_defaults();
+    ui::current_table().reset_to_defaults();
 }
 
 QTEST_MAIN(NetworkScreenshots)

@@ -38,7 +38,7 @@ void workspace(const fs::path& d) {
 
 void to_italian(Program& p) {
     app::values().Language = "Italiano";
-    text::Load_Language(app::values().Language_Dir, app::values().Language, text::current_table());
+    text::Load_Language(app::values().Language_Dir, app::values().Language, ui::current_table());
     p.main->Change_Language();
 }
 
