@@ -37,8 +37,8 @@ QLabel* label(QWidget* parent, const char* name) {
 
 } // namespace
 
-TFpargen::TFpargen(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Fpargen"));
+TFpargen::TFpargen(const ui::Context& context, QWidget* parent) : QDialog(parent), ctx_(context) {
+    setObjectName(QStringLiteral("TFpargen"));
     // No close box: OK and Cancel are the ways out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     heading_ = new ui::Heading(this);
@@ -220,14 +220,14 @@ void TFpargen::set_settings(const comm::PargenSettings& s) {
 }
 
 bool TFpargen::FormShow() {
-    const fs::path& file = app::values().Pargen_File;
+    const fs::path& file = ctx_.values.Pargen_File;
     comm::PargenLoad load = comm::load_pargen(file, settings());
     damaged_ = false;
     if (load.status == comm::PargenStatus::Failed) {
         // The file is kept (never deleted): offer the defaults in its place.
         const std::string kept = path_utf8(kept_copy_name(file).filename());
-        if (!ui::confirm(ui::qs(load.error) + QStringLiteral("\n\n") +
-                         ui::qs(text::tr_args(3215, {kept}))))
+        if (!ctx_.prompter.confirm(ui::qs(load.error) + QStringLiteral("\n\n") +
+                                   ui::qs(text::tr_args(3215, {kept}))))
             return false;
         load.settings = comm::pargen_no_file(settings());
         damaged_ = true;
@@ -242,7 +242,7 @@ bool TFpargen::Controllo_Dati() {
     const int failed = comm::Controllo_Dati(settings());
     if (failed == comm::kCheckPassed)
         return true;
-    ui::error(ui::text(failed));
+    ctx_.prompter.error(ui::text(failed));
     if (failed == 68)
         E_Pro_ID->setFocus();
     else if (failed == comm::kTextStationNameCharacter)
@@ -255,17 +255,17 @@ bool TFpargen::Controllo_Dati() {
 void TFpargen::bitbtn1_Click() {
     if (!Controllo_Dati())
         return;
-    const fs::path& file = app::values().Pargen_File;
+    const fs::path& file = ctx_.values.Pargen_File;
     std::error_code ec;
     if (damaged_ && fs::exists(file, ec)) {
         if (const Result<fs::path> kept = keep_copy(file); !kept) {
-            ui::error(ui::qs(format_finding(kept.error())));
+            ctx_.prompter.error(ui::qs(format_finding(kept.error())));
             return;
         }
     }
     const std::string err = comm::save_pargen(file, settings());
     if (!err.empty()) {
-        ui::error(ui::qs(err));
+        ctx_.prompter.error(ui::qs(err));
         return;
     }
     damaged_ = false;
@@ -273,7 +273,7 @@ void TFpargen::bitbtn1_Click() {
 }
 
 void TFpargen::Btn_Cancel_Click() {
-    if (Is_Change && !ui::confirm(ui::text(971)))
+    if (Is_Change && !ctx_.prompter.confirm(ui::text(971)))
         return;
     QDialog::reject();
 }

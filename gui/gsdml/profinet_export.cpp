@@ -30,8 +30,9 @@ QLabel* fixed_part(QWidget* parent, const char* name) {
 
 } // namespace
 
-TFProfinetFileName::TFProfinetFileName(QWidget* parent) : QDialog(parent), date_(gsdml::today()) {
-    setObjectName(QStringLiteral("FProfinetFileName"));
+TFProfinetFileName::TFProfinetFileName(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context), date_(gsdml::today()) {
+    setObjectName(QStringLiteral("TFProfinetFileName"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
@@ -117,7 +118,7 @@ bool TFProfinetFileName::FormShow() {
 void TFProfinetFileName::Btn_OKClick() {
     if (const gsdml::UserPartCheck c = gsdml::check_user_part(ui::utf8(E_XML_User->text()));
         !c.ok()) {
-        ui::error(c.text_id ? ui::text(c.text_id) : ui::qs(c.message));
+        ctx_.prompter.error(c.text_id ? ui::text(c.text_id) : ui::qs(c.message));
         E_XML_User->setFocus();
         return;
     }
@@ -128,20 +129,20 @@ std::string TFProfinetFileName::file_name() const {
     return gsdml::file_name(ui::utf8(E_XML_User->text()), date_);
 }
 
-bool run_profinet_export(TFProfinetFileName& dialog) {
-    const app::AppValues& v = app::values();
+bool run_profinet_export(const ui::Context& context, TFProfinetFileName& dialog) {
+    const app::AppValues& v = context.values;
     // Bad project files are reported before the engineer is asked anything.
     gsdml::ExportInput input;
     if (const gsdml::ReadResult r = gsdml::read_export_input(v.Project_Dir, input); !r.ok()) {
-        ui::error(ui::qs(r.error));
+        context.prompter.error(ui::qs(r.error));
         return false;
     }
-    if (ui::show_window(dialog) != QDialog::Accepted)
+    if (ui::show_window(context, dialog) != QDialog::Accepted)
         return false;
     const QString name = ui::qs(dialog.file_name());
-    const QString chosen =
-        ui::prompter().save_file({QString(), QStringLiteral("PROFINET XML (*.xml) (%1)").arg(name),
-                                  ui::qpath(v.Project_Dir), name});
+    const QString chosen = context.prompter.save_file(
+        {QString(), QStringLiteral("PROFINET XML (*.xml) (%1)").arg(name), ui::qpath(v.Project_Dir),
+         name});
     if (chosen.isEmpty())
         return false;
     // Only the folder of the chosen path counts; the name is the one composed above.
@@ -149,10 +150,10 @@ bool run_profinet_export(TFProfinetFileName& dialog) {
     const gsdml::ExportResult r =
         gsdml::export_gsdml(v.Project_Dir, ui::fspath(folder), ui::utf8(name));
     if (!r.ok()) {
-        ui::error(ui::qs(r.error));
+        context.prompter.error(ui::qs(r.error));
         return false;
     }
-    ui::information(ui::qs(r.message));
+    context.prompter.information(ui::qs(r.message));
     return true;
 }
 

@@ -38,12 +38,12 @@ QPushButton* action_button(QWidget* parent, const char* name) {
 
 // The slave's GSD copy decoded, or nothing after an error naming the file: without it the slave
 // cannot be edited (nothing would be known of its modules and parameters).
-std::shared_ptr<const gsd::TGSD_File> load_slave_gsd(const fs::path& file) {
+std::shared_ptr<const gsd::TGSD_File> load_slave_gsd(ui::Prompter& prompter, const fs::path& file) {
     auto gsd = std::make_shared<gsd::TGSD_File>();
     gsd->NameFile_GSD = path_utf8(file);
     std::string error;
     if (!gsd->Decode_File(&error)) {
-        ui::error(ui::qs(error.empty() ? path_utf8(file) : error));
+        prompter.error(ui::qs(error.empty() ? path_utf8(file) : error));
         return nullptr;
     }
     return gsd;
@@ -75,7 +75,8 @@ QStringList dropped_files(const QMimeData* mime) {
 
 } // namespace
 
-TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
+TFPROFI_Network::TFPROFI_Network(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
     setObjectName(QStringLiteral("TFPROFI_Network"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAcceptDrops(true);
@@ -131,7 +132,7 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     right->addWidget(slaves);
     Btn_Report = action_button(this, "Btn_Report");
     connect(Btn_Report, &QPushButton::clicked, this,
-            [this] { show_report(app::values().Project_Dir, &Net, this); });
+            [this] { show_report(ctx_, ctx_.values.Project_Dir, &Net, this); });
     right->addWidget(Btn_Report);
     ui::tab_order({LbButton3, Btn_Report, Btn_OK, Btn_Cancel});
     right->addStretch();
@@ -246,14 +247,14 @@ bool TFPROFI_Network::FormShow() {
     SELECT_NODE = nullptr;
     IND_NODO = -1;
     // An interrupted save is finished or undone first: the two files are read as one set.
-    std::string error = recover_writes(app::values().Project_Dir, app::values().Project_Dir);
+    std::string error = recover_writes(ctx_.values.Project_Dir, ctx_.values.Project_Dir);
     if (error.empty())
-        error = network::Carica_XML(app::values().Project_Dir, Net);
+        error = network::Carica_XML(ctx_.values.Project_Dir, Net);
     load_failed_ = !error.empty();
     if (load_failed_) {
         // Nothing of a file that did not load may be saved back over it.
         Net = network::Network{};
-        ui::error(ui::qs(error));
+        ctx_.prompter.error(ui::qs(error));
     }
     set_read_only(load_failed_);
     undo_->clear();
@@ -346,7 +347,7 @@ bool TFPROFI_Network::changed() const {
 }
 
 void TFPROFI_Network::reject() {
-    if (changed() && !ui::confirm(ui::text(971)))
+    if (changed() && !ctx_.prompter.confirm(ui::text(971)))
         return;
     QDialog::reject();
 }
@@ -362,7 +363,7 @@ int TFPROFI_Network::selected_slave() const {
 void TFPROFI_Network::LbButton1Click() {
     if (load_failed_)
         return;
-    const fs::path gsd_dir = network::gsd_file_dir(app::values().Project_Dir);
+    const fs::path gsd_dir = network::gsd_file_dir(ctx_.values.Project_Dir);
     std::error_code ec;
     fs::create_directories(gsd_dir, ec);
     if (FCatalogue) {
@@ -374,7 +375,7 @@ void TFPROFI_Network::LbButton1Click() {
         }
     }
     // GSD files come as .gsd and as the language variants .gse, .gsg ... in either case.
-    const QString path = ui::prompter().open_file(
+    const QString path = ctx_.prompter.open_file(
         {QString(), QStringLiteral("GSD file (*.gsd *.GSD *.gs? *.GS?);;Any file (*)"),
          ui::qpath(gsd_dir), QString()});
     if (path.isEmpty())
@@ -385,17 +386,17 @@ void TFPROFI_Network::LbButton1Click() {
 void TFPROFI_Network::Add_Slave_File(const QString& path) {
     if (load_failed_ || !FProfi_Dev || !accept_gsd_file(path))
         return;
-    const fs::path gsd_dir = network::gsd_file_dir(app::values().Project_Dir);
+    const fs::path gsd_dir = network::gsd_file_dir(ctx_.values.Project_Dir);
     const fs::path chosen = ui::fspath(path);
     const network::GsdCopyPlan plan = network::plan_gsd_copy(chosen, gsd_dir);
-    if (plan.exists && !ui::confirm(ui::text(185)))
+    if (plan.exists && !ctx_.prompter.confirm(ui::text(185)))
         return;
     if (const std::string err = network::copy_gsd(chosen, plan); !err.empty()) {
-        ui::error(ui::qs(err));
+        ctx_.prompter.error(ui::qs(err));
         return;
     }
 
-    const auto gsd = load_slave_gsd(plan.destination);
+    const auto gsd = load_slave_gsd(ctx_.prompter, plan.destination);
     if (!gsd)
         return;
     SlaveDialogInput input = slave_input(network::new_session(*gsd), gsd, -1);
@@ -434,7 +435,8 @@ void TFPROFI_Network::LbButton2Click() {
     SELECT_NODE = NODE_ORIG->child(index);
     const network::Device& d = Net.Devices[static_cast<std::size_t>(index)];
     const auto gsd = load_slave_gsd(
-        join_windows_name(network::gsd_file_dir(app::values().Project_Dir), d.Nome_GDS));
+        ctx_.prompter,
+        join_windows_name(network::gsd_file_dir(ctx_.values.Project_Dir), d.Nome_GDS));
     if (!gsd)
         return;
     const auto accepted =
@@ -468,7 +470,7 @@ SlaveDialogInput TFPROFI_Network::slave_input(network::SlaveSession session,
     for (std::size_t i = 0; i < Net.Devices.size(); ++i)
         if (static_cast<int>(i) != editing)
             input.used_addresses.push_back(Net.Devices[i].ID);
-    input.master_address = network::master_address(app::values().Project_Dir);
+    input.master_address = network::master_address(ctx_.values.Project_Dir);
     return input;
 }
 
@@ -516,7 +518,7 @@ bool TFPROFI_Network::check_IDs() {
     const std::string error = network::check_ids(Net.Devices);
     if (error.empty())
         return true;
-    ui::error(ui::qs(error));
+    ctx_.prompter.error(ui::qs(error));
     return false;
 }
 
@@ -527,32 +529,33 @@ bool TFPROFI_Network::accept_gsd_file(const QString& path) {
             error->line > 0
                 ? ui::qs(text::tr_args(3174, {std::to_string(error->line), error->message}))
                 : ui::qs(error->message);
-        ui::error(ui::text(3170).arg(path, where));
+        ctx_.prompter.error(ui::text(3170).arg(path, where));
         return false;
     }
     if (findings.empty())
         return true;
-    return ui::confirm(ui::text(3171).arg(path) + "\n\n" + ui::qs(check::finding_lines(findings)));
+    return ctx_.prompter.confirm(ui::text(3171).arg(path) + "\n\n" +
+                                 ui::qs(check::finding_lines(findings)));
 }
 
 bool TFPROFI_Network::check_network() {
-    const Findings findings = check::check_network(Net, app::values().Project_Dir);
+    const Findings findings = check::check_network(Net, ctx_.values.Project_Dir);
     if (findings.empty())
         return true;
     const QString lines = ui::qs(check::finding_lines(findings));
     if (has_errors(findings)) {
-        ui::error(ui::text(3175) + "\n\n" + lines);
+        ctx_.prompter.error(ui::text(3175) + "\n\n" + lines);
         return false;
     }
-    ui::warning(ui::text(3176) + "\n\n" + lines);
+    ctx_.prompter.warning(ui::text(3176) + "\n\n" + lines);
     return true;
 }
 
 void TFPROFI_Network::Btn_OKClick() {
     if (load_failed_ || !check_IDs() || !check_network())
         return;
-    if (const std::string err = network::Salva_XML(Net, app::values().Project_Dir); !err.empty()) {
-        ui::error(ui::qs(err));
+    if (const std::string err = network::Salva_XML(Net, ctx_.values.Project_Dir); !err.empty()) {
+        ctx_.prompter.error(ui::qs(err));
         return;
     }
     accept();

@@ -38,8 +38,9 @@ QVBoxLayout* frame(QDialog* d, ui::Heading* heading, QPushButton* ok, QPushButto
 
 } // namespace
 
-TFsaveproj::TFsaveproj(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Fsaveproj"));
+TFsaveproj::TFsaveproj(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
+    setObjectName(QStringLiteral("TFsaveproj"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
@@ -75,20 +76,21 @@ bool TFsaveproj::FormShow() {
 
 void TFsaveproj::BitBtn1Click() {
     const project::NewResult r =
-        project::new_configuration(app::values(), ui::utf8(E_New_Proj->text()));
+        project::new_configuration(ctx_.values, ui::utf8(E_New_Proj->text()));
     if (!r.ok()) {
         QString msg = ui::text(r.error_text);
         if (!r.detail.empty())
             msg += QStringLiteral("\n") + ui::qs(r.detail);
-        ui::error(msg);
+        ctx_.prompter.error(msg);
         E_New_Proj->setFocus();
         return;
     }
     accept();
 }
 
-TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FOpenConf"));
+TFOpenConf::TFOpenConf(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
+    setObjectName(QStringLiteral("TFOpenConf"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
@@ -126,7 +128,7 @@ void TFOpenConf::Set_Lang() {
 }
 
 bool TFOpenConf::FormShow() {
-    const app::AppValues& v = app::values();
+    const app::AppValues& v = ctx_.values;
     const project::OpenList list = project::list_configurations(v.Projects_Dir, v.Project_Dir);
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
@@ -156,7 +158,7 @@ void TFOpenConf::Btn_OKClick() {
     if (!ListBox1->currentItem())
         return;
     Name_Conf = ui::utf8(ListBox1->currentItem()->text());
-    app::AppValues& v = app::values();
+    app::AppValues& v = ctx_.values;
     // A configuration folder that is a link out of the workspace is not opened.
     const std::string outside =
         project::is_valid_project_name(Name_Conf)
@@ -164,13 +166,13 @@ void TFOpenConf::Btn_OKClick() {
                                              project::project_folder(v.Projects_Dir, Name_Conf))
             : std::string();
     if (!outside.empty() || !project::open_configuration(v, Name_Conf)) {
-        ui::error(outside.empty() ? ui::text(21)
-                                  : ui::text(21) + QStringLiteral("\n") + ui::qs(outside));
+        ctx_.prompter.error(
+            outside.empty() ? ui::text(21) : ui::text(21) + QStringLiteral("\n") + ui::qs(outside));
         return;
     }
     // What interrupted writes left in the project is put in order as it opens.
     if (const std::string e = project::recover_project(v.Project_Dir); !e.empty())
-        ui::warning(ui::qs(e));
+        ctx_.prompter.warning(ui::qs(e));
     accept();
 }
 
