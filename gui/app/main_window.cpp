@@ -199,8 +199,7 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const ui::Context& context,
     connect(Btn_Ping, &QPushButton::clicked, this, [this] { btn_str_lng1aClick(*dialogs_->ping); });
     connect(btn_Network, &QPushButton::clicked, this,
             [this] { btn_str_lng1aClick(*dialogs_->network); });
-    connect(Btn_PROFINET_XML, &QPushButton::clicked, this,
-            [this] { btn_str_lng1aClick(*dialogs_->profinet_export); });
+    connect(Btn_PROFINET_XML, &QPushButton::clicked, this, &TFCartavoreFirmWare::ProfinetXmlClick);
     connect(LbButton2, &QPushButton::clicked, this, &TFCartavoreFirmWare::CreateBinaClick);
     connect(Btn_Report, &QPushButton::clicked, this, &TFCartavoreFirmWare::ReportClick);
     connect(Btn_Compare, &QPushButton::clicked, this, [this] {
@@ -320,11 +319,15 @@ void TFCartavoreFirmWare::btn_str_lng1aClick(QDialog& dialog) {
         ctx_.prompter.error(ui::text(21));
         return;
     }
-    if (&dialog == dialogs_->profinet_export) {
-        run_profinet_export(ctx_, *dialogs_->profinet_export);
+    ui::show_window(ctx_, dialog);
+}
+
+void TFCartavoreFirmWare::ProfinetXmlClick() {
+    if (!project_valid()) {
+        ctx_.prompter.error(ui::text(21));
         return;
     }
-    ui::show_window(ctx_, dialog);
+    run_profinet_export(ctx_, *dialogs_->profinet_export);
 }
 
 void TFCartavoreFirmWare::ReportClick() {

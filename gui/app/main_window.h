@@ -44,8 +44,11 @@ public:
     // Steps. Each returns when its dialog closes.
     void NewaClick();
     void OpenaClick();
-    // Steps 2 to 4: refuses (text 21) while no configuration is open, else shows dialog.
+    // Set Communication, Ping Device, PROFIBUS Network: refuses (text 21) while no
+    // configuration is open, else shows dialog.
     void btn_str_lng1aClick(QDialog& dialog);
+    // PROFINET XML: the export (run_profinet_export), refused likewise.
+    void ProfinetXmlClick();
     void CreateBinaClick();
     // The configuration report of the current configuration, in a print preview.
     void ReportClick();
