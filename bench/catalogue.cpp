@@ -16,9 +16,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "core/app/app_values.h"
 #include "core/base/files.h"
 #include "core/gsd/gsd_walker.h"
 #include "gui/library/gsd_catalogue.h"
+#include "gui/ui/recording_prompter.h"
 
 namespace {
 
@@ -50,7 +52,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    gui::TFGsdCatalogue catalogue;
+    ui::RecordingPrompter prompter;
+    app::AppValues values;
+    gui::TFGsdCatalogue catalogue({prompter, values});
     catalogue.set_library(library, scratch / "gsd_library.json");
     catalogue.FormShow(); // builds the cache
     std::vector<double> ms, cpu;

@@ -101,10 +101,10 @@ int main(int argc, char** argv) {
     fs::create_directories(gsd_dir);
     const fs::path copy = gsd_dir / largest.filename();
     fs::copy_file(largest, copy);
-    app::values().Project_Dir = project;
+    app::AppValues values;
+    values.Project_Dir = project;
     ui::RecordingPrompter prompter; // every modal run is cancelled
-    ui::ScopedPrompter use(prompter);
-    gui::NetworkWindows w = gui::create_network_windows();
+    gui::NetworkWindows w = gui::create_network_windows({prompter, values});
 
     // A stored slave with all the modules the GSD allows; 126 of them in the network.
     const auto g = decode(copy);

@@ -1,5 +1,5 @@
-// The configurator: the main window first (it loads the text table), then every dialog once
-// in the program's fixed order; the event loop runs until the main window closes.
+// The configurator: the main window (it loads the text table, then makes every dialog once in
+// the program's fixed order); the event loop runs until the main window closes.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     if (!setup) {
         const std::string message = format_finding(setup.error());
         std::cerr << "cartavo: " << message << "\n";
-        ui::error(ui::qs(message));
+        application.prompter().error(ui::qs(message));
         return 1;
     }
     std::string created;
@@ -125,16 +125,16 @@ int main(int argc, char** argv) {
         std::cerr << "cartavo: " << created << "\n";
     }
 
-    gui::TFCartavoreFirmWare main_window(choice->dir);
-    main_window.create_dialogs();
+    app::AppValues values;
+    gui::TFCartavoreFirmWare main_window({application.prompter(), values}, choice->dir);
     main_window.show();
     // For the install test: start, say which configuration is open, save the settings, end.
     if (const char* quit = std::getenv("CARTAVO_QUIT_AFTER_START"); quit && *quit == '1') {
-        std::cout << path_utf8(app::values().Project_Dir) << std::endl;
+        std::cout << path_utf8(values.Project_Dir) << std::endl;
         main_window.close();
         return 0;
     }
     if (!created.empty())
-        ui::information(ui::qs(created));
+        application.prompter().information(ui::qs(created));
     return gui::Application::exec();
 }

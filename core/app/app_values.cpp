@@ -2,11 +2,6 @@
 
 namespace cartavo::app {
 
-AppValues& values() {
-    static AppValues v;
-    return v;
-}
-
 void set_workspace(AppValues& v, const fs::path& program_dir) {
     fs::path exe = program_dir;
     // "C:\Cartavo\" and "/opt/cartavo/" name the same folder as without the separator.

@@ -1,8 +1,9 @@
 #pragma once
 // The application-wide values of the configurator: the workspace folders beside the program
 // file, the current project with its file paths, the device address, the language and the two
-// Internet flags. There is one set of them for the whole run (values()); every core function
-// takes the values it needs as parameters, so it works as well on a folder of a test.
+// Internet flags. The program entry holds the one set of them for the whole run and hands it to
+// the windows; every core function takes the values it needs as parameters, so it works as well
+// on a folder of a test.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -65,9 +66,6 @@ struct AppValues {
     bool Internet_Enabled = false;
     bool Update_Check_Enabled = false;
 };
-
-// The values of this run (for the GUI). Core functions never read it themselves.
-AppValues& values();
 
 // Sets Exe_Dir (trailing separators removed) and the five workspace folders below it.
 void set_workspace(AppValues& v, const fs::path& program_dir);

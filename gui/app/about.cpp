@@ -32,8 +32,9 @@ void MakerLogo::paintEvent(QPaintEvent*) {
     p.drawPolyline(n);
 }
 
-TFAbout::TFAbout(const QString& base_url, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FAbout"));
+TFAbout::TFAbout(const ui::Context& context, const QString& base_url, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
+    setObjectName(QStringLiteral("TFAbout"));
     setWindowTitle(QStringLiteral("About..."));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
@@ -62,11 +63,12 @@ TFAbout::TFAbout(const QString& base_url, QWidget* parent) : QDialog(parent) {
     add(1, QStringLiteral("Version :"), ui::qs(app::kProgramVersion));
     add(2, QStringLiteral("Document Code :"), QStringLiteral("MNK4410"));
 
-    auto* link = new ui::LinkLabel(this);
+    auto* link = new ui::LinkLabel(ctx_.prompter, this);
     link->setObjectName(QStringLiteral("LL_Web"));
     const QUrl home = home_page_url(base_url);
     link->set_link(home.toString(), QUrl(base_url).host());
-    connect(logo, &ui::ClickableLabel::clicked, this, [home] { ui::prompter().open_url(home); });
+    connect(logo, &ui::ClickableLabel::clicked, this,
+            [this, home] { ctx_.prompter.open_url(home); });
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Btn_OK"));

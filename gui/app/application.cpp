@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "gui/ui/prompter.h"
 #include "gui/ui/text.h"
 
 namespace cartavo::gui {
@@ -17,9 +16,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        ui::error(QString::fromUtf8(e.what()), ui::kAppTitle);
+        prompter_.error(QString::fromUtf8(e.what()), ui::kAppTitle);
     } catch (...) {
-        ui::error(QStringLiteral("Unexpected error."), ui::kAppTitle);
+        prompter_.error(QStringLiteral("Unexpected error."), ui::kAppTitle);
     }
     return false;
 }

@@ -16,6 +16,11 @@
 #include <QVBoxLayout>
 
 #include "gui/app/about.h"
+#include "gui/app/options.h"
+#include "gui/comm/pargen_dialog.h"
+#include "gui/device/ping_dialogs.h"
+#include "gui/network/profi_network.h"
+#include "gui/project/project_dialogs.h"
 #include "core/app/app_values.h"
 #include "core/app/settings.h"
 #include "core/app/startup.h"
@@ -110,8 +115,9 @@ QLabel* step_label(QWidget* parent, const char* name, int row) {
 
 } // namespace
 
-TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_dir, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TFCartavoreFirmWare::TFCartavoreFirmWare(const ui::Context& context,
+                                         const std::filesystem::path& program_dir, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(context) {
     setObjectName(QStringLiteral("FCartavoreFirmWare"));
     // The window itself first: the text table already holds the English defaults, so the
     // caption, the heading and the step buttons can be made before the language is known.
@@ -133,7 +139,7 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
         heading_->add_right(b);
     }
 
-    LL_Update = new ui::LinkLabel(this);
+    LL_Update = new ui::LinkLabel(ctx_.prompter, this);
     LL_Update->setObjectName(QStringLiteral("LL_Update"));
     LL_Update->setGeometry(kLeftX, 68, 520, 20);
     LL_Update->hide();
@@ -188,30 +194,30 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
 
     connect(New, &QPushButton::clicked, this, &TFCartavoreFirmWare::NewaClick);
     connect(open, &QPushButton::clicked, this, &TFCartavoreFirmWare::OpenaClick);
-    connect(btn_Prm_Gen, &QPushButton::clicked, this, [this] { btn_str_lng1aClick("TFpargen"); });
-    connect(Btn_Ping, &QPushButton::clicked, this, [this] { btn_str_lng1aClick("TFPingExecute"); });
+    connect(btn_Prm_Gen, &QPushButton::clicked, this,
+            [this] { btn_str_lng1aClick(*dialogs_->communication); });
+    connect(Btn_Ping, &QPushButton::clicked, this, [this] { btn_str_lng1aClick(*dialogs_->ping); });
     connect(btn_Network, &QPushButton::clicked, this,
-            [this] { btn_str_lng1aClick("TFPROFI_Network"); });
-    connect(Btn_PROFINET_XML, &QPushButton::clicked, this,
-            [this] { btn_str_lng1aClick("TFProfinetFileName"); });
+            [this] { btn_str_lng1aClick(*dialogs_->network); });
+    connect(Btn_PROFINET_XML, &QPushButton::clicked, this, &TFCartavoreFirmWare::ProfinetXmlClick);
     connect(LbButton2, &QPushButton::clicked, this, &TFCartavoreFirmWare::CreateBinaClick);
     connect(Btn_Report, &QPushButton::clicked, this, &TFCartavoreFirmWare::ReportClick);
     connect(Btn_Compare, &QPushButton::clicked, this, [this] {
         if (!project_valid()) {
-            ui::error(ui::text(21));
+            ctx_.prompter.error(ui::text(21));
             return;
         }
-        TFCompare compare(this);
-        ui::show_window(compare);
+        TFCompare compare(ctx_, this);
+        ui::show_window(ctx_, compare);
     });
     connect(Btn_Info, &QPushButton::clicked, this, &TFCartavoreFirmWare::show_about);
     connect(Btn_Opz, &QPushButton::clicked, this, &TFCartavoreFirmWare::show_options);
     connect(btn_Exit, &QPushButton::clicked, this, &QWidget::close);
     connect(Label1, &ui::ClickableLabel::clicked, this,
-            [this] { ui::prompter().open_url(home_page_url(checker_.base_url())); });
+            [this] { ctx_.prompter.open_url(home_page_url(checker_.base_url())); });
 
     // The start-up without windows: workspace, settings, language, remembered configuration.
-    app::AppValues& v = app::values();
+    app::AppValues& v = ctx_.values;
     const app::StartupResult r = app::start_up(program_dir, v, ui::current_table());
 
     // The periodic update check, on when the settings allow the Internet and the check.
@@ -238,20 +244,13 @@ TFCartavoreFirmWare::TFCartavoreFirmWare(const std::filesystem::path& program_di
         for (const std::string* more : {&r.language_error, &r.project_error})
             if (!more->empty())
                 msg += (msg.isEmpty() ? QString() : QStringLiteral("\n")) + ui::qs(*more);
-        QTimer::singleShot(0, this, [msg] { ui::warning(msg); });
+        QTimer::singleShot(0, this, [this, msg] { ctx_.prompter.warning(msg); });
     }
+
+    dialogs_ = std::make_unique<const Dialogs>(ctx_, *this);
 }
 
 TFCartavoreFirmWare::~TFCartavoreFirmWare() = default;
-
-void TFCartavoreFirmWare::create_dialogs() {
-    for (std::string_view name : kCreationOrder) {
-        QWidget* w = create_window(name, *this, registry_);
-        if (!w)
-            w = create_network_window(name, *this, registry_);
-        registry_.add(name, w);
-    }
-}
 
 void TFCartavoreFirmWare::Set_Lang() {
     Label7->setText(ui::text(2));
@@ -280,26 +279,23 @@ void TFCartavoreFirmWare::Set_Lang() {
 }
 
 void TFCartavoreFirmWare::Change_Language() {
-    ui::follow_language(ui::qs(app::values().Language));
+    ui::follow_language(ui::qs(ctx_.values.Language));
     Set_Lang();
-    for (std::string_view name : kLanguageOrder)
-        if (auto* w = dynamic_cast<ui::Window*>(registry_.find(name)))
-            w->Set_Lang();
+    dialogs_->Set_Lang();
 }
 
 Status TFCartavoreFirmWare::Save_Setting() {
-    return app::Save_Setting(app::values());
+    return app::Save_Setting(ctx_.values);
 }
 
 void TFCartavoreFirmWare::show_configuration() {
-    const auto lines =
-        project::configuration_lines(app::values().Project_Name, ui::current_table());
+    const auto lines = project::configuration_lines(ctx_.values.Project_Name, ui::current_table());
     L_Name_Conf->setText(ui::qs(lines.line1));
     L_Name_Conf_L2->setText(ui::qs(lines.line2));
 }
 
 bool TFCartavoreFirmWare::project_valid() const {
-    const app::AppValues& v = app::values();
+    const app::AppValues& v = ctx_.values;
     if (v.Project_Name.empty() || v.Project_Dir.empty() || v.Project_Dir == v.Projects_Dir)
         return false;
     std::error_code ec;
@@ -307,47 +303,46 @@ bool TFCartavoreFirmWare::project_valid() const {
 }
 
 void TFCartavoreFirmWare::NewaClick() {
-    if (QDialog* d = registry_.dialog("TFsaveproj"); d && ui::show_window(*d) == QDialog::Accepted)
+    if (ui::show_window(ctx_, *dialogs_->new_configuration) == QDialog::Accepted)
         show_configuration();
 }
 
 void TFCartavoreFirmWare::OpenaClick() {
-    if (QDialog* d = registry_.dialog("TFOpenConf"); d && ui::show_window(*d) == QDialog::Accepted)
+    if (ui::show_window(ctx_, *dialogs_->open_configuration) == QDialog::Accepted)
         show_configuration();
 }
 
-void TFCartavoreFirmWare::btn_str_lng1aClick(std::string_view window_name) {
+void TFCartavoreFirmWare::btn_str_lng1aClick(QDialog& dialog) {
     // Without an open configuration the step would read and write the workspace folder itself.
     if (!project_valid()) {
-        ui::error(ui::text(21));
+        ctx_.prompter.error(ui::text(21));
         return;
     }
-    QDialog* d = registry_.dialog(window_name);
-    if (auto* export_dialog = qobject_cast<TFProfinetFileName*>(d)) {
-        run_profinet_export(*export_dialog);
+    ui::show_window(ctx_, dialog);
+}
+
+void TFCartavoreFirmWare::ProfinetXmlClick() {
+    if (!project_valid()) {
+        ctx_.prompter.error(ui::text(21));
         return;
     }
-    if (!d) {
-        ui::information(QStringLiteral("This window is not part of this build yet."));
-        return;
-    }
-    ui::show_window(*d);
+    run_profinet_export(ctx_, *dialogs_->profinet_export);
 }
 
 void TFCartavoreFirmWare::ReportClick() {
     if (!project_valid()) {
-        ui::error(ui::text(21));
+        ctx_.prompter.error(ui::text(21));
         return;
     }
-    show_report(app::values().Project_Dir, nullptr, this);
+    show_report(ctx_, ctx_.values.Project_Dir, nullptr, this);
 }
 
 void TFCartavoreFirmWare::CreateBinaClick() {
     if (!project_valid()) {
-        ui::error(ui::text(21));
+        ctx_.prompter.error(ui::text(21));
         return;
     }
-    if (!check_before_compile(app::values()))
+    if (!check_before_compile(ctx_.prompter, ctx_.values))
         return;
     CompileOutcome outcome;
     {
@@ -355,35 +350,31 @@ void TFCartavoreFirmWare::CreateBinaClick() {
             WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
             ~WaitCursor() { QApplication::restoreOverrideCursor(); }
         } wait;
-        outcome = compile_bank_files(app::values());
+        outcome = compile_bank_files(ctx_.values);
     }
     if (!outcome.error.empty()) {
-        ui::error(ui::qs(outcome.error), ui::kAppTitle);
+        ctx_.prompter.error(ui::qs(outcome.error), ui::kAppTitle);
         return;
     }
     // The bank files are written; the update dialog's report says what went into them and what
     // the compile had to adjust.
-    if (auto* d = registry_.get<TFBootTCP>("TFBootTCP")) {
-        QStringList lines;
-        for (const auto& line : outcome.report)
-            lines << ui::qs(line);
-        d->set_compile_report(lines);
-        ui::show_window(*d);
-    }
+    QStringList lines;
+    for (const auto& line : outcome.report)
+        lines << ui::qs(line);
+    dialogs_->update_device->set_compile_report(lines);
+    ui::show_window(ctx_, *dialogs_->update_device);
 }
 
 void TFCartavoreFirmWare::show_about() {
-    if (QDialog* d = registry_.dialog("TFAbout"))
-        ui::show_window(*d);
+    ui::show_window(ctx_, *dialogs_->about);
 }
 
 void TFCartavoreFirmWare::show_options() {
-    if (QDialog* d = registry_.dialog("TFSetting"))
-        ui::show_window(*d);
+    ui::show_window(ctx_, *dialogs_->options);
     // Whatever button closed the dialog. A settings file that cannot be written is said at
     // once, while the engineer can still do something about it.
     if (const Status saved = Save_Setting(); !saved)
-        ui::warning(ui::qs(finding_text(saved.error())));
+        ctx_.prompter.warning(ui::qs(finding_text(saved.error())));
 }
 
 void TFCartavoreFirmWare::set_update_timer_enabled(bool on) {

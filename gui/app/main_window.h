@@ -3,6 +3,7 @@
 // is open, and the work as numbered steps (configuration, communication, PROFIBUS network,
 // PROFINET export, device update). Each step button opens a dialog modally.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <QLabel>
@@ -11,8 +12,11 @@
 #include <QWidget>
 
 #include "core/base/finding.h"
+class QDialog;
+
+#include "gui/app/dialogs.h"
 #include "gui/app/update_check.h"
-#include "gui/app/window_registry.h"
+#include "gui/ui/context.h"
 #include "gui/ui/widgets.h"
 #include "gui/ui/window.h"
 
@@ -21,15 +25,13 @@ namespace cartavo::gui {
 class TFCartavoreFirmWare : public QWidget, public ui::Window {
     Q_OBJECT
 public:
-    // The start-up: workspace beside program_dir, settings, language, remembered configuration.
-    explicit TFCartavoreFirmWare(const std::filesystem::path& program_dir,
-                                 QWidget* parent = nullptr);
+    // The start-up: workspace beside program_dir, settings, language, remembered configuration
+    // (into context.values); then every dialog, once, handed the same context.
+    TFCartavoreFirmWare(const ui::Context& context, const std::filesystem::path& program_dir,
+                        QWidget* parent = nullptr);
     ~TFCartavoreFirmWare() override;
 
-    // Creates every dialog once, in the program's fixed order (the program entry calls it
-    // right after constructing the main window).
-    void create_dialogs();
-    WindowRegistry& windows() { return registry_; }
+    const Dialogs& dialogs() const { return *dialogs_; }
 
     void Set_Lang() override;
     // Set_Lang of the main window, then of every dialog in the fixed order.
@@ -42,7 +44,11 @@ public:
     // Steps. Each returns when its dialog closes.
     void NewaClick();
     void OpenaClick();
-    void btn_str_lng1aClick(std::string_view window_name);
+    // Set Communication, Ping Device, PROFIBUS Network: refuses (text 21) while no
+    // configuration is open, else shows dialog.
+    void btn_str_lng1aClick(QDialog& dialog);
+    // PROFINET XML: the export (run_profinet_export), refused likewise.
+    void ProfinetXmlClick();
     void CreateBinaClick();
     // The configuration report of the current configuration, in a print preview.
     void ReportClick();
@@ -63,7 +69,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    WindowRegistry registry_;
+    ui::Context ctx_;
+    std::unique_ptr<const Dialogs> dialogs_; // made at the end of the constructor
     VersionChecker checker_;
     QTimer Timer_Update;
     bool timer_wanted_ = false; // what the options ask for while a check is running

@@ -33,8 +33,9 @@ QPushButton* page_button(QWidget* parent, const char* name) {
 
 } // namespace
 
-TFSetting::TFSetting(TFCartavoreFirmWare& main, QWidget* parent) : QDialog(parent), main_(main) {
-    setObjectName(QStringLiteral("FSetting"));
+TFSetting::TFSetting(const ui::Context& context, TFCartavoreFirmWare& main, QWidget* parent)
+    : QDialog(parent), ctx_(context), main_(main) {
+    setObjectName(QStringLiteral("TFSetting"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(500, 354);
 
@@ -145,7 +146,7 @@ TFSetting::TFSetting(TFCartavoreFirmWare& main, QWidget* parent) : QDialog(paren
     Btn_Check_Update = new QPushButton(P_Con_Opz);
     Btn_Check_Update->setObjectName(QStringLiteral("Btn_Check_Update"));
     Btn_Check_Update->setIcon(ui::icon(ui::IconKind::Update));
-    LL_Check_Update = new ui::LinkLabel(P_Con_Opz);
+    LL_Check_Update = new ui::LinkLabel(ctx_.prompter, P_Con_Opz);
     LL_Check_Update->setObjectName(QStringLiteral("LL_Check_Update"));
     LL_Check_Update->hide();
     {
@@ -247,8 +248,8 @@ bool TFSetting::FormShow() {
     heading_->set_desc(ui::text(368));
     // The check boxes always reflect the saved options, so OK never stores states the
     // engineer did not see.
-    CB_En_Con->setChecked(app::values().Internet_Enabled);
-    CB_Update->setChecked(app::values().Update_Check_Enabled);
+    CB_En_Con->setChecked(ctx_.values.Internet_Enabled);
+    CB_Update->setChecked(ctx_.values.Update_Check_Enabled);
     Update_CheckBox();
     return true;
 }
@@ -268,8 +269,8 @@ void TFSetting::Btn_LanguageClick(QObject* sender) {
         Btn_Home->show();
         heading_->set_desc(ui::text(391));
         LL_Check_Update->hide();
-        CB_En_Con->setChecked(app::values().Internet_Enabled);
-        CB_Update->setChecked(app::values().Update_Check_Enabled);
+        CB_En_Con->setChecked(ctx_.values.Internet_Enabled);
+        CB_Update->setChecked(ctx_.values.Update_Check_Enabled);
         Update_CheckBox();
     } else if (sender == Btn_Home) {
         P_Con_Opz->hide();
@@ -286,13 +287,13 @@ void TFSetting::Update_CheckBox() {
 }
 
 void TFSetting::Create_Lang_List() {
-    SL_Languages = text::Create_Lang_List(app::values().Language_Dir);
+    SL_Languages = text::Create_Lang_List(ctx_.values.Language_Dir);
     Show_Page = 1;
     Update_Lang_Page(1);
 }
 
 void TFSetting::Update_Lang_Page(int num_page) {
-    const app::AppValues& v = app::values();
+    const app::AppValues& v = ctx_.values;
     const text::LangPage lp = text::Update_Lang_Page(SL_Languages, num_page, v.Language,
                                                      v.Language_Dir, ui::current_table());
     Label1->setText(ui::qs(lp.label1));
@@ -357,20 +358,20 @@ void TFSetting::I_L1Click(int slot) {
     const auto name = text::lang_at(SL_Languages, Show_Page, slot);
     if (!name)
         return; // an empty slot: there is no language to switch to
-    app::AppValues& v = app::values();
-    if (!ui::confirm(
+    app::AppValues& v = ctx_.values;
+    if (!ctx_.prompter.confirm(
             ui::qs(text::change_language_question(v.Language, *name, ui::current_table()))))
         return;
     v.Language = *name;
     const auto r = text::Load_Language(v.Language_Dir, v.Language, ui::current_table());
     if (r.error)
-        ui::error(ui::qs(finding_text(*r.error)));
+        ctx_.prompter.error(ui::qs(finding_text(*r.error)));
     main_.Change_Language();
     Label1->setText(ui::qs(text::selected_language_label(v.Language, ui::current_table())));
 }
 
 void TFSetting::LbButton2Click() {
-    app::AppValues& v = app::values();
+    app::AppValues& v = ctx_.values;
     v.Internet_Enabled = CB_En_Con->isChecked();
     v.Update_Check_Enabled = CB_Update->isChecked(); // also when it is disabled
     main_.set_update_timer_enabled(v.Internet_Enabled && v.Update_Check_Enabled);

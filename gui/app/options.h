@@ -20,7 +20,7 @@ class TFCartavoreFirmWare;
 class TFSetting : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFSetting(TFCartavoreFirmWare& main, QWidget* parent = nullptr);
+    TFSetting(const ui::Context& context, TFCartavoreFirmWare& main, QWidget* parent = nullptr);
 
     void Set_Lang() override;
     bool FormShow() override;
@@ -47,6 +47,7 @@ public:
     const std::vector<std::string>& languages() const { return SL_Languages; }
 
 private:
+    ui::Context ctx_;
     TFCartavoreFirmWare& main_;
     std::vector<std::string> SL_Languages;
     int Show_Page = 1;

@@ -8,16 +8,16 @@
 
 namespace cartavo::gui {
 
-bool check_before_compile(const app::AppValues& v) {
+bool check_before_compile(ui::Prompter& prompter, const app::AppValues& v) {
     const Findings findings = check::check_project(v.Project_Dir, ui::current_table());
     if (findings.empty())
         return true;
     const QString lines = ui::qs(check::finding_lines(findings, ui::current_table()));
     if (has_errors(findings)) {
-        ui::error(ui::text(3178) + "\n\n" + lines, ui::kAppTitle);
+        prompter.error(ui::text(3178) + "\n\n" + lines, ui::kAppTitle);
         return false;
     }
-    return ui::confirm(ui::text(3179) + "\n\n" + lines, ui::kAppTitle);
+    return prompter.confirm(ui::text(3179) + "\n\n" + lines, ui::kAppTitle);
 }
 
 CompileOutcome compile_bank_files(const app::AppValues& v) {

@@ -5,6 +5,10 @@
 
 #include "core/app/app_values.h"
 
+namespace cartavo::ui {
+class Prompter;
+}
+
 namespace cartavo::gui {
 
 struct CompileOutcome {
@@ -14,8 +18,9 @@ struct CompileOutcome {
 };
 
 // The check of the open configuration before the compile (check_project): errors are listed and
-// stop Update Device (false), warnings are listed with the question whether to compile anyway.
-bool check_before_compile(const app::AppValues& v);
+// stop Update Device (false), warnings are listed with the question whether to compile anyway
+// (both through prompter).
+bool check_before_compile(ui::Prompter& prompter, const app::AppValues& v);
 
 // Compiles v.Project_Dir and writes bin/bank.bin, bin/bank1_MK64.bin, bin/bank2_MK64.bin.
 CompileOutcome compile_bank_files(const app::AppValues& v);

@@ -30,8 +30,8 @@ QLabel* label(QWidget* parent, const char* name) {
 
 } // namespace
 
-TFpargen::TFpargen(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Fpargen"));
+TFpargen::TFpargen(const ui::Context& context, QWidget* parent) : QDialog(parent), ctx_(context) {
+    setObjectName(QStringLiteral("TFpargen"));
     // No close box: OK and Cancel are the ways out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     heading_ = new ui::Heading(this);
@@ -213,14 +213,14 @@ void TFpargen::set_settings(const comm::PargenSettings& s) {
 }
 
 bool TFpargen::FormShow() {
-    const fs::path& file = app::values().Pargen_File;
+    const fs::path& file = ctx_.values.Pargen_File;
     comm::PargenLoad load = comm::load_pargen(file, settings());
     damaged_ = false;
     if (load.status == comm::PargenStatus::Failed) {
         // The file is kept (never deleted): offer the defaults in its place.
         const std::string kept = path_utf8(kept_copy_name(file).filename());
-        if (!ui::confirm(ui::qs(load.error) + QStringLiteral("\n\n") +
-                         ui::qs(ui::tr_args(3215, {kept}))))
+        if (!ctx_.prompter.confirm(ui::qs(load.error) + QStringLiteral("\n\n") +
+                                   ui::qs(ui::tr_args(3215, {kept}))))
             return false;
         load.settings = comm::pargen_no_file(settings());
         damaged_ = true;
@@ -235,7 +235,7 @@ bool TFpargen::Controllo_Dati() {
     const comm::PargenCheck failed = comm::Controllo_Dati(settings());
     if (failed.ok())
         return true;
-    ui::error(ui::text(failed.text));
+    ctx_.prompter.error(ui::text(failed.text));
     switch (failed.field) {
     case comm::PargenField::Profi_ID:
         E_Pro_ID->setFocus();
@@ -258,16 +258,16 @@ bool TFpargen::Controllo_Dati() {
 void TFpargen::bitbtn1_Click() {
     if (!Controllo_Dati())
         return;
-    const fs::path& file = app::values().Pargen_File;
+    const fs::path& file = ctx_.values.Pargen_File;
     std::error_code ec;
     if (damaged_ && fs::exists(file, ec)) {
         if (const Result<fs::path> kept = keep_copy(file); !kept) {
-            ui::error(ui::qs(format_finding(kept.error())));
+            ctx_.prompter.error(ui::qs(format_finding(kept.error())));
             return;
         }
     }
     if (const Status saved = comm::save_pargen(file, settings()); !saved) {
-        ui::error(ui::qs(finding_text(saved.error())));
+        ctx_.prompter.error(ui::qs(finding_text(saved.error())));
         return;
     }
     damaged_ = false;
@@ -275,7 +275,7 @@ void TFpargen::bitbtn1_Click() {
 }
 
 void TFpargen::Btn_Cancel_Click() {
-    if (Is_Change && !ui::confirm(ui::text(971)))
+    if (Is_Change && !ctx_.prompter.confirm(ui::text(971)))
         return;
     QDialog::reject();
 }

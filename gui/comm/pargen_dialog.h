@@ -22,7 +22,7 @@ namespace cartavo::gui {
 class TFpargen : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFpargen(QWidget* parent = nullptr);
+    TFpargen(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     // Loads the controls from pargen.xml. When the file exists but cannot be read, says why and
     // offers the default settings; refuses when they are not wanted. With the defaults, OK
@@ -56,6 +56,7 @@ public slots:
     void reject() override; // Escape goes the way of Cancel
 
 private:
+    ui::Context ctx_;
     void On_Change() { Is_Change = true; }
     void station_name_edited(const QString& typed);
 

@@ -18,8 +18,8 @@
 
 namespace cartavo::gui {
 
-TFBootTCP::TFBootTCP(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FBootTCP"));
+TFBootTCP::TFBootTCP(const ui::Context& context, QWidget* parent) : QDialog(parent), ctx_(context) {
+    setObjectName(QStringLiteral("TFBootTCP"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
@@ -239,7 +239,7 @@ bool TFBootTCP::options_page_shown() const {
 bool TFBootTCP::FormShow() {
     LPing->clear();
     std::array<std::string, 4> parts;
-    if (!app::values().Device_IP.empty() && valid_ip(app::values().Device_IP, parts))
+    if (!ctx_.values.Device_IP.empty() && valid_ip(ctx_.values.Device_IP, parts))
         for (std::size_t i = 0; i < 4; ++i)
             E_IP[i]->setText(ui::qs(parts[i]));
     L_IP_Address->setText(ui::text(148) + ui::qs(app::kDeviceCode));
@@ -306,11 +306,11 @@ void TFBootTCP::LbButton1Click() {
 void TFBootTCP::LbButton2Click() {
     // An address that is not one (text 161 in the status) has not answered either.
     if (!address_checked() || !Esegui_Ping) {
-        ui::error(ui::text(162));
+        ctx_.prompter.error(ui::text(162));
         return;
     }
     show_page(true);
-    app::values().Device_IP = ui::utf8(address());
+    ctx_.values.Device_IP = ui::utf8(address());
 }
 
 Status TFBootTCP::Compile_XML_Parameter_MK60_MK64() {
@@ -319,25 +319,25 @@ Status TFBootTCP::Compile_XML_Parameter_MK60_MK64() {
     o.read_firmware = CB_Read_Firm->isChecked();
     o.project = CB_Conf->isChecked();
     o.read_project = CB_Read_Conf->isChecked();
-    return write_update_job(app::values(), ui::utf8(address()), o);
+    return write_update_job(ctx_.values, ui::utf8(address()), o);
 }
 
 void TFBootTCP::LbButton4Click() {
     if (const Status written = Compile_XML_Parameter_MK60_MK64(); !written) {
-        ui::error(ui::qs(finding_text(written.error())));
+        ctx_.prompter.error(ui::qs(finding_text(written.error())));
         return;
     }
     // A package ships no update tool: the job is written, the engineer hears where the tool
     // belongs.
-    if (const std::filesystem::path tool = update_tool_file(app::values());
+    if (const std::filesystem::path tool = update_tool_file(ctx_.values);
         !device::update_tool_installed(tool)) {
-        ui::error(ui::text(3551) + QStringLiteral(" (") + ui::text(3552) + ui::qpath(tool) +
-                  QStringLiteral(")"));
+        ctx_.prompter.error(ui::text(3551) + QStringLiteral(" (") + ui::text(3552) +
+                            ui::qpath(tool) + QStringLiteral(")"));
         return;
     }
     running_ = true;
     update_option_states();
-    add_report_line(ui::qs(ui::tr_args(3214, {path_utf8(update_tool_file(app::values()))})));
+    add_report_line(ui::qs(ui::tr_args(3214, {path_utf8(update_tool_file(ctx_.values))})));
     QElapsedTimer clock;
     clock.start();
     qint64 shown = -1;
@@ -346,7 +346,7 @@ void TFBootTCP::LbButton4Click() {
         if (s != shown) {
             shown = s;
             L_Wait->setText(QStringLiteral("%1 \u2026 %2 s")
-                                .arg(ui::qpath(update_tool_file(app::values()).filename()))
+                                .arg(ui::qpath(update_tool_file(ctx_.values).filename()))
                                 .arg(s));
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -354,7 +354,7 @@ void TFBootTCP::LbButton4Click() {
     L_Wait->show();
     tick();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    const os::ProcessRun run = run_update_tool(app::values(), tick);
+    const os::ProcessRun run = run_update_tool(ctx_.values, tick);
     QApplication::restoreOverrideCursor();
     L_Wait->hide();
     running_ = false;
@@ -364,7 +364,7 @@ void TFBootTCP::LbButton4Click() {
     add_report_line(end);
     Btn_Close->setDefault(true);
     if (run.end == os::ProcessEnd::NotStarted)
-        ui::error(end);
+        ctx_.prompter.error(end);
 }
 
 void TFBootTCP::reject() {

@@ -24,7 +24,7 @@ namespace cartavo::gui {
 class TFBootTCP : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFBootTCP(QWidget* parent = nullptr);
+    TFBootTCP(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     bool FormShow() override;
 
@@ -61,6 +61,7 @@ public slots:
     void reject() override; // not while the update tool runs
 
 private:
+    ui::Context ctx_;
     QString address() const;
     void show_page(bool options);
     // The octets hold an address the device can be asked at; else text 161 in the status.

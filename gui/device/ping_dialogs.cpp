@@ -45,7 +45,7 @@ void PingPicture::paintEvent(QPaintEvent*) {
 }
 
 TFPing::TFPing(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FPing"));
+    setObjectName(QStringLiteral("TFPing"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     I_P_F = new PingPicture(0, this);
     I_P_F->setObjectName(QStringLiteral("I_P_F"));
@@ -119,8 +119,9 @@ int TFPing::shown_kind() const {
     return -1;
 }
 
-TFPingExecute::TFPingExecute(TFPing& result, QWidget* parent) : QDialog(parent), result_(result) {
-    setObjectName(QStringLiteral("FPingExecute"));
+TFPingExecute::TFPingExecute(const ui::Context& context, TFPing& result, QWidget* parent)
+    : QDialog(parent), ctx_(context), result_(result) {
+    setObjectName(QStringLiteral("TFPingExecute"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
@@ -172,7 +173,7 @@ void TFPingExecute::Set_Lang() {
 }
 
 bool TFPingExecute::FormShow() {
-    Edit1->setText(ui::qs(proposed_ping_address(app::values())));
+    Edit1->setText(ui::qs(proposed_ping_address(ctx_.values)));
     Edit1->setFocus();
     Edit1->selectAll();
     return true;
@@ -192,7 +193,7 @@ void TFPingExecute::Esegui_Ping() {
     const device::PingReport report = device::ping_report(r);
     result_.Prepare(report.tipo, ui::text(report.title_text), ui::text(report.message_text));
     result_.set_detail(r == PingOutcome::Error ? ui::qs(detail) : QString());
-    ui::show_window(result_);
+    ui::show_window(ctx_, result_);
 }
 
 } // namespace cartavo::gui

@@ -46,7 +46,7 @@ public:
 class TFPingExecute : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    TFPingExecute(TFPing& result, QWidget* parent = nullptr);
+    TFPingExecute(const ui::Context& context, TFPing& result, QWidget* parent = nullptr);
     void Set_Lang() override;
     bool FormShow() override;
     void Esegui_Ping();
@@ -56,6 +56,7 @@ public:
     QPushButton* Btn_Cancel;
 
 private:
+    ui::Context ctx_;
     TFPing& result_;
     ui::Heading* heading_;
     QLabel* Label1;

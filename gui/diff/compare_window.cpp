@@ -27,7 +27,7 @@ QString folder_name(const std::filesystem::path& p) {
 
 } // namespace
 
-TFCompare::TFCompare(QWidget* parent) : QDialog(parent) {
+TFCompare::TFCompare(const ui::Context& context, QWidget* parent) : QDialog(parent), ctx_(context) {
     setObjectName(QStringLiteral("FCompare"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     heading_ = new ui::Heading(this);
@@ -89,8 +89,7 @@ TFCompare::TFCompare(QWidget* parent) : QDialog(parent) {
 void TFCompare::Set_Lang() {
     setWindowTitle(ui::text(3440));
     heading_->set_desc(ui::text(3440));
-    L_Current->setText(
-        ui::qs(ui::tr_args(3441, {ui::utf8(folder_name(app::values().Project_Dir))})));
+    L_Current->setText(ui::qs(ui::tr_args(3441, {ui::utf8(folder_name(ctx_.values.Project_Dir))})));
     L_Other->setText(ui::text(3442));
     CB_Other->setPlaceholderText(ui::text(3450));
     Btn_Folder->setText(ui::text(3443));
@@ -99,11 +98,11 @@ void TFCompare::Set_Lang() {
     Btn_Close->setText(ui::text(3209));
     TV_Diff->setHeaderLabels({ui::text(3445), ui::text(3446),
                               other_.empty() ? QString() : folder_name(other_),
-                              folder_name(app::values().Project_Dir)});
+                              folder_name(ctx_.values.Project_Dir)});
 }
 
 bool TFCompare::FormShow() {
-    const app::AppValues& v = app::values();
+    const app::AppValues& v = ctx_.values;
     const project::OpenList list = project::list_configurations(v.Projects_Dir, v.Project_Dir);
     const QSignalBlocker block(CB_Other);
     CB_Other->clear();
@@ -127,14 +126,14 @@ void TFCompare::CB_OtherChange() {
     if (CB_Other->currentIndex() < 0)
         return;
     compare_with(
-        project::project_folder(app::values().Projects_Dir, ui::utf8(CB_Other->currentText())));
+        project::project_folder(ctx_.values.Projects_Dir, ui::utf8(CB_Other->currentText())));
 }
 
 void TFCompare::Btn_FolderClick() {
-    const QString file = ui::prompter().open_file({ui::text(3447),
-                                                   ui::text(3448) + QStringLiteral(" (*.xml)"),
-                                                   ui::qpath(app::values().Projects_Dir),
-                                                   {}});
+    const QString file = ctx_.prompter.open_file({ui::text(3447),
+                                                  ui::text(3448) + QStringLiteral(" (*.xml)"),
+                                                  ui::qpath(ctx_.values.Projects_Dir),
+                                                  {}});
     if (file.isEmpty())
         return;
     const QSignalBlocker block(CB_Other);
@@ -161,10 +160,10 @@ void TFCompare::compare_with(const std::filesystem::path& other) {
             WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
             ~WaitCursor() { QApplication::restoreOverrideCursor(); }
         } wait;
-        result = diff::compare_projects(other, app::values().Project_Dir, ui::current_table());
+        result = diff::compare_projects(other, ctx_.values.Project_Dir, ui::current_table());
     }
     if (!result) {
-        ui::error(ui::qs(finding_text(result.error())));
+        ctx_.prompter.error(ui::qs(finding_text(result.error())));
         return;
     }
     const diff::ProjectDiff& d = *result;
@@ -195,11 +194,11 @@ void TFCompare::Btn_PrintClick() {
     if (!last_)
         return;
     const std::string old_name = ui::utf8(folder_name(other_));
-    const std::string new_name = ui::utf8(folder_name(app::values().Project_Dir));
-    ReportPreview preview(diff::render_html(*last_, old_name, new_name, ui::current_table()), 3440,
-                          old_name + " → " + new_name, "Compare_" + old_name + "_" + new_name,
-                          app::values().Project_Dir, this);
-    ui::show_window(preview);
+    const std::string new_name = ui::utf8(folder_name(ctx_.values.Project_Dir));
+    ReportPreview preview(ctx_, diff::render_html(*last_, old_name, new_name, ui::current_table()),
+                          3440, old_name + " → " + new_name, "Compare_" + old_name + "_" + new_name,
+                          ctx_.values.Project_Dir, this);
+    ui::show_window(ctx_, preview);
 }
 
 } // namespace cartavo::gui

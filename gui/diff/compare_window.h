@@ -21,7 +21,7 @@ namespace cartavo::gui {
 class TFCompare : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFCompare(QWidget* parent = nullptr);
+    TFCompare(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     // The current configuration's name and the other configurations of the workspace.
     bool FormShow() override;
@@ -44,6 +44,7 @@ public:
     QLabel* L_Result;     // the count, and the bank files' line
 
 private:
+    ui::Context ctx_;
     ui::Heading* heading_;
     QLabel* L_Current;
     QLabel* L_Other;

@@ -29,8 +29,9 @@ QLabel* fixed_part(QWidget* parent, const char* name) {
 
 } // namespace
 
-TFProfinetFileName::TFProfinetFileName(QWidget* parent) : QDialog(parent), date_(gsdml::today()) {
-    setObjectName(QStringLiteral("FProfinetFileName"));
+TFProfinetFileName::TFProfinetFileName(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context), date_(gsdml::today()) {
+    setObjectName(QStringLiteral("TFProfinetFileName"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
@@ -117,7 +118,7 @@ void TFProfinetFileName::Btn_OKClick() {
     if (const gsdml::UserPartCheck c =
             gsdml::check_user_part(ui::utf8(E_XML_User->text()), ui::current_table());
         !c.ok()) {
-        ui::error(c.text_id ? ui::text(c.text_id) : ui::qs(c.message));
+        ctx_.prompter.error(c.text_id ? ui::text(c.text_id) : ui::qs(c.message));
         E_XML_User->setFocus();
         return;
     }
@@ -128,19 +129,19 @@ std::string TFProfinetFileName::file_name() const {
     return gsdml::file_name(ui::utf8(E_XML_User->text()), date_);
 }
 
-bool run_profinet_export(TFProfinetFileName& dialog) {
-    const app::AppValues& v = app::values();
+bool run_profinet_export(const ui::Context& context, TFProfinetFileName& dialog) {
+    const app::AppValues& v = context.values;
     // Bad project files are reported before the engineer is asked anything.
     gsdml::ExportInput input;
     if (const gsdml::ReadResult r = gsdml::read_export_input(v.Project_Dir, input); !r.ok()) {
-        ui::error(ui::qs(r.error));
+        context.prompter.error(ui::qs(r.error));
         return false;
     }
-    if (ui::show_window(dialog) != QDialog::Accepted)
+    if (ui::show_window(context, dialog) != QDialog::Accepted)
         return false;
     const std::string name = dialog.file_name();
     const gsdml::SaveDialog d = gsdml::save_dialog(v.Project_Dir, name);
-    const QString chosen = ui::prompter().save_file(
+    const QString chosen = context.prompter.save_file(
         {QString(),
          QStringLiteral("%1 (%2)").arg(ui::qs(d.filter_description), ui::qs(d.filter_pattern)),
          ui::qpath(d.folder), ui::qs(d.file_name)});
@@ -149,10 +150,10 @@ bool run_profinet_export(TFProfinetFileName& dialog) {
     const gsdml::ExportResult r =
         gsdml::export_gsdml(v.Project_Dir, gsdml::export_folder(ui::fspath(chosen)), name);
     if (!r.ok()) {
-        ui::error(ui::qs(r.error));
+        context.prompter.error(ui::qs(r.error));
         return false;
     }
-    ui::information(ui::qs(r.message));
+    context.prompter.information(ui::qs(r.message));
     return true;
 }
 

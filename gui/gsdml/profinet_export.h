@@ -18,7 +18,7 @@ namespace cartavo::gui {
 class TFProfinetFileName : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFProfinetFileName(QWidget* parent = nullptr);
+    TFProfinetFileName(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     // Shows the two fixed parts (today's date) and an empty user part.
     bool FormShow() override;
@@ -32,6 +32,7 @@ public:
     QLabel* L_XML_Fix2;
 
 private:
+    ui::Context ctx_;
     gsdml::Date date_;
     ui::Heading* heading_;
     QLabel* Label1;     // instruction
@@ -43,6 +44,6 @@ private:
 };
 
 // The whole export, from the main window's step. Returns true when a file was written.
-bool run_profinet_export(TFProfinetFileName& dialog);
+bool run_profinet_export(const ui::Context& context, TFProfinetFileName& dialog);
 
 } // namespace cartavo::gui

@@ -69,7 +69,8 @@ bool listed_as_device(const LibraryEntry& e) {
 
 } // namespace
 
-TFGsdCatalogue::TFGsdCatalogue(QWidget* parent) : QDialog(parent) {
+TFGsdCatalogue::TFGsdCatalogue(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
     setObjectName(QStringLiteral("TFGsdCatalogue"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -146,7 +147,7 @@ TFGsdCatalogue::TFGsdCatalogue(QWidget* parent) : QDialog(parent) {
     });
     connect(Btn_Import, &QPushButton::clicked, this, [this] {
         const QStringList files =
-            ui::prompter().open_files({ui::text(3654), ui::text(3653), QString(), QString()});
+            ctx_.prompter.open_files({ui::text(3654), ui::text(3653), QString(), QString()});
         std::vector<fs::path> sources;
         for (const QString& f : files)
             sources.push_back(ui::fspath(f));
@@ -155,7 +156,7 @@ TFGsdCatalogue::TFGsdCatalogue(QWidget* parent) : QDialog(parent) {
     });
     connect(Btn_Import_Folder, &QPushButton::clicked, this, [this] {
         const QString folder =
-            ui::prompter().choose_folder({ui::text(3654), QString(), QString(), QString()});
+            ctx_.prompter.choose_folder({ui::text(3654), QString(), QString(), QString()});
         if (!folder.isEmpty())
             import({ui::fspath(folder)});
     });
@@ -188,8 +189,8 @@ void TFGsdCatalogue::set_library(const fs::path& folder, const fs::path& cache_f
 
 bool TFGsdCatalogue::FormShow() {
     if (!library_given_) {
-        folder_ = app::values().Library_Dir;
-        cache_ = library::library_cache_file(app::values().Exe_Dir);
+        folder_ = ctx_.values.Library_Dir;
+        cache_ = library::library_cache_file(ctx_.values.Exe_Dir);
     }
     choice_ = {};
     reload();
@@ -199,7 +200,7 @@ bool TFGsdCatalogue::FormShow() {
 
 CatalogueChoice TFGsdCatalogue::choose() {
     choice_ = {};
-    if (ui::show_window(*this) != QDialog::Accepted)
+    if (ui::show_window(ctx_, *this) != QDialog::Accepted)
         return {};
     return choice_;
 }
@@ -211,7 +212,7 @@ void TFGsdCatalogue::reload() {
         if (f.severity != Severity::note)
             troubles << ui::qs(finding_text(f));
     if (!troubles.isEmpty())
-        ui::warning(troubles.join(QLatin1Char('\n')));
+        ctx_.prompter.warning(troubles.join(QLatin1Char('\n')));
     fill_tree();
 }
 
@@ -357,9 +358,9 @@ void TFGsdCatalogue::import(const std::vector<fs::path>& sources) {
         if (f.severity != Severity::note)
             lines << ui::qs(finding_text(f));
     if (result.ok())
-        ui::information(lines.join(QLatin1Char('\n')), ui::text(3654));
+        ctx_.prompter.information(lines.join(QLatin1Char('\n')), ui::text(3654));
     else
-        ui::warning(lines.join(QLatin1Char('\n')), ui::text(3654));
+        ctx_.prompter.warning(lines.join(QLatin1Char('\n')), ui::text(3654));
     reload();
 }
 

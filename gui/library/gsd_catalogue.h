@@ -28,7 +28,7 @@ struct CatalogueChoice {
 class TFGsdCatalogue : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFGsdCatalogue(QWidget* parent = nullptr);
+    TFGsdCatalogue(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     // Indexes the library of the current workspace (through the cache) and fills the tree.
     bool FormShow() override;
@@ -52,6 +52,7 @@ public:
     QPushButton* Btn_Cancel;
 
 private:
+    ui::Context ctx_;
     void reload();
     void fill_tree();
     void show_details();

@@ -1,10 +1,11 @@
 #pragma once
-// Creating the PROFIBUS network windows and wiring them together: the network window opens the
-// slave dialog and the master options; the slave dialog opens the three small dialogs.
-#include <functional>
-#include <string_view>
-
+// The PROFIBUS network windows wired together: the network window opens the slave dialog, the
+// master options and the GSD catalogue; the slave dialog opens the three small dialogs.
 class QWidget;
+
+namespace cartavo::ui {
+struct Context;
+}
 
 namespace cartavo::gui {
 
@@ -14,16 +15,8 @@ class TFMasterOptions;
 class TFAddModule;
 class TFAddUsrPrm;
 class TFMoveModule;
+class TFGsdCatalogue;
 
-// Creates the window called name (TFPROFI_Network, TFProfi_Dev, TFMasterOptions, TFAddModule,
-// TFAddUsrPrm, TFMoveModule or the GSD catalogue TFGsdCatalogue; nullptr for any other name) and
-// connects it to the ones created before it, which find(name) returns. Creation in the program's
-// order wires them all.
-QWidget* create_profibus_window(std::string_view name, QWidget* parent,
-                                const std::function<QWidget*(std::string_view)>& find);
-
-// The first six, created in the program's order and wired (tests and the screenshot tool).
-// Without the catalogue, Add Slave opens the file dialog at once.
 struct NetworkWindows {
     TFPROFI_Network* network = nullptr;
     TFProfi_Dev* dev = nullptr;
@@ -32,6 +25,13 @@ struct NetworkWindows {
     TFAddUsrPrm* add_usr_prm = nullptr;
     TFMoveModule* move_module = nullptr;
 };
-NetworkWindows create_network_windows(QWidget* parent = nullptr);
+
+// Gives each window the ones it opens. Without a catalogue, Add Slave opens the file dialog at
+// once.
+void connect_network_windows(const NetworkWindows& w, TFGsdCatalogue* catalogue);
+
+// The six made in the program's order and connected, without a catalogue (tests and the
+// screenshot tool).
+NetworkWindows create_network_windows(const ui::Context& context, QWidget* parent = nullptr);
 
 } // namespace cartavo::gui

@@ -25,7 +25,8 @@ enum Page { kModules, kDeviceParameters, kModuleParameters, kCapabilities, kOpti
 
 } // namespace
 
-TFProfi_Dev::TFProfi_Dev(QWidget* parent) : QDialog(parent) {
+TFProfi_Dev::TFProfi_Dev(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
     setObjectName(QStringLiteral("TFProfi_Dev"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
@@ -40,7 +41,7 @@ TFProfi_Dev::TFProfi_Dev(QWidget* parent) : QDialog(parent) {
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("AdvPageControl1"));
-    module_page_ = new ModulePage(small_dialogs);
+    module_page_ = new ModulePage(ctx_.prompter, small_dialogs);
     device_parameters_ = new ParameterPage(ParameterPage::Kind::device, small_dialogs);
     module_parameters_ = new ParameterPage(ParameterPage::Kind::module, small_dialogs);
     capabilities_ = new CapabilityPage;
@@ -134,14 +135,14 @@ bool TFProfi_Dev::changed() const {
 }
 
 void TFProfi_Dev::reject() {
-    if (input_.gsd && changed() && !ui::confirm(ui::text(971)))
+    if (input_.gsd && changed() && !ctx_.prompter.confirm(ui::text(971)))
         return;
     QDialog::reject();
 }
 
 SlaveDialogResult TFProfi_Dev::edit(SlaveDialogInput input) {
     open(std::move(input));
-    if (ui::show_window(*this) != QDialog::Accepted)
+    if (ui::show_window(ctx_, *this) != QDialog::Accepted)
         return std::nullopt;
     return result_;
 }
@@ -172,9 +173,9 @@ void TFProfi_Dev::ok_clicked() {
     for (const Finding& f : check.findings) {
         const QString text = ui::text(f.text_number.value_or(0));
         if (f.severity == Severity::error)
-            ui::error(text);
+            ctx_.prompter.error(text);
         else
-            ui::warning(text);
+            ctx_.prompter.warning(text);
     }
     if (check.focus == network::SlaveField::address) {
         pages_->setCurrentIndex(kModules);
@@ -190,12 +191,12 @@ void TFProfi_Dev::ok_clicked() {
          check::check_slave_address(check.accepted->address, input_.used_addresses,
                                     input_.master_address, ui::current_table())) {
         if (f.severity == Severity::error) {
-            ui::error(ui::text(333));
+            ctx_.prompter.error(ui::text(333));
             pages_->setCurrentIndex(kModules);
             address_->setFocus();
             return;
         }
-        ui::warning(ui::qs(f.message));
+        ctx_.prompter.warning(ui::qs(f.message));
     }
     result_ = *check.accepted;
     accept();

@@ -48,7 +48,7 @@ using SlaveDialogResult = std::optional<network::SlaveSession>;
 class TFProfi_Dev : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFProfi_Dev(QWidget* parent = nullptr);
+    TFProfi_Dev(const ui::Context& context, QWidget* parent = nullptr);
     ~TFProfi_Dev() override;
     void Set_Lang() override;
     // Shown only after open().
@@ -80,6 +80,7 @@ public:
     OptionsPage& options_page() { return *options_; }
 
 private:
+    ui::Context ctx_;
     void page_entered(int index);
     void ok_clicked();
 

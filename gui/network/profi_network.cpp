@@ -38,11 +38,11 @@ QPushButton* action_button(QWidget* parent, const char* name) {
 
 // The slave's GSD copy decoded, or nothing after an error naming the file: without it the slave
 // cannot be edited (nothing would be known of its modules and parameters).
-std::shared_ptr<const gsd::TGSD_File> load_slave_gsd(const fs::path& file) {
+std::shared_ptr<const gsd::TGSD_File> load_slave_gsd(ui::Prompter& prompter, const fs::path& file) {
     auto gsd = std::make_shared<gsd::TGSD_File>();
     gsd->NameFile_GSD = path_utf8(file);
     if (const Status decoded = gsd->Decode_File(); !decoded) {
-        ui::error(ui::qs("GSD file " + finding_text(decoded.error())));
+        prompter.error(ui::qs("GSD file " + finding_text(decoded.error())));
         return nullptr;
     }
     return gsd;
@@ -74,7 +74,8 @@ QStringList dropped_files(const QMimeData* mime) {
 
 } // namespace
 
-TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
+TFPROFI_Network::TFPROFI_Network(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
     setObjectName(QStringLiteral("TFPROFI_Network"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAcceptDrops(true);
@@ -130,7 +131,7 @@ TFPROFI_Network::TFPROFI_Network(QWidget* parent) : QDialog(parent) {
     right->addWidget(slaves);
     Btn_Report = action_button(this, "Btn_Report");
     connect(Btn_Report, &QPushButton::clicked, this,
-            [this] { show_report(app::values().Project_Dir, &Net, this); });
+            [this] { show_report(ctx_, ctx_.values.Project_Dir, &Net, this); });
     right->addWidget(Btn_Report);
     ui::tab_order({LbButton3, Btn_Report, Btn_OK, Btn_Cancel});
     right->addStretch();
@@ -246,17 +247,16 @@ bool TFPROFI_Network::FormShow() {
     IND_NODO = -1;
     // An interrupted save is finished or undone first: the two files are read as one set.
     std::string error;
-    if (const Status recovered =
-            recover_writes(app::values().Project_Dir, app::values().Project_Dir);
+    if (const Status recovered = recover_writes(ctx_.values.Project_Dir, ctx_.values.Project_Dir);
         !recovered)
         error = finding_text(recovered.error());
-    else if (const Status loaded = network::Carica_XML(app::values().Project_Dir, Net); !loaded)
+    else if (const Status loaded = network::Carica_XML(ctx_.values.Project_Dir, Net); !loaded)
         error = format_finding(loaded.error());
     load_failed_ = !error.empty();
     if (load_failed_) {
         // Nothing of a file that did not load may be saved back over it.
         Net = network::Network{};
-        ui::error(ui::qs(error));
+        ctx_.prompter.error(ui::qs(error));
     }
     set_read_only(load_failed_);
     undo_->clear();
@@ -349,7 +349,7 @@ bool TFPROFI_Network::changed() const {
 }
 
 void TFPROFI_Network::reject() {
-    if (changed() && !ui::confirm(ui::text(971)))
+    if (changed() && !ctx_.prompter.confirm(ui::text(971)))
         return;
     QDialog::reject();
 }
@@ -365,7 +365,7 @@ int TFPROFI_Network::selected_slave() const {
 void TFPROFI_Network::LbButton1Click() {
     if (load_failed_)
         return;
-    const fs::path gsd_dir = network::gsd_file_dir(app::values().Project_Dir);
+    const fs::path gsd_dir = network::gsd_file_dir(ctx_.values.Project_Dir);
     std::error_code ec;
     fs::create_directories(gsd_dir, ec);
     if (FCatalogue) {
@@ -377,7 +377,7 @@ void TFPROFI_Network::LbButton1Click() {
         }
     }
     // GSD files come as .gsd and as the language variants .gse, .gsg ... in either case.
-    const QString path = ui::prompter().open_file(
+    const QString path = ctx_.prompter.open_file(
         {QString(), QStringLiteral("GSD file (*.gsd *.GSD *.gs? *.GS?);;Any file (*)"),
          ui::qpath(gsd_dir), QString()});
     if (path.isEmpty())
@@ -388,17 +388,17 @@ void TFPROFI_Network::LbButton1Click() {
 void TFPROFI_Network::Add_Slave_File(const QString& path) {
     if (load_failed_ || !FProfi_Dev || !accept_gsd_file(path))
         return;
-    const fs::path gsd_dir = network::gsd_file_dir(app::values().Project_Dir);
+    const fs::path gsd_dir = network::gsd_file_dir(ctx_.values.Project_Dir);
     const fs::path chosen = ui::fspath(path);
     const network::GsdCopyPlan plan = network::plan_gsd_copy(chosen, gsd_dir);
-    if (plan.exists && !ui::confirm(ui::text(185)))
+    if (plan.exists && !ctx_.prompter.confirm(ui::text(185)))
         return;
     if (const Status copied = network::copy_gsd(chosen, plan); !copied) {
-        ui::error(ui::qs(finding_text(copied.error())));
+        ctx_.prompter.error(ui::qs(finding_text(copied.error())));
         return;
     }
 
-    const auto gsd = load_slave_gsd(plan.destination);
+    const auto gsd = load_slave_gsd(ctx_.prompter, plan.destination);
     if (!gsd)
         return;
     SlaveDialogInput input = slave_input(network::new_session(*gsd), gsd, -1);
@@ -437,7 +437,8 @@ void TFPROFI_Network::LbButton2Click() {
     SELECT_NODE = NODE_ORIG->child(index);
     const network::Device& d = Net.Devices[static_cast<std::size_t>(index)];
     const auto gsd = load_slave_gsd(
-        join_windows_name(network::gsd_file_dir(app::values().Project_Dir), d.Nome_GDS));
+        ctx_.prompter,
+        join_windows_name(network::gsd_file_dir(ctx_.values.Project_Dir), d.Nome_GDS));
     if (!gsd)
         return;
     const auto accepted =
@@ -471,7 +472,7 @@ SlaveDialogInput TFPROFI_Network::slave_input(network::SlaveSession session,
     for (std::size_t i = 0; i < Net.Devices.size(); ++i)
         if (static_cast<int>(i) != editing)
             input.used_addresses.push_back(Net.Devices[i].ID);
-    input.master_address = network::master_address(app::values().Project_Dir);
+    input.master_address = network::master_address(ctx_.values.Project_Dir);
     return input;
 }
 
@@ -519,7 +520,7 @@ bool TFPROFI_Network::check_IDs() {
     const std::string error = network::check_ids(Net.Devices, ui::current_table());
     if (error.empty())
         return true;
-    ui::error(ui::qs(error));
+    ctx_.prompter.error(ui::qs(error));
     return false;
 }
 
@@ -530,34 +531,34 @@ bool TFPROFI_Network::accept_gsd_file(const QString& path) {
             error->line > 0
                 ? ui::qs(ui::tr_args(3174, {std::to_string(error->line), error->message}))
                 : ui::qs(error->message);
-        ui::error(ui::text(3170).arg(path, where));
+        ctx_.prompter.error(ui::text(3170).arg(path, where));
         return false;
     }
     if (findings.empty())
         return true;
-    return ui::confirm(ui::text(3171).arg(path) + "\n\n" +
-                       ui::qs(check::finding_lines(findings, ui::current_table())));
+    return ctx_.prompter.confirm(ui::text(3171).arg(path) + "\n\n" +
+                                 ui::qs(check::finding_lines(findings, ui::current_table())));
 }
 
 bool TFPROFI_Network::check_network() {
     const Findings findings =
-        check::check_network(Net, app::values().Project_Dir, ui::current_table());
+        check::check_network(Net, ctx_.values.Project_Dir, ui::current_table());
     if (findings.empty())
         return true;
     const QString lines = ui::qs(check::finding_lines(findings, ui::current_table()));
     if (has_errors(findings)) {
-        ui::error(ui::text(3175) + "\n\n" + lines);
+        ctx_.prompter.error(ui::text(3175) + "\n\n" + lines);
         return false;
     }
-    ui::warning(ui::text(3176) + "\n\n" + lines);
+    ctx_.prompter.warning(ui::text(3176) + "\n\n" + lines);
     return true;
 }
 
 void TFPROFI_Network::Btn_OKClick() {
     if (load_failed_ || !check_IDs() || !check_network())
         return;
-    if (const Status saved = network::Salva_XML(Net, app::values().Project_Dir); !saved) {
-        ui::error(ui::qs(finding_text(saved.error())));
+    if (const Status saved = network::Salva_XML(Net, ctx_.values.Project_Dir); !saved) {
+        ctx_.prompter.error(ui::qs(finding_text(saved.error())));
         return;
     }
     accept();

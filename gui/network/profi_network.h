@@ -35,7 +35,7 @@ struct SlaveDialogInput;
 class TFPROFI_Network : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFPROFI_Network(QWidget* parent = nullptr);
+    TFPROFI_Network(const ui::Context& context, QWidget* parent = nullptr);
     ~TFPROFI_Network() override;
     void Set_Lang() override;
     // Loads the network of the current project and builds the tree. When the files cannot be
@@ -90,6 +90,7 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    ui::Context ctx_;
     void rebuild_tree();
     // Rebuilds the tree after an edit or its undoing and selects slave `index` (-1: none).
     void show_network(int index);

@@ -25,8 +25,8 @@
 
 namespace cartavo::gui {
 
-ModulePage::ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs) {
+ModulePage::ModulePage(ui::Prompter& prompter, const SlaveSmallDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), prompter_(prompter), dialogs_(dialogs) {
     setObjectName(QStringLiteral("TS_Module_Selection"));
 
     // Summary of the GSD (left) and its limits with the bytes in use (right).
@@ -452,7 +452,7 @@ void ModulePage::insert_selected() {
     if (r < 1 || r > static_cast<int>(edit_.gsd->Modules_List.size()) || catalogue_->row_hidden(r))
         return;
     const std::vector<int> messages = network::insert_module(*edit_.session, *edit_.gsd, r - 1);
-    show_errors(messages);
+    show_errors(prompter_, messages);
     if (messages.empty())
         selection_changed(static_cast<int>(edit_.session->Selected_Modules.size()));
 }
@@ -489,7 +489,7 @@ void ModulePage::select_modules(const std::vector<int>& rows) {
 void ModulePage::insert_all() {
     if (!edit_)
         return;
-    show_errors(network::insert_all_modules(*edit_.session, *edit_.gsd));
+    show_errors(prompter_, network::insert_all_modules(*edit_.session, *edit_.gsd));
     selection_changed(0);
 }
 

@@ -23,7 +23,8 @@ namespace cartavo::gui {
 class ModulePage : public QWidget {
     Q_OBJECT
 public:
-    ModulePage(const SlaveSmallDialogs& dialogs, QWidget* parent = nullptr);
+    // Errors of the module rules are shown through prompter.
+    ModulePage(ui::Prompter& prompter, const SlaveSmallDialogs& dialogs, QWidget* parent = nullptr);
     void set_lang();
     // The page before a GSD is known: empty grids, the captions alone in the summary.
     void clear();
@@ -59,6 +60,7 @@ private:
     std::vector<int> selected_modules() const;
     void select_modules(const std::vector<int>& rows);
 
+    ui::Prompter& prompter_;
     const SlaveSmallDialogs& dialogs_;
     SlaveEdit edit_;
     bool filling_ = false;

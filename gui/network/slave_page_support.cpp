@@ -94,9 +94,9 @@ void mark_refused(QWidget* w, bool refused) {
     w->setStyleSheet(refused ? QStringLiteral("border: 2px solid #c00000;") : QString());
 }
 
-void show_errors(const std::vector<int>& texts) {
+void show_errors(ui::Prompter& prompter, const std::vector<int>& texts) {
     for (int t : texts)
-        ui::error(ui::text(t));
+        prompter.error(ui::text(t));
 }
 
 } // namespace cartavo::gui

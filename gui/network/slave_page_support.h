@@ -15,6 +15,10 @@ class QLabel;
 class QToolButton;
 class QWidget;
 
+namespace cartavo::ui {
+class Prompter;
+}
+
 namespace cartavo::gui {
 
 class TFAddModule;
@@ -60,6 +64,6 @@ void show_bytes(ui::Grid* grid, const std::vector<std::uint8_t>& bytes, int mark
 // the mark.
 void mark_refused(QWidget* w, bool refused);
 // Shows the messages (text numbers) one after the other as errors.
-void show_errors(const std::vector<int>& texts);
+void show_errors(ui::Prompter& prompter, const std::vector<int>& texts);
 
 } // namespace cartavo::gui

@@ -58,7 +58,8 @@ QString byte_cell(const ui::Grid* grid, int k) {
 
 // --- TFMasterOptions -----------------------------------------------------------------------------
 
-TFMasterOptions::TFMasterOptions(QWidget* parent) : QDialog(parent) {
+TFMasterOptions::TFMasterOptions(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
     setObjectName(QStringLiteral("TFMasterOptions"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     heading_ = new ui::Heading(this);
@@ -150,7 +151,7 @@ void TFMasterOptions::set_factors(const QString& fact1, const QString& fact2) {
 std::optional<std::pair<std::string, std::string>> TFMasterOptions::edit(const std::string& fact1,
                                                                          const std::string& fact2) {
     set_factors(ui::qs(fact1), ui::qs(fact2));
-    if (ui::show_window(*this) != QDialog::Accepted)
+    if (ui::show_window(ctx_, *this) != QDialog::Accepted)
         return std::nullopt;
     return std::make_pair(ui::utf8(E_Fact1->text()), ui::utf8(E_Fact2->text()));
 }
@@ -168,7 +169,8 @@ void TFMasterOptions::Btn_OKClick() {
 
 // --- TFAddModule ---------------------------------------------------------------------------------
 
-TFAddModule::TFAddModule(QWidget* parent) : QDialog(parent) {
+TFAddModule::TFAddModule(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
     setObjectName(QStringLiteral("TFAddModule"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Label3 = ui::bold_label(this, "Label3");
@@ -236,7 +238,7 @@ void TFAddModule::prepare_modify(const network::ManualModule& current) {
 
 std::optional<network::ManualModule> TFAddModule::run() {
     result_.reset();
-    if (ui::show_window(*this) != QDialog::Accepted)
+    if (ui::show_window(ctx_, *this) != QDialog::Accepted)
         return std::nullopt;
     return result_;
 }
@@ -253,7 +255,7 @@ std::optional<network::ManualModule> TFAddModule::modify(const network::ManualMo
 
 void TFAddModule::bitbtn1Click() {
     if (const int refused = network::check_module_name(ui::utf8(E_Desc_Mod->text()))) {
-        ui::error(ui::text(refused));
+        ctx_.prompter.error(ui::text(refused));
         E_Desc_Mod->setFocus();
         return;
     }
@@ -262,7 +264,7 @@ void TFAddModule::bitbtn1Click() {
         cells.push_back(ui::utf8(ASG_Add_Mod->cell(k % 16 + 1, k / 16 + 1)));
     const network::ManualModuleRead read = network::read_manual_module(cells);
     if (read.error_text != 0) {
-        ui::error(ui::text(read.error_text));
+        ctx_.prompter.error(ui::text(read.error_text));
         return;
     }
     result_ = network::ManualModule{ui::utf8(E_Desc_Mod->text()), read.config};
@@ -271,7 +273,8 @@ void TFAddModule::bitbtn1Click() {
 
 // --- TFMoveModule --------------------------------------------------------------------------------
 
-TFMoveModule::TFMoveModule(QWidget* parent) : QDialog(parent) {
+TFMoveModule::TFMoveModule(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
     setObjectName(QStringLiteral("TFMoveModule"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Label1 = ui::bold_label(this, "Label1");
@@ -315,14 +318,15 @@ void TFMoveModule::prepare(int count, int current) {
 
 std::optional<int> TFMoveModule::choose(int count, int current) {
     prepare(count, current);
-    if (ui::show_window(*this) != QDialog::Accepted)
+    if (ui::show_window(ctx_, *this) != QDialog::Accepted)
         return std::nullopt;
     return CB_Pos->currentIndex() + 1;
 }
 
 // --- TFAddUsrPrm ---------------------------------------------------------------------------------
 
-TFAddUsrPrm::TFAddUsrPrm(QWidget* parent) : QDialog(parent) {
+TFAddUsrPrm::TFAddUsrPrm(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
     setObjectName(QStringLiteral("TFAddUsrPrm"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Label1 = ui::bold_label(this, "Label1");
@@ -407,7 +411,7 @@ void TFAddUsrPrm::prepare(const std::vector<std::uint8_t>& bytes) {
 std::optional<std::vector<std::uint8_t>> TFAddUsrPrm::edit(const std::vector<std::uint8_t>& bytes) {
     prepare(bytes);
     result_.reset();
-    if (ui::show_window(*this) != QDialog::Accepted)
+    if (ui::show_window(ctx_, *this) != QDialog::Accepted)
         return std::nullopt;
     return result_;
 }
@@ -424,7 +428,7 @@ void TFAddUsrPrm::bitbtn1Click() {
         cells.push_back(ui::utf8(byte_cell(ASG_Add_Usr_Prm, k)));
     const auto bytes = network::read_manual_prm(cells, n);
     if (!bytes) {
-        ui::error(ui::text(358));
+        ctx_.prompter.error(ui::text(358));
         return;
     }
     result_ = *bytes;

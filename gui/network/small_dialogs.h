@@ -29,7 +29,7 @@ namespace cartavo::gui {
 class TFMasterOptions : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFMasterOptions(QWidget* parent = nullptr);
+    TFMasterOptions(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     // The two factor texts shown, then modal: the texts as accepted, or nothing.
     std::optional<std::pair<std::string, std::string>> edit(const std::string& fact1,
@@ -37,6 +37,7 @@ public:
     void set_factors(const QString& fact1, const QString& fact2);
 
 private:
+    ui::Context ctx_;
     void Show_WatchDog(); // refreshes Label12 from the two factors
     void Btn_OKClick();
 
@@ -62,7 +63,7 @@ private:
 class TFAddModule : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFAddModule(QWidget* parent = nullptr);
+    TFAddModule(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     // Adding: caption text 344; the description is text 345 the first time and afterwards
     // the one last entered; all cells cleared.
@@ -77,6 +78,7 @@ public:
     const std::optional<network::ManualModule>& result() const { return result_; }
 
 private:
+    ui::Context ctx_;
     void bitbtn1Click(); // OK
     void fill(const std::vector<std::uint8_t>& config);
     std::optional<network::ManualModule> run();
@@ -96,7 +98,7 @@ private:
 class TFMoveModule : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFMoveModule(QWidget* parent = nullptr);
+    TFMoveModule(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     // Slots "1" to count, with `current` chosen.
     void prepare(int count, int current);
@@ -104,6 +106,7 @@ public:
     std::optional<int> choose(int count, int current);
 
 private:
+    ui::Context ctx_;
     QComboBox* CB_Pos;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
@@ -115,7 +118,7 @@ private:
 class TFAddUsrPrm : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFAddUsrPrm(QWidget* parent = nullptr);
+    TFAddUsrPrm(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     bool FormShow() override;
     // Loads the count and the bytes into the controls.
@@ -126,6 +129,7 @@ public:
     const std::optional<std::vector<std::uint8_t>>& result() const { return result_; }
 
 private:
+    ui::Context ctx_;
     void E_Num_Usr_PrmChange();
     void bitbtn1Click(); // OK
     void set_rows(int n);

@@ -38,8 +38,9 @@ QVBoxLayout* frame(QDialog* d, ui::Heading* heading, QPushButton* ok, QPushButto
 
 } // namespace
 
-TFsaveproj::TFsaveproj(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Fsaveproj"));
+TFsaveproj::TFsaveproj(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
+    setObjectName(QStringLiteral("TFsaveproj"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
@@ -74,21 +75,22 @@ bool TFsaveproj::FormShow() {
 }
 
 void TFsaveproj::BitBtn1Click() {
-    const Status r = project::new_configuration(app::values(), ui::utf8(E_New_Proj->text()));
+    const Status r = project::new_configuration(ctx_.values, ui::utf8(E_New_Proj->text()));
     if (!r) {
         // The text in the user's language, then the file to blame with the system's reason.
         QString msg = ui::text(r.error().text_number.value_or(28));
         if (!r.error().file.empty())
             msg += QStringLiteral("\n") + ui::qs(finding_text(r.error()));
-        ui::error(msg);
+        ctx_.prompter.error(msg);
         E_New_Proj->setFocus();
         return;
     }
     accept();
 }
 
-TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FOpenConf"));
+TFOpenConf::TFOpenConf(const ui::Context& context, QWidget* parent)
+    : QDialog(parent), ctx_(context) {
+    setObjectName(QStringLiteral("TFOpenConf"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     heading_ = new ui::Heading(this);
     heading_->set_code(ui::qs(app::SW_Code));
@@ -126,7 +128,7 @@ void TFOpenConf::Set_Lang() {
 }
 
 bool TFOpenConf::FormShow() {
-    const app::AppValues& v = app::values();
+    const app::AppValues& v = ctx_.values;
     const project::OpenList list = project::list_configurations(v.Projects_Dir, v.Project_Dir);
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
@@ -156,7 +158,7 @@ void TFOpenConf::Btn_OKClick() {
     if (!ListBox1->currentItem())
         return;
     Name_Conf = ui::utf8(ListBox1->currentItem()->text());
-    app::AppValues& v = app::values();
+    app::AppValues& v = ctx_.values;
     // A configuration folder that is a link out of the workspace is not opened.
     std::string outside;
     if (project::is_valid_project_name(Name_Conf)) {
@@ -166,8 +168,8 @@ void TFOpenConf::Btn_OKClick() {
             outside = finding_text(inside.error());
     }
     if (!outside.empty() || !project::open_configuration(v, Name_Conf)) {
-        ui::error(outside.empty() ? ui::text(21)
-                                  : ui::text(21) + QStringLiteral("\n") + ui::qs(outside));
+        ctx_.prompter.error(
+            outside.empty() ? ui::text(21) : ui::text(21) + QStringLiteral("\n") + ui::qs(outside));
         return;
     }
     // What interrupted writes left in the project is put in order as it opens.
@@ -175,7 +177,7 @@ void TFOpenConf::Btn_OKClick() {
     for (const Finding& f : project::recover_project(v.Project_Dir))
         left += (left.empty() ? "" : "\n") + finding_text(f);
     if (!left.empty())
-        ui::warning(ui::qs(left));
+        ctx_.prompter.warning(ui::qs(left));
     accept();
 }
 

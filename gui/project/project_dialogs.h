@@ -16,7 +16,7 @@ namespace cartavo::gui {
 class TFsaveproj : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFsaveproj(QWidget* parent = nullptr);
+    TFsaveproj(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     bool FormShow() override;
     // OK: validates the name, creates the folder and its "bin", makes it the current project.
@@ -25,6 +25,7 @@ public:
     QLineEdit* E_New_Proj;
 
 private:
+    ui::Context ctx_;
     ui::Heading* heading_;
     QLabel* Label1;
     QPushButton* Btn_OK;
@@ -34,7 +35,7 @@ private:
 class TFOpenConf : public QDialog, public ui::Window {
     Q_OBJECT
 public:
-    explicit TFOpenConf(QWidget* parent = nullptr);
+    TFOpenConf(const ui::Context& context, QWidget* parent = nullptr);
     void Set_Lang() override;
     bool FormShow() override;
     void ListBox1Click();
@@ -45,6 +46,7 @@ public:
     std::string Name_Conf; // the folder chosen, kept between showings
 
 private:
+    ui::Context ctx_;
     ui::Heading* heading_;
     QLabel* Label1;
     QLabel* L_Empty;

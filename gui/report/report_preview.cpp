@@ -34,14 +34,16 @@ QString proposed_name(const std::string& stem, const char* extension) {
 
 } // namespace
 
-ReportPreview::ReportPreview(const report::Report& report, std::filesystem::path folder,
-                             QWidget* parent)
-    : ReportPreview(report::render_html(report, ui::current_table()), 3376, report.project_name,
-                    "Report_" + report.project_name, std::move(folder), parent) {}
+ReportPreview::ReportPreview(const ui::Context& context, const report::Report& report,
+                             std::filesystem::path folder, QWidget* parent)
+    : ReportPreview(context, report::render_html(report, ui::current_table()), 3376,
+                    report.project_name, "Report_" + report.project_name, std::move(folder),
+                    parent) {}
 
-ReportPreview::ReportPreview(std::string html, int caption_text, std::string subject,
-                             std::string file_stem, std::filesystem::path folder, QWidget* parent)
-    : QDialog(parent), html_(std::move(html)), caption_text_(caption_text),
+ReportPreview::ReportPreview(const ui::Context& context, std::string html, int caption_text,
+                             std::string subject, std::string file_stem,
+                             std::filesystem::path folder, QWidget* parent)
+    : QDialog(parent), ctx_(context), html_(std::move(html)), caption_text_(caption_text),
       subject_(std::move(subject)), file_stem_(std::move(file_stem)), folder_(std::move(folder)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("TFReportPreview"));
@@ -92,7 +94,7 @@ void ReportPreview::paint(QPagedPaintDevice& device) {
 
 void ReportPreview::print() {
     QPrintDialog dialog(printer_.get(), this);
-    if (ui::prompter().run_modal(dialog) == QDialog::Accepted)
+    if (ctx_.prompter.run_modal(dialog) == QDialog::Accepted)
         paint(*printer_);
 }
 
@@ -112,8 +114,8 @@ QByteArray ReportPreview::pdf_bytes() {
 
 void ReportPreview::save_pdf() {
     const QString path =
-        ui::prompter().save_file({ui::text(3378), ui::text(3381), ui::qs(path_utf8(folder_)),
-                                  proposed_name(file_stem_, "pdf")});
+        ctx_.prompter.save_file({ui::text(3378), ui::text(3381), ui::qs(path_utf8(folder_)),
+                                 proposed_name(file_stem_, "pdf")});
     if (path.isEmpty())
         return;
     const QByteArray bytes = pdf_bytes();
@@ -121,22 +123,22 @@ void ReportPreview::save_pdf() {
         std::filesystem::path(ui::utf8(path)),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written)
-        ui::error(ui::qs(ui::tr_args(3384, {finding_text(written.error())})));
+        ctx_.prompter.error(ui::qs(ui::tr_args(3384, {finding_text(written.error())})));
 }
 
 void ReportPreview::save_html() {
     const QString path =
-        ui::prompter().save_file({ui::text(3379), ui::text(3382), ui::qs(path_utf8(folder_)),
-                                  proposed_name(file_stem_, "html")});
+        ctx_.prompter.save_file({ui::text(3379), ui::text(3382), ui::qs(path_utf8(folder_)),
+                                 proposed_name(file_stem_, "html")});
     if (path.isEmpty())
         return;
     const Status written = write_file_atomic(std::filesystem::path(ui::utf8(path)), html_);
     if (!written)
-        ui::error(ui::qs(ui::tr_args(3384, {finding_text(written.error())})));
+        ctx_.prompter.error(ui::qs(ui::tr_args(3384, {finding_text(written.error())})));
 }
 
-void show_report(const std::filesystem::path& project_dir, const network::Network* edited,
-                 QWidget* parent) {
+void show_report(const ui::Context& context, const std::filesystem::path& project_dir,
+                 const network::Network* edited, QWidget* parent) {
     Result<report::Report> made = Finding{};
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -147,11 +149,11 @@ void show_report(const std::filesystem::path& project_dir, const network::Networ
         QApplication::restoreOverrideCursor();
     }
     if (!made) {
-        ui::error(ui::qs(ui::tr_args(3383, {format_finding(made.error())})));
+        context.prompter.error(ui::qs(ui::tr_args(3383, {format_finding(made.error())})));
         return;
     }
-    ReportPreview preview(*made, project_dir, parent);
-    ui::show_window(preview);
+    ReportPreview preview(context, *made, project_dir, parent);
+    ui::show_window(context, preview);
 }
 
 } // namespace cartavo::gui

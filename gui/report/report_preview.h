@@ -25,13 +25,14 @@ class ReportPreview : public QDialog, public ui::Window {
     Q_OBJECT
 public:
     // folder: where the save dialogs start (the project folder).
-    ReportPreview(const report::Report& report, std::filesystem::path folder,
-                  QWidget* parent = nullptr);
+    ReportPreview(const ui::Context& context, const report::Report& report,
+                  std::filesystem::path folder, QWidget* parent = nullptr);
     // Another printable page of the program in the same window: its HTML, the text number of the
     // window's caption and what follows it ("Compare Configurations - A → B"), and the stem of
     // the proposed file names ("Compare_A_B").
-    ReportPreview(std::string html, int caption_text, std::string subject, std::string file_stem,
-                  std::filesystem::path folder, QWidget* parent = nullptr);
+    ReportPreview(const ui::Context& context, std::string html, int caption_text,
+                  std::string subject, std::string file_stem, std::filesystem::path folder,
+                  QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     void Set_Lang() override;
@@ -48,6 +49,7 @@ public:
 private:
     void paint(QPagedPaintDevice& device);
 
+    ui::Context ctx_;
     std::string html_;
     int caption_text_ = 3376;
     std::string subject_;   // the project's name, or the two sides compared
@@ -64,8 +66,8 @@ private:
 
 // The report of the project folder (read from its files), or of the network being edited when
 // edited is given; its preview is shown modally. A project the compile refuses is reported with
-// the compile's error and no preview opens.
-void show_report(const std::filesystem::path& project_dir, const network::Network* edited,
-                 QWidget* parent);
+// the compile's error and no preview opens (both through the context's prompter).
+void show_report(const ui::Context& context, const std::filesystem::path& project_dir,
+                 const network::Network* edited, QWidget* parent);
 
 } // namespace cartavo::gui

@@ -14,13 +14,6 @@ namespace cartavo::ui {
 
 namespace {
 
-QtPrompter& qt_prompter() {
-    static QtPrompter p;
-    return p;
-}
-
-Prompter* g_prompter = nullptr;
-
 // Message boxes and file dialogs sit on top of the window the user is working in.
 QWidget* owner() {
     if (QWidget* w = QApplication::activeModalWidget())
@@ -30,21 +23,10 @@ QWidget* owner() {
 
 } // namespace
 
-Prompter& prompter() {
-    return g_prompter ? *g_prompter : qt_prompter();
-}
-
-Prompter* set_prompter(Prompter* p) {
-    Prompter* previous = g_prompter;
-    g_prompter = p;
-    return previous;
-}
-
-Answer report(Box box, const QString& text, const QString& title) {
+Answer Prompter::report(Box box, const QString& text, const QString& title) {
     // Paths and file contents in a message may hold control characters: they are shown escaped
     // (\x1b), the message's own line breaks stay.
-    return prompter().message(
-        Message{box, title, qs(escape_controls(utf8(text), LineBreaks::Keep))});
+    return message(Message{box, title, qs(escape_controls(utf8(text), LineBreaks::Keep))});
 }
 
 Answer QtPrompter::message(const Message& m) {

@@ -2,18 +2,18 @@
 // The one way the windows talk to the user outside their own controls: message boxes, file
 // dialogs, modal dialogs and the web browser.
 //
-// Every dialog reaches these ONLY through cartavo::ui::prompter() (or the short helpers below),
-// never through QMessageBox / QFileDialog / QDialog::exec / QDesktopServices directly. The
-// program runs with QtPrompter (real modal boxes); the tests and the screenshot tool install a
-// RecordingPrompter (recording_prompter.h) that records what was shown and answers at once
-// from a script, without a modal loop.
+// Every window reaches these ONLY through the prompter it was handed (its ui::Context,
+// context.h), never through QMessageBox / QFileDialog / QDialog::exec / QDesktopServices
+// directly. The program hands every window the application's QtPrompter (real modal boxes); the
+// tests and the screenshot tool hand theirs a RecordingPrompter (recording_prompter.h) that
+// records what was shown and answers at once from a script, without a modal loop.
 //
-//   ui::error(ui::text(68));                    // error box, one OK button
-//   ui::warning(...); ui::information(...);     // warning / information box, one OK button
-//   if (ui::confirm(ui::text(971))) ...         // question box, Yes -> true, No -> false
-//   ui::report(ui::Box::Error, text, title);    // any of the four, with an explicit title
-//   QString f = ui::prompter().open_file({title, "GSD (*.gsd *.gs?)", folder, {}});  // "" = cancel
-//   int r = ui::show_window(dialog);            // FormShow, then modal (window.h)
+//   p.error(ui::text(68));                      // error box, one OK button
+//   p.warning(...); p.information(...);         // warning / information box, one OK button
+//   if (p.confirm(ui::text(971))) ...           // question box, Yes -> true, No -> false
+//   p.report(ui::Box::Error, text, title);      // any of the four, with an explicit title
+//   QString f = p.open_file({title, "GSD (*.gsd *.gs?)", folder, {}});  // "" = cancel
+//   int r = ui::show_window(context, dialog);   // FormShow, then modal (window.h)
 //
 // Message box titles default to the application title "Firmware Cartavo".
 #include <QString>
@@ -56,41 +56,22 @@ public:
     virtual int run_modal(QDialog& dialog) = 0;
     // Opens an address in the system's default web browser.
     virtual void open_url(const QUrl& url) = 0;
+
+    // The toolkit-neutral "report" function and its short forms. Control characters in the
+    // text are shown escaped (escape_controls), its line breaks stay.
+    Answer report(Box box, const QString& text, const QString& title = {});
+    void error(const QString& text, const QString& title = {}) { report(Box::Error, text, title); }
+    void warning(const QString& text, const QString& title = {}) {
+        report(Box::Warning, text, title);
+    }
+    void information(const QString& text, const QString& title = {}) {
+        report(Box::Information, text, title);
+    }
+    // Yes -> true, No -> false.
+    bool confirm(const QString& text, const QString& title = {}) {
+        return report(Box::Confirm, text, title) == Answer::Yes;
+    }
 };
-
-// The prompter in use (the Qt one unless a test installed another).
-Prompter& prompter();
-// Installs p (not owned; nullptr restores the Qt prompter). Returns the previous one.
-Prompter* set_prompter(Prompter* p);
-
-// Installs a prompter for the lifetime of the object.
-class ScopedPrompter {
-public:
-    explicit ScopedPrompter(Prompter& p) : previous_(set_prompter(&p)) {}
-    ~ScopedPrompter() { set_prompter(previous_); }
-    ScopedPrompter(const ScopedPrompter&) = delete;
-    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
-
-private:
-    Prompter* previous_;
-};
-
-// The toolkit-neutral "report" function and its short forms. Control characters in the text
-// are shown escaped (escape_controls), its line breaks stay.
-Answer report(Box box, const QString& text, const QString& title = {});
-inline void error(const QString& text, const QString& title = {}) {
-    report(Box::Error, text, title);
-}
-inline void warning(const QString& text, const QString& title = {}) {
-    report(Box::Warning, text, title);
-}
-inline void information(const QString& text, const QString& title = {}) {
-    report(Box::Information, text, title);
-}
-// Yes -> true, No -> false.
-inline bool confirm(const QString& text, const QString& title = {}) {
-    return report(Box::Confirm, text, title) == Answer::Yes;
-}
 
 // The real thing: QMessageBox, QFileDialog, QDialog::exec, QDesktopServices.
 class QtPrompter : public Prompter {

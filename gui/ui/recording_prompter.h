@@ -2,7 +2,7 @@
 // A prompter for tests and the screenshot tool: records every message box, file dialog, modal
 // dialog and browser request, and answers at once from a script (no modal loop).
 //
-//   ui::RecordingPrompter p;  ui::ScopedPrompter use(p);
+//   ui::RecordingPrompter p;  app::AppValues v;  TFpargen dialog(ui::Context{p, v});
 //   p.answers.push_back(ui::Answer::No);          // the next confirmation gets No
 //   p.on_dialog = [](QDialog& d) { ...; return int(QDialog::Accepted); };
 //   ...click...

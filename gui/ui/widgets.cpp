@@ -231,12 +231,12 @@ void Heading::add_right(QWidget* w) {
     right_->addWidget(w, 0, Qt::AlignTop);
 }
 
-LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
+LinkLabel::LinkLabel(Prompter& prompter, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     setOpenExternalLinks(false);
     connect(this, &QLabel::linkActivated, this,
-            [](const QString& link) { prompter().open_url(QUrl(link)); });
+            [&prompter](const QString& link) { prompter.open_url(QUrl(link)); });
 }
 
 void LinkLabel::set_link(const QString& url, const QString& text) {

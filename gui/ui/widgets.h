@@ -16,6 +16,8 @@ class QMouseEvent;
 
 namespace cartavo::ui {
 
+class Prompter;
+
 enum class IconKind {
     Info,
     Options,
@@ -55,7 +57,8 @@ private:
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit LinkLabel(QWidget* parent = nullptr);
+    // A click opens the link through prompter.
+    explicit LinkLabel(Prompter& prompter, QWidget* parent = nullptr);
     // Shows text as an anchor to url.
     void set_link(const QString& url, const QString& text);
     // Shows plain text without a link.

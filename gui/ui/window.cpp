@@ -11,6 +11,7 @@
 
 #include "core/app/app_values.h"
 #include "core/app/window_geometry.h"
+#include "gui/ui/context.h"
 #include "gui/ui/prompter.h"
 #include "gui/ui/widgets.h"
 
@@ -24,8 +25,8 @@ app::PlaceRect place_rect(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
-fs::path places_file() {
-    const fs::path& dir = app::values().Setting_Dir;
+fs::path places_file(const Context& context) {
+    const fs::path& dir = context.values.Setting_Dir;
     return dir.empty() ? fs::path{} : app::windows_file(dir);
 }
 
@@ -38,8 +39,8 @@ bool remembers_place(const QDialog& dialog) {
     return !layout || layout->sizeConstraint() != QLayout::SetFixedSize;
 }
 
-void restore_place(QDialog& dialog) {
-    const fs::path file = places_file();
+void restore_place(const Context& context, QDialog& dialog) {
+    const fs::path file = places_file(context);
     if (file.empty() || !remembers_place(dialog))
         return;
     const app::WindowPlaces places = app::read_window_places(file).places;
@@ -56,8 +57,8 @@ void restore_place(QDialog& dialog) {
         dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
 }
 
-void remember_place(const QDialog& dialog) {
-    const fs::path file = places_file();
+void remember_place(const Context& context, const QDialog& dialog) {
+    const fs::path file = places_file(context);
     if (file.empty() || !remembers_place(dialog))
         return;
     const bool maximized = dialog.isMaximized();
@@ -72,13 +73,13 @@ void remember_place(const QDialog& dialog) {
                                      {place_rect(r), maximized});
 }
 
-int show_window(QDialog& dialog) {
+int show_window(const Context& context, QDialog& dialog) {
     if (auto* w = dynamic_cast<Window*>(&dialog); w && !w->FormShow())
         return QDialog::Rejected;
     name_icon_buttons(dialog);
-    restore_place(dialog);
-    const int result = prompter().run_modal(dialog);
-    remember_place(dialog);
+    restore_place(context, dialog);
+    const int result = context.prompter.run_modal(dialog);
+    remember_place(context, dialog);
     return result;
 }
 

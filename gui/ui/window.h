@@ -9,6 +9,8 @@
 //     returns false when the window must not be shown (it has reported why itself).
 // show_window() is the one way to open a dialog modally: FormShow, then the prompter's modal
 // run (so tests can drive the dialog without an event loop).
+#include "gui/ui/context.h"
+
 class QDialog;
 
 namespace cartavo::ui {
@@ -22,15 +24,16 @@ public:
 
 // Resizable windows (an object name, a size that can change) open where they were when they
 // last closed, in any run: show_window takes the place from SETTING/windows.xml of the workspace
-// (core/app/window_geometry.h) before the window shows and writes it back when it closes. A place
-// off every screen there is now is brought back onto the first one.
+// (core/app/window_geometry.h; the SETTING folder of the context's values) before the window shows
+// and writes it back when it closes. A place off every screen there is now is brought back onto
+// the first one.
 bool remembers_place(const QDialog& dialog);
-void restore_place(QDialog& dialog);
-void remember_place(const QDialog& dialog);
+void restore_place(const Context& context, QDialog& dialog);
+void remember_place(const Context& context, const QDialog& dialog);
 
-// FormShow (when the dialog is a Window), place restored, then modal; the place is kept when
-// it closes. Returns QDialog::Accepted or Rejected;
+// FormShow (when the dialog is a Window), place restored, then modal through the context's
+// prompter; the place is kept when it closes. Returns QDialog::Accepted or Rejected;
 // Rejected without showing when FormShow refused.
-int show_window(QDialog& dialog);
+int show_window(const Context& context, QDialog& dialog);
 
 } // namespace cartavo::ui

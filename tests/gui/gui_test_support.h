@@ -16,6 +16,7 @@
 #include "tests/gui/widget_lookup.h"
 
 #include "core/app/app_values.h"
+#include "gui/app/dialogs.h"
 #include "gui/app/main_window.h"
 #include "core/text/text_table.h"
 #include "gui/ui/recording_prompter.h"
@@ -29,34 +30,34 @@ using test::read_text;
 using test::write_text;
 
 // A workspace (the program folder) in a fresh temporary folder, with the program's windows
-// created on it and a recording prompter installed. Destroying it restores the English table.
+// created on it, handed a recording prompter and values of their own. Destroying it restores
+// the English table.
 class Program {
 public:
     // prepare runs before the start-up, to lay out files (settings, language files, projects).
-    template <class Prepare> explicit Program(Prepare prepare) : use_(prompter) {
+    template <class Prepare> explicit Program(Prepare prepare) {
         dir_ = fs::path(tmp_.path().toStdString());
         prepare(dir_);
-        main = std::make_unique<gui::TFCartavoreFirmWare>(dir_);
-        main->create_dialogs();
+        main = std::make_unique<gui::TFCartavoreFirmWare>(context(), dir_);
     }
     Program() : Program([](const fs::path&) {}) {}
     ~Program() {
         main.reset();
         ui::current_table().reset_to_defaults();
-        app::values() = app::AppValues{};
     }
 
     const fs::path& dir() const { return dir_; }
     fs::path projects() const { return dir_ / "PROJECTS"; }
-    template <class T> T* get(std::string_view name) const { return main->windows().get<T>(name); }
+    const gui::Dialogs& dialogs() const { return main->dialogs(); }
+    ui::Context context() { return {prompter, values}; }
 
     ui::RecordingPrompter prompter;
+    app::AppValues values;
     std::unique_ptr<gui::TFCartavoreFirmWare> main;
 
 private:
     QTemporaryDir tmp_;
     fs::path dir_;
-    ui::ScopedPrompter use_;
 };
 
 // Makes the project folder name below PROJECTS and remembers it in the settings file, so the

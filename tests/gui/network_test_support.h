@@ -38,16 +38,17 @@ inline fs::path fixture(std::string_view name) {
 using test::read_text;
 using test::write_text;
 
-// A project folder as the current project, the network windows and a recording prompter.
+// A project folder as the current project, the network windows handed a recording prompter and
+// values of their own.
 // Modal dialogs are answered by `dialogs`: the handler for a dialog's object name runs instead
 // of its event loop and returns its result (unhandled dialogs are cancelled).
 class NetworkBench {
 public:
-    NetworkBench() : use_(prompter) {
+    NetworkBench() {
         project = fs::path(tmp_.path().toStdString()) / "PROJECTS" / "Line";
         fs::create_directories(project);
-        app::values().Project_Dir = project;
-        w = gui::create_network_windows(nullptr);
+        values.Project_Dir = project;
+        w = gui::create_network_windows(context(), nullptr);
         prompter.on_dialog = [this](QDialog& d) -> int {
             auto it = handlers.find(d.objectName().toStdString());
             if (it == handlers.end())
@@ -59,7 +60,6 @@ public:
         for (QWidget* x : std::initializer_list<QWidget*>{w.network, w.dev, w.master, w.add_module,
                                                           w.add_usr_prm, w.move_module})
             delete x;
-        app::values() = app::AppValues{};
     }
     NetworkBench(const NetworkBench&) = delete;
     NetworkBench& operator=(const NetworkBench&) = delete;
@@ -109,14 +109,16 @@ public:
         return out;
     }
 
+    ui::Context context() { return {prompter, values}; }
+
     ui::RecordingPrompter prompter;
+    app::AppValues values;
     std::map<std::string, std::function<int(QDialog&)>> handlers;
     gui::NetworkWindows w;
     fs::path project;
 
 private:
     QTemporaryDir tmp_;
-    ui::ScopedPrompter use_;
 };
 
 // Clicks OK of a dialog run by the prompter and returns the result it left.

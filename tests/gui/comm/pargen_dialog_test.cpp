@@ -41,7 +41,7 @@ private:
 
 void PargenDialogTest::init() {
     p = std::make_unique<Program>([](const fs::path& d) { remember_project(d, "Demo"); });
-    dlg = p->get<gui::TFpargen>("TFpargen");
+    dlg = p->dialogs().communication;
 }
 
 void PargenDialogTest::cleanup() {

@@ -66,7 +66,7 @@ void DeviceDialogsTest::ping_dialog_proposes_the_address_of_pargen() {
             d / "PROJECTS" / "Demo" / "pargen.xml",
             "<Par_Gen><Eth_IP1>10</Eth_IP1><Eth_IP2>1</Eth_IP2><Eth_IP4>9</Eth_IP4></Par_Gen>");
     });
-    auto* dlg = p.get<gui::TFPingExecute>("TFPingExecute");
+    auto* dlg = p.dialogs().ping;
     find_edit(*dlg, "Edit1").setText(QStringLiteral("typed earlier"));
     dlg->FormShow();
     QCOMPARE(find_edit(*dlg, "Edit1").text(), QStringLiteral("10.1.255.9"));
@@ -78,8 +78,8 @@ void DeviceDialogsTest::ping_dialog_proposes_the_address_of_pargen() {
 
 void DeviceDialogsTest::ping_results_found_and_error() {
     Program p;
-    auto* dlg = p.get<gui::TFPingExecute>("TFPingExecute");
-    auto* result = p.get<gui::TFPing>("TFPing");
+    auto* dlg = p.dialogs().ping;
+    auto* result = p.dialogs().ping_result;
     find_edit(*dlg, "Edit1").setText(QStringLiteral("host.invalid"));
     button(dlg, "Btn_Ping")->click();
     QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFPing")});
@@ -99,7 +99,7 @@ void DeviceDialogsTest::ping_results_found_and_error() {
 
 void DeviceDialogsTest::update_dialog_takes_the_remembered_address() {
     Program p;
-    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
+    auto* dlg = p.dialogs().update_device;
     const std::pair<std::string, QString> cases[] = {
         {"192.168.2.205", QStringLiteral("192|168|2|205")},
         {"10 . 0 . 0 . 7", QStringLiteral("10|0|0|7")},
@@ -108,7 +108,7 @@ void DeviceDialogsTest::update_dialog_takes_the_remembered_address() {
         {"", QStringLiteral("10|0|0|7")},
     };
     for (const auto& [ip, shown] : cases) {
-        app::values().Device_IP = ip;
+        p.values.Device_IP = ip;
         dlg->FormShow();
         QStringList parts;
         for (int i = 0; i < 4; ++i)
@@ -121,8 +121,8 @@ void DeviceDialogsTest::update_dialog_takes_the_remembered_address() {
 
 void DeviceDialogsTest::next_is_refused_before_a_successful_ping() {
     Program p;
-    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
-    app::values().Device_IP = "127.0.0.1";
+    auto* dlg = p.dialogs().update_device;
+    p.values.Device_IP = "127.0.0.1";
     dlg->FormShow();
     button(dlg, "Btn_Next")->click();
     QCOMPARE(p.prompter.last_text(), QStringLiteral("Device not found in network"));
@@ -144,11 +144,11 @@ void DeviceDialogsTest::next_is_refused_before_a_successful_ping() {
                          find_label(*dlg, "LPing").toolTip()));
     QCOMPARE(find_label(*dlg, "LPing").text(), QStringLiteral("Device Found!"));
     p.prompter.clear();
-    app::values().Device_IP = "something else";
+    p.values.Device_IP = "something else";
     button(dlg, "Btn_Next")->click();
     QVERIFY(p.prompter.messages.empty());
     QVERIFY(dlg->options_page_shown());
-    QCOMPARE(app::values().Device_IP, std::string("127.0.0.1"));
+    QCOMPARE(p.values.Device_IP, std::string("127.0.0.1"));
 }
 
 void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the_tool() {
@@ -160,7 +160,7 @@ void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the
             "#!/bin/sh\ncd \"$(dirname \"$0\")\" && cp Ethernet_Update.xml ran.xml\nexit 0\n");
         fs::permissions(d / "Ethernet_Update", fs::perms::owner_all);
     });
-    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
+    auto* dlg = p.dialogs().update_device;
     for (int i = 0; i < 4; ++i)
         octet(*dlg, i).setText(QString::number(i == 0 ? 172 : i == 3 ? 9 : 16));
     // Only the project, read back: three operations; GoToApp_After 1, 0, 1.
@@ -207,7 +207,7 @@ void DeviceDialogsTest::execute_writes_the_job_for_the_chosen_boxes_and_runs_the
 
 void DeviceDialogsTest::dot_moves_between_the_first_three_octets() {
     Program p;
-    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
+    auto* dlg = p.dialogs().update_device;
     dlg->FormShow();
     activate(*dlg);
     octet(*dlg, 2).setFocus();
@@ -224,8 +224,8 @@ void DeviceDialogsTest::dot_moves_between_the_first_three_octets() {
 
 void DeviceDialogsTest::typing_an_address_over_another_selects_each_octet() {
     Program p;
-    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
-    app::values().Device_IP = "192.168.0.5";
+    auto* dlg = p.dialogs().update_device;
+    p.values.Device_IP = "192.168.0.5";
     dlg->FormShow();
     activate(*dlg);
     // The dialog opens with the first octet selected.
@@ -244,8 +244,8 @@ void DeviceDialogsTest::typing_an_address_over_another_selects_each_octet() {
 
 void DeviceDialogsTest::a_bad_address_is_refused_before_ping_and_next() {
     Program p;
-    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
-    app::values().Device_IP = "127.0.0.1";
+    auto* dlg = p.dialogs().update_device;
+    p.values.Device_IP = "127.0.0.1";
     dlg->FormShow();
     activate(*dlg);
     // The third octet emptied by the keyboard: Enter pings, and the address is refused.
@@ -262,7 +262,7 @@ void DeviceDialogsTest::a_bad_address_is_refused_before_ping_and_next() {
     QCOMPARE(dlg->LPing->text(), QStringLiteral("Error!!! Check the Ip Address"));
     QCOMPARE(p.prompter.last_text(), QStringLiteral("Device not found in network"));
     QVERIFY(!dlg->options_page_shown());
-    QCOMPARE(app::values().Device_IP, std::string("127.0.0.1"));
+    QCOMPARE(p.values.Device_IP, std::string("127.0.0.1"));
 
     // The address that answered, changed afterwards, needs a new ping.
     QTest::keyClicks(dlg->E_IP[2], QStringLiteral("0"));
@@ -280,7 +280,7 @@ void DeviceDialogsTest::a_bad_address_is_refused_before_ping_and_next() {
 
 void DeviceDialogsTest::read_back_options_follow_their_parent() {
     Program p;
-    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
+    auto* dlg = p.dialogs().update_device;
     dlg->FormShow();
     dlg->Esegui_Ping = true;
     dlg->LbButton2Click();
@@ -310,7 +310,7 @@ void DeviceDialogsTest::update_device_reports_the_compile_and_how_the_tool_ended
         write_text(d / "Ethernet_Update", "#!/bin/sh\nexit 3\n");
         fs::permissions(d / "Ethernet_Update", fs::perms::owner_all);
     });
-    auto* dlg = p.get<gui::TFBootTCP>("TFBootTCP");
+    auto* dlg = p.dialogs().update_device;
     QStringList opened_with;
     bool close_shown = false, close_default = false;
     p.prompter.on_dialog = [&](QDialog&) {

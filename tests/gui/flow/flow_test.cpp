@@ -64,8 +64,7 @@ void FlowTest::new_communication_profinet_update() {
     const fs::path project = p.projects() / "Line 4";
     QVERIFY(read_text(project / "pargen.xml").find("<Profi_ID>3</Profi_ID>") != std::string::npos);
     QCOMPARE(p.prompter.messages.front().box, ui::Box::Information); // the GSDML message
-    const std::string gsdml_name =
-        p.get<gui::TFProfinetFileName>("TFProfinetFileName")->file_name();
+    const std::string gsdml_name = p.dialogs().profinet_export->file_name();
     QVERIFY(read_text(fs::path(out.path().toStdString()) / gsdml_name).find("IDM_D") !=
             std::string::npos);
     for (const char* f : {"bank.bin", "bank1_MK64.bin", "bank2_MK64.bin"})
@@ -79,7 +78,7 @@ void FlowTest::new_communication_profinet_update() {
     const std::string job = read_text(p.dir() / "Ethernet_Update.xml");
     QVERIFY(job.find("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>") != std::string::npos);
     QVERIFY(job.find((project / "bin" / "bank2_MK64.bin").string()) != std::string::npos);
-    QCOMPARE(app::values().Device_IP, std::string("127.0.0.1"));
+    QCOMPARE(p.values.Device_IP, std::string("127.0.0.1"));
 }
 
 QTEST_MAIN(FlowTest)

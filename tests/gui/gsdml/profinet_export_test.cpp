@@ -19,7 +19,7 @@ private slots:
 
 void ProfinetExportTest::file_name_refusals_and_names() {
     Program p;
-    auto* dlg = p.get<gui::TFProfinetFileName>("TFProfinetFileName");
+    auto* dlg = p.dialogs().profinet_export;
     dlg->FormShow();
     dlg->set_date({2026, 3, 7});
     QCOMPARE(find_label(*dlg, "L_XML_Fix1").text(), QStringLiteral("GSDML-V2.31-Norvane-ZAD4410"));
@@ -72,7 +72,7 @@ void ProfinetExportTest::export_writes_into_the_chosen_folder() {
     QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFProfinetFileName")});
     QCOMPARE(p.prompter.save_requests.size(), std::size_t(1));
     QCOMPARE(p.prompter.save_requests[0].folder, ui::qpath(p.projects() / "Demo"));
-    const std::string name = p.get<gui::TFProfinetFileName>("TFProfinetFileName")->file_name();
+    const std::string name = p.dialogs().profinet_export->file_name();
     QCOMPARE(p.prompter.save_requests[0].file_name, ui::qs(name));
     const fs::path written = fs::path(out.path().toStdString()) / name;
     QVERIFY(fs::exists(written));

@@ -30,7 +30,7 @@ struct CatalogueBench : NetworkBench {
                 fs::copy_file(e.path(), lib / e.path().filename());
         for (const auto& e : fs::directory_iterator(kExample / "GSD_LIBRARY"))
             fs::copy_file(e.path(), lib / e.path().filename());
-        catalogue = new gui::TFGsdCatalogue;
+        catalogue = new gui::TFGsdCatalogue(context());
         catalogue->set_library(lib, lib.parent_path() / "SETTING" / "gsd_library.json");
         w.network->FCatalogue = catalogue;
     }

@@ -137,14 +137,15 @@ void MainWindowTest::update_device_shows_the_compile_warnings_in_the_update_repo
 
 void MainWindowTest::windows_are_created_once_in_the_fixed_order() {
     Program p;
-    std::vector<std::string> expected;
-    for (std::string_view n : gui::kCreationOrder)
-        if (p.main->windows().find(n))
-            expected.emplace_back(n);
-    QCOMPARE(p.main->windows().names(), expected);
-    for (const char* n : {"TFsaveproj", "TFAbout", "TFpargen", "TFBootTCP", "TFPing",
-                          "TFProfinetFileName", "TFOpenConf", "TFPingExecute", "TFSetting"})
-        QVERIFY2(p.main->windows().find(n), n);
+    // Qt keeps a parent's children in the order they were made.
+    QStringList made;
+    for (QObject* c : p.main->children())
+        if (qobject_cast<QDialog*>(c))
+            made << c->objectName();
+    QCOMPARE(made, QStringList({"TFsaveproj", "TFAbout", "TFpargen", "TFBootTCP", "TFPROFI_Network",
+                                "TFProfi_Dev", "TFPing", "TFMasterOptions", "TFAddModule",
+                                "TFAddUsrPrm", "TFMoveModule", "TFGsdCatalogue",
+                                "TFProfinetFileName", "TFOpenConf", "TFPingExecute", "TFSetting"}));
 }
 
 void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
@@ -154,9 +155,9 @@ void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
             "STR13 = Kommunikation\r\nSTR22 = Neue Konfiguration\r\nSTR35 = KOMMUNIKATION\r\n"
             "STR367 = Optionen\r\nSTR8 = \xB6Keine Konfiguration \xB6\r\n" /* Windows-1252 */);
     });
-    auto* options = p.get<gui::TFSetting>("TFSetting");
-    auto* pargen = p.get<gui::TFpargen>("TFpargen");
-    auto* newconf = p.get<gui::TFsaveproj>("TFsaveproj");
+    auto* options = p.dialogs().options;
+    auto* pargen = p.dialogs().communication;
+    auto* newconf = p.dialogs().new_configuration;
     auto* prm = p.main->findChild<QPushButton*>(QStringLiteral("btn_Prm_Gen"));
     options->FormShow();
     options->findChild<QPushButton*>(QStringLiteral("Btn_Language"))->click();
@@ -169,7 +170,7 @@ void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
     QCOMPARE(prm->text(), QStringLiteral("&Set Communication"));
 
     options->I_L1Click(1); // default answer Yes
-    QCOMPARE(app::values().Language, std::string("Deutsch"));
+    QCOMPARE(p.values.Language, std::string("Deutsch"));
     QCOMPARE(prm->text(), QStringLiteral("&Kommunikation"));
     QCOMPARE(label_text(*p.main, "L_Name_Conf"), QStringLiteral("Keine Konfiguration "));
     QCOMPARE(pargen->windowTitle(), QStringLiteral("KOMMUNIKATION"));
@@ -181,8 +182,8 @@ void MainWindowTest::language_switch_reaches_every_created_window_and_back() {
              QStringLiteral("&New Configuration"));
 
     // And back: English.lng need not exist, the defaults return everywhere.
-    app::values().Language = "English";
-    text::Load_Language(app::values().Language_Dir, app::values().Language, ui::current_table());
+    p.values.Language = "English";
+    text::Load_Language(p.values.Language_Dir, p.values.Language, ui::current_table());
     p.main->Change_Language();
     QCOMPARE(prm->text(), QStringLiteral("&Set Communication"));
     QCOMPARE(pargen->windowTitle(), QStringLiteral("SET COMMUNICATION"));
@@ -194,7 +195,7 @@ void MainWindowTest::options_closed_with_cancel_still_writes_the_settings() {
     Program p;
     const fs::path settings = p.dir() / "Cartavo_DAVUZe2Vud.xml";
     QVERIFY(!fs::exists(settings));
-    app::values().Device_IP = "10.0.0.7";
+    p.values.Device_IP = "10.0.0.7";
     p.prompter.on_dialog = [](QDialog&) { return int(QDialog::Rejected); };
     p.main->findChild<QPushButton*>(QStringLiteral("Btn_Opz"))->click();
     QCOMPARE(p.prompter.dialogs, QStringList{QStringLiteral("TFSetting")});
@@ -255,8 +256,8 @@ void MainWindowTest::web_link_opens_the_home_page() {
 
 void MainWindowTest::closing_writes_the_settings() {
     Program p([](const fs::path& d) { remember_project(d, "Line 7"); });
-    app::values().Language = "English";
-    app::values().Device_IP = "10.1.2.3";
+    p.values.Language = "English";
+    p.values.Device_IP = "10.1.2.3";
     p.main->show();
     p.main->findChild<QPushButton*>(QStringLiteral("btn_Exit"))->click();
     QVERIFY(!p.main->isVisible());

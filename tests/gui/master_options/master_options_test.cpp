@@ -19,7 +19,9 @@ private slots:
 };
 
 void MasterOptionsTest::watchdog_time_follows_the_factors() {
-    gui::TFMasterOptions m;
+    ui::RecordingPrompter p;
+    app::AppValues v;
+    gui::TFMasterOptions m({p, v});
     // The form's own start: "0x1E" x "0x0A" x 10.
     QCOMPARE(find_label(m, "Label12").text(), QStringLiteral("3000") + ui::text(201));
     struct Case {
@@ -43,8 +45,8 @@ void MasterOptionsTest::watchdog_time_follows_the_factors() {
 
 void MasterOptionsTest::ok_refused_silently_while_invalid() {
     ui::RecordingPrompter p;
-    ui::ScopedPrompter use(p);
-    gui::TFMasterOptions m;
+    app::AppValues v;
+    gui::TFMasterOptions m({p, v});
     for (const char* bad : {"0", "256", "", "abc"}) {
         find_edit(m, "E_Fact1").setText(QString::fromLatin1(bad));
         find_edit(m, "E_Fact2").setText(QStringLiteral("10"));
@@ -62,7 +64,9 @@ void MasterOptionsTest::ok_refused_silently_while_invalid() {
 }
 
 void MasterOptionsTest::captions_form_the_formula() {
-    gui::TFMasterOptions m;
+    ui::RecordingPrompter p;
+    app::AppValues v;
+    gui::TFMasterOptions m({p, v});
     auto text_of = [&](const char* name) {
         auto* l = m.findChild<QLabel*>(QString::fromLatin1(name));
         return l ? l->text() : QStringLiteral("<missing>");
@@ -90,9 +94,9 @@ void MasterOptionsTest::captions_form_the_formula() {
 
 void MasterOptionsTest::enter_presses_ok_or_moves_to_the_next_byte() {
     ui::RecordingPrompter p;
-    ui::ScopedPrompter use(p);
+    app::AppValues v;
     // Master options: Enter in a factor presses OK, refused while the time is invalid.
-    gui::TFMasterOptions m;
+    gui::TFMasterOptions m({p, v});
     activate(m);
     QLineEdit& f1 = find_edit(m, "E_Fact1");
     click(f1);
@@ -107,7 +111,7 @@ void MasterOptionsTest::enter_presses_ok_or_moves_to_the_next_byte() {
     QCOMPARE(m.result(), int(QDialog::Accepted));
 
     // Move Module: Enter on the slot list presses OK.
-    gui::TFMoveModule move;
+    gui::TFMoveModule move({p, v});
     move.prepare(4, 1);
     activate(move);
     find_combo(move, "CB_Pos").setFocus();
@@ -119,7 +123,7 @@ void MasterOptionsTest::enter_presses_ok_or_moves_to_the_next_byte() {
 
     // Hand-typed parameter bytes: Enter on the count goes to the first byte, Enter after a
     // byte to the next one (the last of a row to the next row); elsewhere it presses OK.
-    gui::TFAddUsrPrm prm;
+    gui::TFAddUsrPrm prm({p, v});
     prm.prepare({});
     QVERIFY(prm.FormShow());
     activate(prm);

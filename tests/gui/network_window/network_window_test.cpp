@@ -552,10 +552,10 @@ void NetworkWindowTest::full_round_from_real_samples_to_the_bank_files() {
 
 void NetworkWindowTest::main_window_step_opens_the_network_window() {
     Program p([](const fs::path& d) { remember_project(d, "Line 9"); });
-    auto* net = p.get<gui::TFPROFI_Network>("TFPROFI_Network");
+    auto* net = p.dialogs().network;
     QVERIFY(net);
     QVERIFY(net->FProfi_Dev && net->FMasterOptions);
-    auto* dev = p.get<gui::TFProfi_Dev>("TFProfi_Dev");
+    auto* dev = p.dialogs().slave;
     QVERIFY(dev->small_dialogs.add_module && dev->small_dialogs.add_usr_prm &&
             dev->small_dialogs.move_module);
     p.prompter.on_dialog = [](QDialog& d) {
@@ -745,7 +745,7 @@ void NetworkWindowTest::update_device_checks_before_the_compile() {
     add(b, fixture("params.gsd"), slave_answer("6", {1}));
     find_button(*b.w.network, "Btn_OK").click();
     QCOMPARE(b.w.network->result(), int(QDialog::Accepted));
-    QVERIFY(gui::check_before_compile(app::values()));
+    QVERIFY(gui::check_before_compile(b.prompter, b.values));
 
     // Two slaves at one address, written by hand: Update Device stops before the compile.
     network::Network n;
@@ -754,7 +754,7 @@ void NetworkWindowTest::update_device_checks_before_the_compile() {
     QCOMPARE(QString::fromStdString(test::failure_short(network::Salva_XML(n, b.project))),
              QString());
     b.prompter.clear();
-    QVERIFY(!gui::check_before_compile(app::values()));
+    QVERIFY(!gui::check_before_compile(b.prompter, b.values));
     QCOMPARE(b.prompter.messages.size(), std::size_t(1));
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Error);
     QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3178)));
@@ -768,10 +768,10 @@ void NetworkWindowTest::update_device_checks_before_the_compile() {
              QString());
     b.prompter.clear();
     b.prompter.answers = {ui::Answer::No};
-    QVERIFY(!gui::check_before_compile(app::values()));
+    QVERIFY(!gui::check_before_compile(b.prompter, b.values));
     QCOMPARE(b.prompter.messages[0].box, ui::Box::Confirm);
     QVERIFY(b.prompter.messages[0].text.startsWith(ui::text(3179)));
-    QVERIFY(gui::check_before_compile(app::values()));
+    QVERIFY(gui::check_before_compile(b.prompter, b.values));
 }
 
 void NetworkWindowTest::escape_cancel_and_close_ask_only_after_a_change() {

@@ -115,7 +115,7 @@ void OptionsTest::seven_languages_make_two_pages() {
             write_text(d / "LANGUAGE" / (std::string(n) + ".lng"), "STR2 = x\r\n");
         fs::create_directories(d / "LANGUAGE" / "Folder.lng"); // a folder is not a language
     });
-    auto* o = p.get<gui::TFSetting>("TFSetting");
+    auto* o = p.dialogs().options;
     o->FormShow();
     button(o, "Btn_Language")->click();
     QCOMPARE(o->languages(),
@@ -148,7 +148,7 @@ void OptionsTest::seven_languages_make_two_pages() {
     QTest::mouseClick(label(o, "L_L1"), Qt::LeftButton);
     QCOMPARE(p.prompter.last_text(),
              QStringLiteral("Do you want to change the Language from English to Svenska?"));
-    QCOMPARE(app::values().Language, std::string("English"));
+    QCOMPARE(p.values.Language, std::string("English"));
 
     prev->click();
     QCOMPARE(o->show_page(), 1);
@@ -162,7 +162,7 @@ void OptionsTest::language_slots_show_flags_with_the_default_as_fallback() {
         write_text(d / "LANGUAGE" / "Norsk.lng", "STR2 = x\r\n");
         fs::copy_file(flags / "Italiano.bmp", d / "LANGUAGE" / "Italiano.bmp");
     });
-    auto* o = p.get<gui::TFSetting>("TFSetting");
+    auto* o = p.dialogs().options;
     o->FormShow();
     button(o, "Btn_Language")->click();
     // Without DefaultFlag.bmp a language without its own picture has none.
@@ -177,7 +177,7 @@ void OptionsTest::language_slots_show_flags_with_the_default_as_fallback() {
 
 void OptionsTest::connection_page_enabling_rules_and_ok() {
     Program p;
-    auto* o = p.get<gui::TFSetting>("TFSetting");
+    auto* o = p.dialogs().options;
     o->FormShow();
     button(o, "Btn_Conn_Opz")->click();
     auto* en = box(o, "CB_En_Con");
@@ -192,7 +192,7 @@ void OptionsTest::connection_page_enabling_rules_and_ok() {
     upd->click();
     QVERIFY(check->isEnabled());
     button(o, "Btn_OK")->click();
-    QVERIFY(app::values().Internet_Enabled && app::values().Update_Check_Enabled);
+    QVERIFY(p.values.Internet_Enabled && p.values.Update_Check_Enabled);
     QVERIFY(p.main->update_timer().isActive());
 
     // Internet off: the update box is disabled but keeps its tick; the timer stops.
@@ -203,8 +203,8 @@ void OptionsTest::connection_page_enabling_rules_and_ok() {
     QVERIFY(upd->isChecked());
     QVERIFY(!check->isEnabled());
     button(o, "Btn_OK")->click();
-    QVERIFY(!app::values().Internet_Enabled);
-    QVERIFY(app::values().Update_Check_Enabled);
+    QVERIFY(!p.values.Internet_Enabled);
+    QVERIFY(p.values.Update_Check_Enabled);
     QVERIFY(!p.main->update_timer().isActive());
 }
 
@@ -217,11 +217,11 @@ void OptionsTest::ok_without_the_connection_page_keeps_the_saved_options() {
     });
     QVERIFY(p.main->update_timer().isActive());
     QCOMPARE(p.main->update_timer().interval(), 60000);
-    auto* o = p.get<gui::TFSetting>("TFSetting");
+    auto* o = p.dialogs().options;
     o->FormShow();
     button(o, "Btn_OK")->click();
-    QVERIFY(app::values().Internet_Enabled);
-    QVERIFY(app::values().Update_Check_Enabled);
+    QVERIFY(p.values.Internet_Enabled);
+    QVERIFY(p.values.Update_Check_Enabled);
     QVERIFY(p.main->update_timer().isActive());
 }
 
@@ -248,8 +248,8 @@ void OptionsTest::manual_check_against_a_local_server() {
     server.body = body;
     Program p;
     p.main->version_checker().set_base_url(server.base());
-    auto* o = p.get<gui::TFSetting>("TFSetting");
-    app::values().Internet_Enabled = app::values().Update_Check_Enabled = true;
+    auto* o = p.dialogs().options;
+    p.values.Internet_Enabled = p.values.Update_Check_Enabled = true;
     o->FormShow();
     button(o, "Btn_Conn_Opz")->click();
     auto* link = o->findChild<ui::LinkLabel*>(QStringLiteral("LL_Check_Update"));
@@ -324,13 +324,13 @@ void OptionsTest::italian_reaches_the_message_boxes_and_qt_own_texts() {
     };
     QCOMPARE(click_yes_of_the_next_box(),
              (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
-    auto* o = p.get<gui::TFSetting>("TFSetting");
+    auto* o = p.dialogs().options;
     o->FormShow();
     activate(*o);
     QTest::mouseClick(button(o, "Btn_Language"), Qt::LeftButton);
     QVERIFY(slot(o, QStringLiteral("Italiano")));
     QTest::mouseClick(slot(o, QStringLiteral("Italiano")), Qt::LeftButton);
-    QCOMPARE(app::values().Language, std::string("Italiano"));
+    QCOMPARE(p.values.Language, std::string("Italiano"));
     // Yes and No of the question boxes are texts 335 and 334.
     QCOMPARE(click_yes_of_the_next_box(),
              (QStringList{QString::fromUtf8("S\u00EC"), QStringLiteral("No")}));
@@ -344,7 +344,7 @@ void OptionsTest::italian_reaches_the_message_boxes_and_qt_own_texts() {
     QTest::mouseClick(button(o, "Btn_Language"), Qt::LeftButton);
     QVERIFY(slot(o, QStringLiteral("English")));
     QTest::mouseClick(slot(o, QStringLiteral("English")), Qt::LeftButton);
-    QCOMPARE(app::values().Language, std::string("English"));
+    QCOMPARE(p.values.Language, std::string("English"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     QCOMPARE(click_yes_of_the_next_box(),
              (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
@@ -353,7 +353,7 @@ void OptionsTest::italian_reaches_the_message_boxes_and_qt_own_texts() {
 
 void OptionsTest::enter_presses_ok() {
     Program p;
-    auto* o = p.get<gui::TFSetting>("TFSetting");
+    auto* o = p.dialogs().options;
     o->FormShow();
     activate(*o);
     QTest::mouseClick(button(o, "Btn_Conn_Opz"), Qt::LeftButton);
@@ -361,7 +361,7 @@ void OptionsTest::enter_presses_ok() {
     QTest::keyClick(box(o, "CB_En_Con"), Qt::Key_Space); // ticks it
     QTest::keyClick(box(o, "CB_En_Con"), Qt::Key_Return);
     QCOMPARE(o->result(), int(QDialog::Accepted));
-    QVERIFY(app::values().Internet_Enabled);
+    QVERIFY(p.values.Internet_Enabled);
     o->hide();
 }
 
@@ -370,7 +370,7 @@ void OptionsTest::language_page_works_from_the_keyboard() {
         for (const char* n : {"Deutsch", "Italiano", "Polski"})
             write_text(d / "LANGUAGE" / (std::string(n) + ".lng"), "STR2 = x\r\n");
     });
-    auto* o = p.get<gui::TFSetting>("TFSetting");
+    auto* o = p.dialogs().options;
     o->FormShow();
     activate(*o);
     QTest::mouseClick(button(o, "Btn_Language"), Qt::LeftButton);
@@ -387,7 +387,7 @@ void OptionsTest::language_page_works_from_the_keyboard() {
     press_key(*o, Qt::Key_Return);
     QVERIFY(!p.prompter.messages.empty());
     QCOMPARE(p.prompter.messages.front().box, ui::Box::Confirm);
-    QCOMPARE(app::values().Language, std::string("Italiano"));
+    QCOMPARE(p.values.Language, std::string("Italiano"));
     QVERIFY(o->isVisible());
     o->hide();
 }

@@ -21,7 +21,7 @@ private slots:
 
 void ProjectDialogsTest::new_configuration_refusals() {
     Program p([](const fs::path& d) { fs::create_directories(d / "PROJECTS" / "Line1"); });
-    auto* dlg = p.get<gui::TFsaveproj>("TFsaveproj");
+    auto* dlg = p.dialogs().new_configuration;
     auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK"));
     const std::pair<QString, QString> cases[] = {
         {QString(), QStringLiteral("Name project not valid")},
@@ -40,7 +40,7 @@ void ProjectDialogsTest::new_configuration_refusals() {
         QVERIFY2(p.prompter.messages[0].text.startsWith(message), qPrintable(name));
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
     }
-    QVERIFY(app::values().Project_Name.empty());
+    QVERIFY(p.values.Project_Name.empty());
     QCOMPARE(std::distance(fs::directory_iterator(p.projects()), fs::directory_iterator()), 1);
 }
 
@@ -55,9 +55,9 @@ void ProjectDialogsTest::new_configuration_from_the_main_window() {
     p.main->findChild<QPushButton*>(QStringLiteral("New"))->click();
     QVERIFY2(p.prompter.messages.empty(), qPrintable(p.prompter.last_text()));
     QVERIFY(fs::is_directory(p.projects() / "Line 9" / "bin"));
-    QCOMPARE(app::values().Project_Name, std::string("Line 9"));
-    QCOMPARE(app::values().Project_Dir, p.projects() / "Line 9");
-    QCOMPARE(app::values().Pargen_File, p.projects() / "Line 9" / "pargen.xml");
+    QCOMPARE(p.values.Project_Name, std::string("Line 9"));
+    QCOMPARE(p.values.Project_Dir, p.projects() / "Line 9");
+    QCOMPARE(p.values.Pargen_File, p.projects() / "Line 9" / "pargen.xml");
     QCOMPARE(p.main->findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(),
              QStringLiteral("Line 9"));
     QVERIFY(p.main->project_valid());
@@ -70,7 +70,7 @@ void ProjectDialogsTest::open_preselects_the_current_configuration() {
     });
     // The current configuration's folder is "beta"; rename it so only the case differs.
     fs::rename(p.projects() / "beta", p.projects() / "BETA");
-    auto* dlg = p.get<gui::TFOpenConf>("TFOpenConf");
+    auto* dlg = p.dialogs().open_configuration;
     dlg->FormShow();
     QCOMPARE(dlg->ListBox1->count(), 2);
     QCOMPARE(dlg->ListBox1->currentItem()->text(), QStringLiteral("BETA"));
@@ -82,7 +82,7 @@ void ProjectDialogsTest::open_preselects_the_current_configuration() {
             dlg->ListBox1->setCurrentRow(i);
     QCOMPARE(dlg->Name_Conf, std::string("Alpha"));
     dlg->findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
-    QCOMPARE(app::values().Project_Name, std::string("\\beta"));
+    QCOMPARE(p.values.Project_Name, std::string("\\beta"));
 
     // From the main window: OK opens the chosen one.
     p.prompter.on_dialog = [](QDialog& d) {
@@ -94,23 +94,23 @@ void ProjectDialogsTest::open_preselects_the_current_configuration() {
         return o.result();
     };
     p.main->findChild<QPushButton*>(QStringLiteral("open"))->click();
-    QCOMPARE(app::values().Project_Name, std::string("\\Alpha"));
-    QCOMPARE(app::values().Project_Dir, p.projects() / "Alpha");
-    QCOMPARE(app::values().Net_Profi_File, p.projects() / "Alpha" / "Net_Profi.xml");
+    QCOMPARE(p.values.Project_Name, std::string("\\Alpha"));
+    QCOMPARE(p.values.Project_Dir, p.projects() / "Alpha");
+    QCOMPARE(p.values.Net_Profi_File, p.projects() / "Alpha" / "Net_Profi.xml");
     QCOMPARE(p.main->findChild<QLabel*>(QStringLiteral("L_Name_Conf_L2"))->text(),
              QStringLiteral("\\Alpha"));
 }
 
 void ProjectDialogsTest::open_with_no_configuration_opens_nothing() {
     Program p;
-    auto* dlg = p.get<gui::TFOpenConf>("TFOpenConf");
+    auto* dlg = p.dialogs().open_configuration;
     QVERIFY(dlg->FormShow());
     QCOMPARE(dlg->ListBox1->count(), 0);
     auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK"));
     QVERIFY(!ok->isEnabled());
     dlg->Btn_OKClick();
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
-    QVERIFY(app::values().Project_Name.empty());
+    QVERIFY(p.values.Project_Name.empty());
     QVERIFY(!dlg->findChild<QLabel*>(QStringLiteral("L_Empty"))->isHidden());
 }
 
@@ -122,7 +122,7 @@ void ProjectDialogsTest::open_refuses_a_folder_linked_out_of_the_workspace() {
     });
     // Alpha holds what a compile killed before its journal was complete left behind.
     test::write_text(p.projects() / "Alpha" / "bin" / "bank.bin.cartavo-tmp", "half");
-    auto* dlg = p.get<gui::TFOpenConf>("TFOpenConf");
+    auto* dlg = p.dialogs().open_configuration;
     auto choose = [&](const QString& name) {
         dlg->FormShow();
         for (int i = 0; i < dlg->ListBox1->count(); ++i)
@@ -135,11 +135,11 @@ void ProjectDialogsTest::open_refuses_a_folder_linked_out_of_the_workspace() {
     QCOMPARE(p.prompter.messages[0].box, ui::Box::Error);
     QVERIFY2(p.prompter.last_text().contains(QStringLiteral("leads outside")),
              qPrintable(p.prompter.last_text()));
-    QVERIFY(app::values().Project_Name.empty());
+    QVERIFY(p.values.Project_Name.empty());
 
     choose(QStringLiteral("Alpha"));
     QCOMPARE(p.prompter.messages.size(), std::size_t(1));
-    QCOMPARE(app::values().Project_Dir, p.projects() / "Alpha");
+    QCOMPARE(p.values.Project_Dir, p.projects() / "Alpha");
     QVERIFY(fs::is_empty(p.projects() / "Alpha" / "bin"));
 }
 

@@ -79,7 +79,7 @@ void ReportPreviewTest::main_window_report_prints_to_pdf_and_saves_html() {
 
 void ReportPreviewTest::network_window_report_marks_an_unsaved_network() {
     Program p(with_demo);
-    auto* network = p.get<gui::TFPROFI_Network>("TFPROFI_Network");
+    auto* network = p.dialogs().network;
     QVERIFY(network->FormShow());
     std::string html;
     p.prompter.on_dialog = [&](QDialog& d) {

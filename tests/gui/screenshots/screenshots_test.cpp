@@ -37,8 +37,8 @@ void workspace(const fs::path& d) {
 }
 
 void to_italian(Program& p) {
-    app::values().Language = "Italiano";
-    text::Load_Language(app::values().Language_Dir, app::values().Language, ui::current_table());
+    p.values.Language = "Italiano";
+    text::Load_Language(p.values.Language_Dir, p.values.Language, ui::current_table());
     p.main->Change_Language();
 }
 
@@ -78,8 +78,8 @@ void Screenshots::main_window() {
 
 void Screenshots::about_and_options() {
     Program p(workspace);
-    shoot(*p.main->windows().dialog("TFAbout"), QStringLiteral("about"));
-    auto* o = p.get<gui::TFSetting>("TFSetting");
+    shoot(*p.dialogs().about, QStringLiteral("about"));
+    auto* o = p.dialogs().options;
     o->FormShow();
     shoot(*o, QStringLiteral("options_main"));
     button(o, "Btn_Language")->click();
@@ -96,18 +96,18 @@ void Screenshots::about_and_options() {
 
 void Screenshots::configurations() {
     Program p(workspace);
-    auto* n = p.get<gui::TFsaveproj>("TFsaveproj");
+    auto* n = p.dialogs().new_configuration;
     n->FormShow();
     find_edit(*n, "E_New_Proj").setText(QStringLiteral("Line 3 - Palletizer"));
     shoot(*n, QStringLiteral("new_configuration"));
-    auto* o = p.get<gui::TFOpenConf>("TFOpenConf");
+    auto* o = p.dialogs().open_configuration;
     o->FormShow();
     shoot(*o, QStringLiteral("open_configuration"));
 }
 
 void Screenshots::communication() {
     Program p(workspace);
-    auto* d = p.get<gui::TFpargen>("TFpargen");
+    auto* d = p.dialogs().communication;
     QVERIFY(d->FormShow());
     shoot(*d, QStringLiteral("communication_settings"));
     // The gateway's tick box comes before its octets, as it stands left of them.
@@ -118,10 +118,10 @@ void Screenshots::communication() {
 
 void Screenshots::ping() {
     Program p(workspace);
-    auto* e = p.get<gui::TFPingExecute>("TFPingExecute");
+    auto* e = p.dialogs().ping;
     e->FormShow();
     shoot(*e, QStringLiteral("ping"));
-    auto* r = p.get<gui::TFPing>("TFPing");
+    auto* r = p.dialogs().ping_result;
     r->Prepare(0, ui::text(102), ui::text(103));
     shoot(*r, QStringLiteral("ping_found"));
     r->Prepare(1, ui::text(104), ui::text(105));
@@ -136,7 +136,7 @@ gui::TFBootTCP* open_update_dialog(Program& p) {
     const fs::path demo = fs::path(CARTAVO_SOURCE_DIR) / "examples" / "workspace" / "PROJECTS";
     fs::copy(demo / "Demo", p.projects() / "Line 1 - Bottling",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    auto* d = p.get<gui::TFBootTCP>("TFBootTCP");
+    auto* d = p.dialogs().update_device;
     p.prompter.on_dialog = [](QDialog&) { return int(QDialog::Rejected); };
     button(p.main.get(), "LbButton2")->click();
     p.prompter.on_dialog = nullptr;
@@ -168,7 +168,7 @@ void Screenshots::update_device() {
 
 void Screenshots::profinet_xml() {
     Program p(workspace);
-    auto* d = p.get<gui::TFProfinetFileName>("TFProfinetFileName");
+    auto* d = p.dialogs().profinet_export;
     d->FormShow();
     find_edit(*d, "E_XML_User").setText(QStringLiteral("line1"));
     shoot(*d, QStringLiteral("profinet_xml_file_name"));
@@ -180,10 +180,10 @@ void Screenshots::in_italian() {
     Program p(workspace);
     to_italian(p);
     shoot(*p.main, QStringLiteral("main_window_italiano"));
-    auto* d = p.get<gui::TFpargen>("TFpargen");
+    auto* d = p.dialogs().communication;
     QVERIFY(d->FormShow());
     shoot(*d, QStringLiteral("communication_settings_italiano"));
-    auto* o = p.get<gui::TFSetting>("TFSetting");
+    auto* o = p.dialogs().options;
     o->FormShow();
     shoot(*o, QStringLiteral("options_main_italiano"));
     button(o, "Btn_Conn_Opz")->click();
@@ -193,10 +193,15 @@ void Screenshots::in_italian() {
     b->Esegui_Ping = true;
     b->LbButton2Click();
     shoot(*b, QStringLiteral("update_device_options_italiano"));
-    for (const char* n : {"TFsaveproj", "TFOpenConf", "TFPingExecute", "TFProfinetFileName"}) {
-        QDialog* w = p.main->windows().dialog(n);
-        dynamic_cast<ui::Window*>(w)->FormShow();
-        shoot(*w, QString::fromLatin1(n).toLower() + QStringLiteral("_italiano"));
+    const gui::Dialogs& all = p.dialogs();
+    const std::pair<QDialog*, ui::Window*> shown[] = {
+        {all.new_configuration, all.new_configuration},
+        {all.open_configuration, all.open_configuration},
+        {all.ping, all.ping},
+        {all.profinet_export, all.profinet_export}};
+    for (const auto& [dialog, window] : shown) {
+        window->FormShow();
+        shoot(*dialog, dialog->objectName().toLower() + QStringLiteral("_italiano"));
     }
 }
 

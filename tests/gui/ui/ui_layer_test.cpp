@@ -159,33 +159,33 @@ void UiLayerTest::grid_names_every_cell_column_first() {
 
 void UiLayerTest::recording_prompter_answers_in_order() {
     ui::RecordingPrompter p;
-    ui::ScopedPrompter use(p);
+    app::AppValues values;
+    const ui::Context context{p, values};
     p.answers = {ui::Answer::No, ui::Answer::Yes};
-    QVERIFY(!ui::confirm(QStringLiteral("first?")));
-    QVERIFY(ui::confirm(QStringLiteral("second?")));
-    QVERIFY(ui::confirm(QStringLiteral("default?")));
-    ui::error(QStringLiteral("bad"), QStringLiteral("T"));
+    QVERIFY(!p.confirm(QStringLiteral("first?")));
+    QVERIFY(p.confirm(QStringLiteral("second?")));
+    QVERIFY(p.confirm(QStringLiteral("default?")));
+    p.error(QStringLiteral("bad"), QStringLiteral("T"));
     QCOMPARE(p.messages.size(), std::size_t(4));
     QCOMPARE(p.messages[3].box, ui::Box::Error);
     QCOMPARE(p.messages[3].title, QStringLiteral("T"));
     // Control characters of a path in a message are shown escaped; its line breaks stay.
-    ui::warning(QStringLiteral("/p/Demo\x1b[31m\rX: cannot be read\nsecond line"));
+    p.warning(QStringLiteral("/p/Demo\x1b[31m\rX: cannot be read\nsecond line"));
     QCOMPARE(p.messages.back().text,
              QStringLiteral("/p/Demo\\x1b[31m\\x0dX: cannot be read\nsecond line"));
     p.messages.pop_back();
     p.open_paths = {QStringLiteral("/a.gsd")};
-    QCOMPARE(ui::prompter().open_file({}), QStringLiteral("/a.gsd"));
-    QCOMPARE(ui::prompter().open_file({}), QString()); // cancelled
+    QCOMPARE(p.open_file({}), QStringLiteral("/a.gsd"));
+    QCOMPARE(p.open_file({}), QString()); // cancelled
     QDialog d;
     d.setObjectName(QStringLiteral("TFSome"));
-    QCOMPARE(ui::show_window(d), int(QDialog::Rejected));
+    QCOMPARE(ui::show_window(context, d), int(QDialog::Rejected));
     QCOMPARE(p.dialogs, QStringList{QStringLiteral("TFSome")});
 }
 
 void UiLayerTest::link_label_opens_through_the_prompter() {
     ui::RecordingPrompter p;
-    ui::ScopedPrompter use(p);
-    ui::LinkLabel l;
+    ui::LinkLabel l(p);
     l.set_link(QStringLiteral("http://127.0.0.1/x#y"), QStringLiteral("a <b> link"));
     QVERIFY(l.text().contains(QStringLiteral("a &lt;b&gt; link")));
     emit l.linkActivated(l.url());
@@ -195,10 +195,11 @@ void UiLayerTest::link_label_opens_through_the_prompter() {
 
 void UiLayerTest::window_places_are_kept_between_runs() {
     ui::RecordingPrompter p;
-    ui::ScopedPrompter use(p);
+    app::AppValues values;
+    const ui::Context context{p, values};
     QTemporaryDir tmp;
-    app::values().Setting_Dir = fs::path(tmp.path().toStdString()) / "SETTING";
-    const fs::path file = app::values().Setting_Dir / "windows.xml";
+    values.Setting_Dir = fs::path(tmp.path().toStdString()) / "SETTING";
+    const fs::path file = values.Setting_Dir / "windows.xml";
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect moved(screen.topLeft() + QPoint(30, 40), QSize(420, 260));
     {
@@ -209,12 +210,12 @@ void UiLayerTest::window_places_are_kept_between_runs() {
             shown.setGeometry(moved);
             return int(QDialog::Accepted);
         };
-        ui::show_window(d);
+        ui::show_window(context, d);
         // A window of fixed size is not remembered.
         QDialog fixed;
         fixed.setObjectName(QStringLiteral("TFFixed"));
         fixed.setFixedSize(200, 100);
-        ui::show_window(fixed);
+        ui::show_window(context, fixed);
     }
     const app::WindowPlaces kept = app::read_window_places(file).places;
     QCOMPARE(kept.size(), std::size_t(1));
@@ -229,7 +230,7 @@ void UiLayerTest::window_places_are_kept_between_runs() {
     {
         QDialog d;
         d.setObjectName(QStringLiteral("TFWide"));
-        ui::show_window(d);
+        ui::show_window(context, d);
         QCOMPARE(seen, moved);
     }
     // Placed off every screen: brought back onto the first one, its size kept.
@@ -238,7 +239,7 @@ void UiLayerTest::window_places_are_kept_between_runs() {
     {
         QDialog d;
         d.setObjectName(QStringLiteral("TFWide"));
-        ui::show_window(d);
+        ui::show_window(context, d);
         QVERIFY(screen.contains(seen));
         QCOMPARE(seen.size(), moved.size());
     }
@@ -248,18 +249,18 @@ void UiLayerTest::window_places_are_kept_between_runs() {
         QDialog d;
         d.setObjectName(QStringLiteral("TFWide"));
         d.resize(333, 222);
-        ui::show_window(d);
+        ui::show_window(context, d);
         QCOMPARE(seen.size(), QSize(333, 222));
     }
     QCOMPARE(read_text(file.parent_path() / "windows.xml.bad"),
              std::string("<WINDOWS><Window name="));
     QCOMPARE(app::read_window_places(file).places.at("TFWide").rect.width, 333);
-    app::values() = app::AppValues{};
 }
 
 void UiLayerTest::buttons_without_words_are_named_by_their_hints() {
     ui::RecordingPrompter p;
-    ui::ScopedPrompter use(p);
+    app::AppValues values;
+    const ui::Context context{p, values};
     QDialog d;
     d.setObjectName(QStringLiteral("TFButtons"));
     auto* arrow = new QPushButton(QStringLiteral(">>"), &d);
@@ -274,12 +275,12 @@ void UiLayerTest::buttons_without_words_are_named_by_their_hints() {
     QCOMPARE(icon->accessibleName(), QStringLiteral("Information"));
     icon->set_hint(QStringLiteral("Informazioni")); // a language switch follows
     QCOMPARE(icon->accessibleName(), QStringLiteral("Informazioni"));
-    ui::show_window(d);
+    ui::show_window(context, d);
     QCOMPARE(arrow->accessibleName(), QStringLiteral("Insert all"));
     QCOMPARE(worded->accessibleName(), QString());
     QCOMPARE(named->accessibleName(), QStringLiteral("Move up"));
     arrow->setToolTip(QStringLiteral("Inserisci tutti"));
-    ui::show_window(d);
+    ui::show_window(context, d);
     QCOMPARE(arrow->accessibleName(), QStringLiteral("Inserisci tutti"));
 }
 
