@@ -40,7 +40,12 @@ EscapingBuffer::int_type EscapingBuffer::overflow(int_type ch) {
 std::streamsize EscapingBuffer::xsputn(const char* s, std::streamsize n) {
     const std::string_view text(s, static_cast<std::size_t>(n));
     const auto end = text.rfind('\n');
-    if (end == std::string_view::npos || !pending_.empty()) {
+    if (end == std::string_view::npos) {
+        // What is held never ends a line, so no line is complete yet.
+        pending_.append(text);
+        return n;
+    }
+    if (!pending_.empty()) {
         pending_.append(text);
         emit_complete_lines();
         return n;
