@@ -2,11 +2,13 @@
 // reads from them, as a readable summary or as JSON whose keys are the data model's field names.
 // One file gives one summary or one JSON object; several files or a folder give one summary per
 // file or a JSON array whose entries name their file.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -25,22 +27,41 @@ using gsd::TExt_User_Prm_Data_Ref;
 using gsd::TGSD_File;
 using nlohmann::ordered_json;
 
-template <typename Array> ordered_json first_bytes(const Array& a, std::int32_t count) {
+// An empty JSON array or object with room for n entries, so that filling it allocates once.
+ordered_json array_for(std::size_t n) {
     ordered_json out = ordered_json::array();
+    out.get_ref<ordered_json::array_t&>().reserve(n);
+    return out;
+}
+
+ordered_json object_for(std::size_t n) {
+    ordered_json out = ordered_json::object();
+    out.get_ref<ordered_json::object_t&>().reserve(n);
+    return out;
+}
+
+template <typename Array> ordered_json first_bytes(const Array& a, std::int32_t count) {
+    ordered_json out = array_for(static_cast<std::size_t>(
+        std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(a.size()))));
     for (std::int32_t i = 0; i < count && static_cast<std::size_t>(i) < a.size(); ++i)
         out.push_back(a[static_cast<std::size_t>(i)]);
     return out;
 }
 
 ordered_json references(const std::vector<TExt_User_Prm_Data_Ref>& refs) {
-    ordered_json out = ordered_json::array();
-    for (const auto& r : refs)
-        out.push_back({{"Byte_Start", r.Byte_Start}, {"Ref_Prm_Data", r.Ref_Prm_Data}});
+    ordered_json out = array_for(refs.size());
+    for (const auto& r : refs) {
+        ordered_json jr = object_for(2);
+        jr["Byte_Start"] = r.Byte_Start;
+        jr["Ref_Prm_Data"] = r.Ref_Prm_Data;
+        out.push_back(std::move(jr));
+    }
     return out;
 }
 
-ordered_json to_json(const TGSD_File& g) {
-    ordered_json j;
+// The file's fields added to the object j (which may name the file first).
+void add_json(ordered_json& j, const TGSD_File& g) {
+    j.get_ref<ordered_json::object_t&>().reserve(j.size() + 32);
     j["Vendor_Name"] = g.Vendor_Name;
     j["Model_Name"] = g.Model_Name;
     j["Ident_Number"] = g.Ident_Number;
@@ -70,9 +91,9 @@ ordered_json to_json(const TGSD_File& g) {
     j["Arr_Ext_Prm_Data_Const"] = first_bytes(g.Arr_Ext_Prm_Data_Const, g.Len_Ext_Prm_Data_Const);
     j["List_TExt_User_Prm_Data_Ref"] = references(g.List_TExt_User_Prm_Data_Ref);
 
-    ordered_json modules = ordered_json::array();
+    ordered_json modules = array_for(g.Modules_List.size());
     for (const auto& m : g.Modules_List) {
-        ordered_json jm;
+        ordered_json jm = object_for(8);
         jm["Mod_Name"] = m.Mod_Name;
         jm["Module_Reference"] = m.Module_Reference;
         jm["Config"] = first_bytes(m.Config, m.Len_Config);
@@ -86,20 +107,25 @@ ordered_json to_json(const TGSD_File& g) {
     }
     j["Modules_List"] = std::move(modules);
 
-    ordered_json texts = ordered_json::array();
+    ordered_json texts = array_for(g.PrmList_List.size());
     for (const auto& t : g.PrmList_List) {
-        ordered_json values = ordered_json::array();
-        for (const auto& v : t.ListPrmTextValue)
-            values.push_back(
-                {{"Prm_Data_Value", v.Prm_Data_Value}, {"Prm_Data_Text", v.Prm_Data_Text}});
-        texts.push_back(
-            {{"Reference_Number", t.Reference_Number}, {"ListPrmTextValue", std::move(values)}});
+        ordered_json values = array_for(t.ListPrmTextValue.size());
+        for (const auto& v : t.ListPrmTextValue) {
+            ordered_json jv = object_for(2);
+            jv["Prm_Data_Value"] = v.Prm_Data_Value;
+            jv["Prm_Data_Text"] = v.Prm_Data_Text;
+            values.push_back(std::move(jv));
+        }
+        ordered_json jt = object_for(2);
+        jt["Reference_Number"] = t.Reference_Number;
+        jt["ListPrmTextValue"] = std::move(values);
+        texts.push_back(std::move(jt));
     }
     j["PrmList_List"] = std::move(texts);
 
-    ordered_json defs = ordered_json::array();
+    ordered_json defs = array_for(g.ExtUserPrmData_List.size());
     for (const auto& d : g.ExtUserPrmData_List) {
-        ordered_json jd;
+        ordered_json jd = object_for(12);
         jd["Reference_Number"] = d.Reference_Number;
         jd["Ext_User_Prm_Data_Name"] = d.Ext_User_Prm_Data_Name;
         jd["Data_Type_Value"] = d.Data_Type_Value;
@@ -115,7 +141,6 @@ ordered_json to_json(const TGSD_File& g) {
         defs.push_back(std::move(jd));
     }
     j["ExtUserPrmData_List"] = std::move(defs);
-    return j;
 }
 
 std::string hex_list(const std::uint8_t* bytes, std::int32_t count) {
@@ -229,9 +254,11 @@ int decode_one(const std::string& file, bool json) {
             print_json_error(Finding::error(file, kUnreadableFile, error));
         return kExitFailed;
     }
-    if (json)
-        std::cout << json_text(to_json(g)) << "\n";
-    else
+    if (json) {
+        ordered_json j = ordered_json::object();
+        add_json(j, g);
+        std::cout << json_text(j) << "\n";
+    } else
         print_summary(std::cout, g);
     return kExitOk;
 }
@@ -287,21 +314,19 @@ int cmd_gsd(const GsdOptions& args) {
                       << e.problem->message << "\n";
         }
         if (args.json) {
-            ordered_json j;
+            ordered_json j = ordered_json::object();
             j["file"] = e.file;
             if (e.problem)
                 j["error"] = finding_json(*e.problem);
             else
-                j.update(to_json(g));
-            // Each entry as the array's dump would indent it, written as soon as it is decoded.
-            std::string text = json_text(j);
-            std::string indented = "\n  ";
-            for (char c : text) {
-                indented += c;
-                if (c == '\n')
-                    indented += "  ";
-            }
-            std::cout << (first ? "" : ",") << indented;
+                add_json(j, g);
+            // Each entry as the array's dump indents it, written as soon as it is decoded: the
+            // dump of a one-entry array without its "[" and "]" lines.
+            ordered_json one = ordered_json::array();
+            one.push_back(std::move(j));
+            const std::string text = json_text(one);
+            std::cout << (first ? "\n" : ",\n")
+                      << std::string_view(text).substr(2, text.size() - 4);
             first = false;
         } else if (!e.problem) {
             std::cout << (first ? "" : "\n");

@@ -38,8 +38,22 @@ EscapingBuffer::int_type EscapingBuffer::overflow(int_type ch) {
 }
 
 std::streamsize EscapingBuffer::xsputn(const char* s, std::streamsize n) {
-    pending_.append(s, static_cast<std::size_t>(n));
-    emit_complete_lines();
+    const std::string_view text(s, static_cast<std::size_t>(n));
+    const auto end = text.rfind('\n');
+    if (end == std::string_view::npos) {
+        // What is held never ends a line, so no line is complete yet.
+        pending_.append(text);
+        return n;
+    }
+    if (!pending_.empty()) {
+        pending_.append(text);
+        emit_complete_lines();
+        return n;
+    }
+    // Nothing held: the complete lines go out straight from the caller's text.
+    const std::string out = escape_controls(text.substr(0, end + 1), LineBreaks::Keep);
+    target_->sputn(out.data(), static_cast<std::streamsize>(out.size()));
+    pending_.assign(text.substr(end + 1));
     return n;
 }
 

@@ -1,5 +1,8 @@
 #include "core/base/escape.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace cartavo {
 namespace {
 
@@ -53,44 +56,76 @@ bool hidden_code_point(char32_t cp) {
            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
+// True when the eight bytes from p all stay as they are whatever stands around them: printable
+// ASCII (0x20-0x7E), and line feeds when they are kept.
+bool plain_word(const char* p, bool line_feeds) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, sizeof x);
+    if (line_feeds) {
+        // 0x80 in each byte that is a line feed, exactly; that byte becomes '*' (0x2A).
+        const std::uint64_t v = x ^ 0x0A0A0A0A0A0A0A0Au;
+        const std::uint64_t lf = ~(((v & kLow7) + kLow7) | v) & kHigh;
+        x |= lf >> 2;
+    }
+    // Nonzero when some byte of v is zero.
+    const auto any_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const std::uint64_t below_blank = any_zero(x & 0xE0E0E0E0E0E0E0E0u); // 0x00-0x1F
+    const std::uint64_t del = any_zero(x ^ 0x7F7F7F7F7F7F7F7Fu);
+    return ((x & kHigh) | below_blank | del) == 0;
+}
+
 } // namespace
 
 std::string escape_controls(std::string_view text, LineBreaks breaks) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    const bool keep_breaks = breaks == LineBreaks::Keep;
+    // What stays as it is goes out in runs: from start to i.
+    std::size_t start = 0;
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    while (true) {
+        while (i + 8 <= size && plain_word(text.data() + i, keep_breaks))
+            i += 8;
+        if (i >= size)
+            break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             bool keep = c >= 0x20 && c != 0x7F;
             if (c == '\t')
                 keep = true;
-            if (breaks == LineBreaks::Keep) {
+            if (keep_breaks) {
                 if (c == '\n')
                     keep = true;
                 else if (c == '\r')
-                    keep = (i + 1 < text.size() && text[i + 1] == '\n') ||
-                           (i > 0 && text[i - 1] == '\n');
+                    keep = (i + 1 < size && text[i + 1] == '\n') || (i > 0 && text[i - 1] == '\n');
             }
-            if (keep)
-                out += static_cast<char>(c);
-            else
+            if (!keep) {
+                out.append(text, start, i - start);
                 append_byte_escape(out, c);
+                start = i + 1;
+            }
             ++i;
             continue;
         }
         char32_t cp = 0;
         const std::size_t len = utf8_sequence(text, i, cp);
         if (len == 0) {
+            out.append(text, start, i - start);
             append_byte_escape(out, c);
-            ++i;
+            start = ++i;
+        } else if (hidden_code_point(cp)) {
+            out.append(text, start, i - start);
+            append_code_point_escape(out, cp);
+            start = i += len;
         } else {
-            if (hidden_code_point(cp))
-                append_code_point_escape(out, cp);
-            else
-                out.append(text.substr(i, len));
             i += len;
         }
     }
+    out.append(text, start, size - start);
     return out;
 }
 

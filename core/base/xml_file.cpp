@@ -1,6 +1,8 @@
 #include "core/base/xml_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "core/base/encoding.h"
@@ -87,6 +89,32 @@ std::string element_path(pugi::xml_node element) {
     return path;
 }
 
+// True when every byte of the text is printable ASCII, a tab, a line feed or a carriage return.
+bool plain_ascii(std::string_view text) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    constexpr std::uint64_t kEach = 0x0101010101010101u;
+    // 0x80 in each byte of v that is zero, exactly.
+    const auto zero_bytes = [](std::uint64_t v) { return ~(((v & kLow7) + kLow7) | v) & kHigh; };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, text.data() + i, sizeof x);
+        const std::uint64_t controls =
+            zero_bytes(x & 0xE0E0E0E0E0E0E0E0u) &
+            ~(zero_bytes(x ^ ('\t' * kEach)) | zero_bytes(x ^ ('\n' * kEach)) |
+              zero_bytes(x ^ ('\r' * kEach)));
+        if (((x & kHigh) | controls) != 0)
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r'))
+            return false;
+    }
+    return true;
+}
+
 Finding too_large(const std::string& name, std::uintmax_t size) {
     return file_finding(name, {}, Severity::error, "file-too-large",
                         "the file has " + std::to_string(size) +
@@ -125,15 +153,21 @@ XmlPlace XmlFile::place_at(std::size_t offset) const {
         cursor_line_ = 1;
         cursor_column_ = 1;
     }
-    for (std::size_t i = cursor_offset_; i < offset; ++i) {
-        if (text_[i] == '\n') {
-            ++cursor_line_;
+    if (offset > cursor_offset_) {
+        // The line feeds on the way, then the characters (bytes that do not continue a UTF-8
+        // sequence) after the last of them.
+        const std::string_view span(text_.data() + cursor_offset_, offset - cursor_offset_);
+        std::size_t line_start = 0;
+        if (const auto feeds = std::count(span.begin(), span.end(), '\n'); feeds > 0) {
+            cursor_line_ += static_cast<int>(feeds);
             cursor_column_ = 1;
-        } else if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) {
-            ++cursor_column_;
+            line_start = span.rfind('\n') + 1;
         }
+        cursor_column_ += static_cast<int>(
+            std::count_if(span.begin() + static_cast<std::ptrdiff_t>(line_start), span.end(),
+                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        cursor_offset_ = offset;
     }
-    cursor_offset_ = std::max(cursor_offset_, offset);
     return {cursor_line_, cursor_column_};
 }
 
@@ -168,9 +202,17 @@ Result<XmlFile> parse_xml_file(std::string_view bytes, std::string name) {
     if (!result)
         return error_at(static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)),
                         result.description());
+    // The usual document is ASCII without control characters (but tabs and line breaks) and
+    // without character references: then its bytes are UTF-8 and no value or other part of it
+    // can hold a character XML 1.0 cannot hold, so those checks below have nothing to find.
+    const bool plain = plain_ascii(file.text_) && file.text_.find("&#") == std::string::npos;
     // The XML parser does not check the bytes of a UTF-8 document: a file in another encoding
     // without a declaration naming it is refused rather than read as replacement characters.
-    for (std::size_t i = 0; i < file.text_.size();) {
+    for (std::size_t i = 0; !plain && i < file.text_.size();) {
+        if (static_cast<unsigned char>(file.text_[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         char32_t cp = 0;
         std::size_t len = 1;
         if (!decode_utf8(file.text_, i, cp, len))
@@ -201,6 +243,8 @@ Result<XmlFile> parse_xml_file(std::string_view bytes, std::string name) {
         return file.error(file.place(second), "xml-syntax",
                           "not well-formed XML: more than one top-level element");
     }
+    if (plain)
+        return file;
     // Values (and attribute values) holding what XML 1.0 cannot hold: raw control characters,
     // which the XML parser lets through, and character references to them or to no character.
     const pugi::xml_node top = file.doc_->root();

@@ -19,6 +19,13 @@ std::string xml_to_string(const pugi::xml_document& doc, unsigned int flags, con
 }
 
 std::string element_text(const pugi::xml_node& element) {
+    // The usual value: nothing, or one text below the element.
+    const pugi::xml_node first = element.first_child();
+    if (!first)
+        return {};
+    if (!first.next_sibling() &&
+        (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return first.value();
     std::string out;
     for (pugi::xml_node n = next_in_subtree(element, element); n; n = next_in_subtree(n, element))
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)

@@ -62,6 +62,31 @@ TEST(Escape, ControlCharactersAreShownEscaped) {
     }
 }
 
+// Long plain runs pass through whole: a character to escape is found at every place among them.
+TEST(Escape, EveryPlaceInALongTextIsLookedAt) {
+    struct Case {
+        std::string_view text;
+        const char* escaped; // with line breaks kept
+    };
+    const Case cases[] = {{"\x1b", "\\x1b"},
+                          {std::string_view("\0", 1), "\\x00"},
+                          {"\x7f", "\\x7f"},
+                          {"\r", "\\x0d"},
+                          {"\xC2\x9B", "\\u009b"},
+                          {"\xFF", "\\xff"},
+                          {"\n", "\n"},
+                          {"\xC3\xA9", "\xC3\xA9"}};
+    const std::string plain = "0123456789abcdefghij";
+    for (const Case& c : cases) {
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            const std::string text = plain.substr(0, at) + std::string(c.text) + plain.substr(at);
+            EXPECT_EQ(escape_controls(text, LineBreaks::Keep),
+                      plain.substr(0, at) + c.escaped + plain.substr(at))
+                << at;
+        }
+    }
+}
+
 TEST(Files, JoinWindowsName) {
     EXPECT_EQ(join_windows_name("/w/PROJECTS", "\\Demo"), fs::path("/w/PROJECTS/Demo"));
     EXPECT_EQ(join_windows_name("/w/PROJECTS", "Demo"), fs::path("/w/PROJECTS/Demo"));

@@ -82,6 +82,11 @@ TEST(XmlFile, WhatIsNotWellFormedIsRefusedWithItsPlace) {
                              "character U+0007"},
         {"<R>\n<!--\x01-->\n</R>",
          "F.xml:2:5: error: not well-formed XML: the character U+0001 is not allowed in XML 1.0"},
+        // Far into a longer document, beyond plain text.
+        {"<Root>\n<Value>abc</Value>\n<!-- x\x1Fy -->\n</Root>",
+         "F.xml:3:7: error: not well-formed XML: the character U+001F is not allowed in XML 1.0"},
+        {"<Root><Value>abcdefgh</Value><V>x\xFF</V></Root>",
+         "F.xml:1:34: error: not well-formed XML: byte 0xFF is not UTF-8"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(error_of(c.xml).rfind(c.expected, 0), 0u) << c.xml << "\n" << error_of(c.xml);
