@@ -9,6 +9,7 @@
 #include "core/base/encoding.h"
 #include "core/base/files.h"
 #include "core/base/numbers.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::gsd {
 namespace {
@@ -854,21 +855,40 @@ bool Has_Field(const TExtUserPrmData& def) {
     }
 }
 
+namespace {
+
+// name followed by the bits of a bit or bit-area parameter.
+std::string with_bits(std::string name, const TExtUserPrmData& def) {
+    if (def.Data_Type_Value == kTypeBit)
+        name += "(" + std::to_string(def.StartBit) + ")";
+    else if (def.Data_Type_Value == kTypeBitArea)
+        name += "(" + std::to_string(def.StartBit) + "-" + std::to_string(def.StopBit) + ")";
+    return name;
+}
+
+bool known_type(std::int32_t t) {
+    return t >= kTypeBit && t <= kTypeUnsigned32;
+}
+
+} // namespace
+
 std::string Data_Type_Name(const TExtUserPrmData& def) {
-    auto t = def.Data_Type_Value;
     // The data type keywords as GSD files spell them; part of the decoded description, so the
     // same in every language of the windows.
     static constexpr std::string_view kNames[] = {"Bit",       "BitArea",   "Signed8",
                                                   "Unsigned8", "Signed16",  "Unsigned16",
                                                   "Signed32",  "Unsigned32"};
-    if (t < kTypeBit || t > kTypeUnsigned32)
+    const auto t = def.Data_Type_Value;
+    if (!known_type(t))
         return {};
-    std::string name(kNames[static_cast<std::size_t>(t - kTypeBit)]);
-    if (t == kTypeBit)
-        name += "(" + std::to_string(def.StartBit) + ")";
-    else if (t == kTypeBitArea)
-        name += "(" + std::to_string(def.StartBit) + "-" + std::to_string(def.StopBit) + ")";
-    return name;
+    return with_bits(std::string(kNames[static_cast<std::size_t>(t - kTypeBit)]), def);
+}
+
+std::string Data_Type_Name(const TExtUserPrmData& def, const text::TextTable& texts) {
+    const auto t = def.Data_Type_Value;
+    if (!known_type(t))
+        return {};
+    return with_bits(texts[kDataTypeTexts + t], def);
 }
 
 std::int64_t Read_Field(const PrmArray& a, std::int32_t s, const TExtUserPrmData& def) {

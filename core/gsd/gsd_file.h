@@ -19,6 +19,10 @@
 
 #include "core/base/finding.h"
 
+namespace cartavo::text {
+class TextTable;
+}
+
 namespace cartavo::gsd {
 
 // Size of every user-parameter byte array (device and module level).
@@ -110,6 +114,10 @@ int Field_Size(std::int32_t data_type);
 // The type with its bits, spelled as in GSD files whatever the language of the windows:
 // "Bit(3)", "BitArea(4-6)", "Unsigned16" ... ; empty for unknown codes.
 std::string Data_Type_Name(const TExtUserPrmData& def);
+// The same with the type names the windows show: entry kDataTypeTexts + type code of texts
+// ("Bit", "BitArea", "Signed8" ... in English), so a language may name them its own way.
+std::string Data_Type_Name(const TExtUserPrmData& def, const text::TextTable& texts);
+constexpr int kDataTypeTexts = 335;
 
 // One module of the catalogue, or a copy of it chosen for a slave.
 struct TModule {

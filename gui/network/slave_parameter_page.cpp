@@ -487,7 +487,7 @@ void ParameterPage::show_rows() {
         if (!def)
             continue;
         const std::int64_t v = gsd::Read_Field(*array, list[i].Byte_Start, *def);
-        rows_->set_cell(1, r, ui::qs(gsd::Data_Type_Name(*def)));
+        rows_->set_cell(1, r, ui::qs(gsd::Data_Type_Name(*def, ui::current_table())));
         set_long_cell(rows_, 2, r, ui::qs(def->Ext_User_Prm_Data_Name));
         rows_->set_cell(3, r, num(v));
         if (def->Prm_Text_Ref != 0)

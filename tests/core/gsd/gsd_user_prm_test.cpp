@@ -7,6 +7,7 @@
 
 #include "core/gsd/gsd_file.h"
 #include "core/network/slave_session.h"
+#include "core/text/text_table.h"
 #include "tests/support/test_support.h"
 
 namespace cartavo::gsd {
@@ -287,6 +288,19 @@ TEST(GsdUserPrm, FieldsAndTypeNames) {
         EXPECT_EQ(Has_Field(d), c.has_field);
         EXPECT_EQ(Data_Type_Name(d), c.name);
     }
+    // The windows name the types from the text table; the bits follow as above.
+    text::TextTable named;
+    named.set(kDataTypeTexts + kTypeBit, "Bitto");
+    named.set(kDataTypeTexts + kTypeUnsigned32, "Senza segno 32");
+    TExtUserPrmData bit;
+    bit.Data_Type_Value = kTypeBit;
+    bit.StartBit = 3;
+    EXPECT_EQ(Data_Type_Name(bit, named), "Bitto(3)");
+    EXPECT_EQ(Data_Type_Name(bit), "Bit(3)");
+    TExtUserPrmData u32;
+    u32.Data_Type_Value = kTypeUnsigned32;
+    EXPECT_EQ(Data_Type_Name(u32, named), "Senza segno 32");
+    EXPECT_EQ(Data_Type_Name(u32, text::TextTable()), "Unsigned32");
     EXPECT_EQ(Field_Size(kTypeUnsigned16), 2);
     EXPECT_EQ(Field_Size(kTypeSigned32), 4);
     EXPECT_EQ(Field_Size(kTypeBitArea), 1);
