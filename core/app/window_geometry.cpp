@@ -86,7 +86,7 @@ WindowPlacesRead read_window_places(const fs::path& file) {
 Status write_window_places(const fs::path& file, const WindowPlaces& places) {
     if (read_window_places(file).damaged) {
         if (const Result<fs::path> kept = keep_copy(file); !kept)
-            return Finding::error({}, kept.error().code, kept.error().message);
+            return kept.error();
     }
     pugi::xml_document doc;
     auto decl = doc.append_child(pugi::node_declaration);
