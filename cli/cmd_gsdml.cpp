@@ -31,9 +31,8 @@ int cmd_gsdml(const GsdmlOptions& args) {
     gsdml::Date date = gsdml::today();
     if (args.date && !gsdml::parse_date_text(*args.date, date))
         return usage_error("--date " + *args.date + ": not a date of the form YYYYMMDD");
-    gsdml::UserPartCheck check = gsdml::check_user_part(user, texts());
-    if (!check.ok())
-        return usage_error("--user \"" + user + "\": " + check.message);
+    if (const Status check = gsdml::check_user_part(user, texts()); !check)
+        return usage_error("--user \"" + user + "\": " + check.error().message);
 
     std::error_code ec;
     if (!fs::is_directory(project, ec)) {
@@ -48,13 +47,14 @@ int cmd_gsdml(const GsdmlOptions& args) {
     }
 
     std::string name = gsdml::file_name(user, date);
-    gsdml::ExportResult r = gsdml::export_gsdml(project, folder, name);
-    if (!r.ok()) {
-        std::cerr << "cartavo-cli gsdml: " << r.error << "\nNo file was written.\n";
+    const auto r = gsdml::export_gsdml(project, folder, name);
+    if (!r) {
+        std::cerr << "cartavo-cli gsdml: " << gsdml::export_failure_text(r.error())
+                  << "\nNo file was written.\n";
         return 1;
     }
-    std::cout << path_utf8(r.path) << "\n";
-    if (r.network_empty)
+    std::cout << path_utf8(r->path) << "\n";
+    if (r->network_empty)
         std::cerr << "cartavo-cli gsdml: note: the PROFIBUS network has no slave; the file "
                      "describes no slave module and a PROFINET engineering tool will not accept "
                      "it\n";

@@ -28,10 +28,10 @@ int cmd_language_template(const LanguageTemplateOptions& args) {
         name = *language;
     } else {
         app::SettingsRead settings = app::read_settings(v.Exe_Dir);
-        if (!settings.error.empty())
-            std::cerr << "cartavo-cli language-template: " << settings.error << "\n";
-        for (const std::string& w : settings.warnings)
-            std::cerr << "cartavo-cli language-template: warning: " << w << "\n";
+        if (settings.error)
+            std::cerr << "cartavo-cli language-template: " << finding_text(*settings.error) << "\n";
+        for (const Finding& w : settings.warnings)
+            std::cerr << "cartavo-cli language-template: warning: " << finding_text(w) << "\n";
         name = settings.settings.Language;
     }
     const std::string wanted = name;

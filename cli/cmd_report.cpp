@@ -43,8 +43,8 @@ bool load_texts(const ReportOptions& args) {
         name = *args.language;
     } else {
         app::SettingsRead settings = app::read_settings(v.Exe_Dir);
-        for (const std::string& w : settings.warnings)
-            std::cerr << kWho << ": warning: " << w << "\n";
+        for (const Finding& w : settings.warnings)
+            std::cerr << kWho << ": warning: " << finding_text(w) << "\n";
         name = settings.settings.Language;
     }
     const std::string wanted = name;

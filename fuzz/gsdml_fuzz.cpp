@@ -14,10 +14,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cartavo::gsdml;
     ExportInput input;
-    ReadResult r = read_slave_table_data(
+    const cartavo::Status r = read_slave_table_data(
         std::string_view(reinterpret_cast<const char*>(data), size), "Net_Profi.xml", input);
-    if (!r.ok()) {
-        if (!input.slaves.empty() || r.error.rfind("Net_Profi.xml:", 0) != 0)
+    if (!r) {
+        if (!input.slaves.empty() || r.error().file != "Net_Profi.xml")
             __builtin_trap();
         return 0;
     }

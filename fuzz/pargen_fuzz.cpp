@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PargenSettings previous;
     previous.Profi_Sync = true;
     PargenLoad load = parse_pargen(xml, previous, "pargen.xml");
-    if (load.status == PargenStatus::Failed && load.error.empty())
+    if ((load.status == PargenStatus::Failed) != load.error.has_value())
         __builtin_trap();
     if (load.status == PargenStatus::Loaded) {
         (void)Controllo_Dati(load.settings);

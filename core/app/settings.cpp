@@ -70,18 +70,25 @@ int ini_handler(void* user, const char* section, const char* name, const char* v
     return 1;
 }
 
+// The file could not be read at all: the reader's finding, and the defaults are used.
+Finding unreadable(Finding f) {
+    f.message += "; default settings used";
+    return f;
+}
+
 void read_xml(const fs::path& file, SettingsRead& r) {
     auto data = read_file(file, 16u * 1024u * 1024u);
     if (!data) {
-        r.error = finding_text(data.error()) + "; default settings used";
+        r.error = unreadable(data.error());
         return;
     }
     pugi::xml_document doc;
     pugi::xml_parse_result res =
         doc.load_buffer(data->data(), data->size(), pugi::parse_default, pugi::encoding_auto);
     if (!res) {
-        r.error = path_utf8(file) + ": not well-formed XML (" + line_and_column(*data, res.offset) +
-                  ": " + res.description() + "); default settings used";
+        r.error = Finding::error(path_utf8(file), "settings-xml",
+                                 "not well-formed XML (" + line_and_column(*data, res.offset) +
+                                     ": " + res.description() + "); default settings used");
         return;
     }
     pugi::xml_node root = first_element(doc);
@@ -110,7 +117,7 @@ struct IniLines {
     std::string file;
     std::size_t pos = 0;
     int line = 0;
-    std::vector<std::string>* warnings = nullptr;
+    Findings* warnings = nullptr;
 };
 
 char* ini_next_line(char* buffer, int size, void* stream) {
@@ -122,10 +129,13 @@ char* ini_next_line(char* buffer, int size, void* stream) {
     const std::size_t end = nl == std::string_view::npos ? s->text.size() : nl + 1;
     std::string line(s->text.substr(s->pos, end - s->pos));
     s->pos = end;
-    const std::string where = s->file + ": line " + std::to_string(s->line);
+    const std::string where = "line " + std::to_string(s->line);
+    auto warn = [s](std::string message) {
+        s->warnings->push_back(Finding::warning(s->file, "settings-ini", std::move(message)));
+    };
     if (line.find('\0') != std::string::npos) {
         line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
-        s->warnings->push_back(where + ": holds a NUL byte, which was left out; the rest was read");
+        warn(where + ": holds a NUL byte, which was left out; the rest was read");
     }
     const auto room = static_cast<std::size_t>(size - 1);
     if (line.size() > room) {
@@ -133,8 +143,8 @@ char* ini_next_line(char* buffer, int size, void* stream) {
         while (!content.empty() && (content.back() == '\n' || content.back() == '\r'))
             content.remove_suffix(1);
         if (content.size() > room) {
-            s->warnings->push_back(where + ": is longer than " + std::to_string(room) +
-                                   " bytes; the rest of the line was left out");
+            warn(where + ": is longer than " + std::to_string(room) +
+                 " bytes; the rest of the line was left out");
             line.resize(room);
         } else {
             line = std::string(content);
@@ -148,7 +158,7 @@ char* ini_next_line(char* buffer, int size, void* stream) {
 void read_ini(const fs::path& file, SettingsRead& r) {
     auto data = read_file(file, 16u * 1024u * 1024u);
     if (!data) {
-        r.error = finding_text(data.error()) + "; default settings used";
+        r.error = unreadable(data.error());
         return;
     }
     const std::string text = decode_text_file(*data).utf8;
@@ -156,8 +166,9 @@ void read_ini(const fs::path& file, SettingsRead& r) {
     IniLines lines{text, path_utf8(file), 0, 0, &r.warnings};
     int line = ini_parse_stream(ini_next_line, &lines, ini_handler, &v);
     if (line != 0)
-        r.error = path_utf8(file) + ": line " + std::to_string(line) +
-                  " is not an INI line; the other lines were read";
+        r.error = Finding::error(path_utf8(file), "settings-ini",
+                                 "line " + std::to_string(line) +
+                                     " is not an INI line; the other lines were read");
     if (v.has_project)
         r.settings.Project_Name = v.project;
     if (v.has_ip)

@@ -11,6 +11,7 @@
 //     </Settings>
 //   </Conf_Settings>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,14 @@ enum class SettingsSource {
 struct SettingsRead {
     Settings settings;
     SettingsSource source = SettingsSource::None;
-    // Not empty when the file exists but could not be used (not well-formed XML, unreadable):
-    // the file name and the reason, for the GUI to show. The settings are then the defaults.
-    std::string error;
+    // Set when the file exists but could not be used (not well-formed XML, unreadable): the file
+    // and the reason, for the GUI to show in the short form (finding_text). The settings are
+    // then the defaults.
+    std::optional<Finding> error;
     // Lines of the older INI file that were read only in part (a NUL byte, a line longer than
-    // the reader takes), each "FILE: line N: what happened"; the other keys were still read.
-    std::vector<std::string> warnings;
+    // the reader takes), each "line N: what happened" for the file; the other keys were still
+    // read.
+    Findings warnings;
 };
 
 fs::path settings_file(const fs::path& exe_dir);

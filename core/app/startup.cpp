@@ -23,9 +23,10 @@ StartupResult start_up(const fs::path& program_dir, AppValues& v, text::TextTabl
 
     SettingsRead read = read_settings(v.Exe_Dir);
     apply_settings(v, read.settings);
-    result.settings_error = read.error;
-    for (const std::string& w : read.warnings)
-        result.settings_error += (result.settings_error.empty() ? "" : "\n") + w;
+    if (read.error)
+        result.settings_error = finding_text(*read.error);
+    for (const Finding& w : read.warnings)
+        result.settings_error += (result.settings_error.empty() ? "" : "\n") + finding_text(w);
     result.update_timer_enabled = v.Internet_Enabled && v.Update_Check_Enabled;
 
     text::LoadLanguageResult lang = text::Load_Language(v.Language_Dir, v.Language, table);

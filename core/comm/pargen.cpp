@@ -73,7 +73,7 @@ PargenLoad from_file(Result<std::optional<PargenFile>> read, const PargenSetting
     if (!read) {
         out.status = PargenStatus::Failed;
         out.settings = previous;
-        out.error = format_finding(read.error());
+        out.error = read.error();
         return out;
     }
     if (!*read) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/finding.h"
+
 namespace cartavo::comm {
 
 namespace fs = std::filesystem;
@@ -81,8 +83,8 @@ enum class PargenStatus {
 
 struct PargenLoad {
     PargenStatus status = PargenStatus::NoFile;
-    PargenSettings settings; // previous, unchanged, when status is Failed
-    std::string error;       // Failed: names the file and what was wrong
+    PargenSettings settings;      // previous, unchanged, when status is Failed
+    std::optional<Finding> error; // Failed: names the file and what was wrong
 };
 
 // Reads pargen.xml (through read_pargen_file) the way the dialog fills its controls: every value

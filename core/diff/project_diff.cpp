@@ -94,7 +94,8 @@ Status read_project(const fs::path& dir, ProjectRead& out) {
         return Finding::error(shown, "project.recover", finding_text(recovered.error()));
     const comm::PargenLoad p = comm::load_pargen(dir / "pargen.xml", comm::PargenSettings{});
     if (p.status == comm::PargenStatus::Failed)
-        return Finding::error(path_utf8(dir / "pargen.xml"), "pargen.read", p.error);
+        return Finding::error(path_utf8(dir / "pargen.xml"), "pargen.read",
+                              format_finding(*p.error));
     out.has_pargen = p.status == comm::PargenStatus::Loaded;
     out.pargen = p.settings;
     if (auto loaded = network::Carica_XML(dir, out.net); !loaded)

@@ -77,12 +77,12 @@ std::optional<XmlPlace> read_byte_field(const network::SlaveElement& device,
 
 } // namespace
 
-ReadResult read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input) {
+Status read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input) {
     input.diagnostic = false;
     input.extended_diagnostic = false;
     auto read = comm::read_pargen_file(pargen_file);
     if (!read)
-        return {format_finding(read.error())};
+        return read.error();
     diagnostic_flags(*read, input);
     return {};
 }
@@ -93,26 +93,26 @@ void diagnostic_flags(const std::optional<comm::PargenFile>& pargen, ExportInput
         pargen && pargen->is_one(comm::PargenElement::PROFINET_ENABLE_EXTENDED_DIAGNOSTIC);
 }
 
-ReadResult read_slave_table(const fs::path& net_profi_file, ExportInput& input) {
+Status read_slave_table(const fs::path& net_profi_file, ExportInput& input) {
     input.slaves.clear();
     auto read = network::read_net_profi_file(net_profi_file);
     if (!read)
-        return {format_finding(read.error())};
+        return read.error();
     if (!*read)
         return {};
     return read_slave_table(**read, input);
 }
 
-ReadResult read_slave_table_data(std::string_view data, std::string_view file_label,
-                                 ExportInput& input) {
+Status read_slave_table_data(std::string_view data, std::string_view file_label,
+                             ExportInput& input) {
     input.slaves.clear();
     auto read = network::parse_net_profi_file(data, std::string(file_label));
     if (!read)
-        return {format_finding(read.error())};
+        return read.error();
     return read_slave_table(*read, input);
 }
 
-ReadResult read_slave_table(const network::NetProfiFile& file, ExportInput& input) {
+Status read_slave_table(const network::NetProfiFile& file, ExportInput& input) {
     input.slaves.clear();
     std::vector<Slave> slaves;
     for (const network::SlaveElement& device : file.slaves) {
@@ -127,24 +127,22 @@ ReadResult read_slave_table(const network::NetProfiFile& file, ExportInput& inpu
         if (!at)
             at = read_byte_field(device, device.Num_Out, "Num_Out", slave.outputs, problem);
         if (at)
-            return {format_finding(file.error(*at, "gsdml-slave",
-                                              device_label(device) + ": " + problem +
-                                                  "; the PROFINET description cannot be built"))};
+            return file.error(*at, "gsdml-slave",
+                              device_label(device) + ": " + problem +
+                                  "; the PROFINET description cannot be built");
         slaves.push_back(slave);
     }
     input.slaves = std::move(slaves);
     return {};
 }
 
-ReadResult read_export_input(const fs::path& project_dir, ExportInput& input) {
-    ReadResult r = read_diagnostic_flags(project_dir / "pargen.xml", input);
-    if (!r.ok())
+Status read_export_input(const fs::path& project_dir, ExportInput& input) {
+    if (Status r = read_diagnostic_flags(project_dir / "pargen.xml", input); !r)
         return r;
-    r = read_slave_table(project_dir / "Net_Profi.xml", input);
-    if (!r.ok())
+    if (Status r = read_slave_table(project_dir / "Net_Profi.xml", input); !r)
         return r;
     sort_slaves(input.slaves);
-    return r;
+    return {};
 }
 
 void sort_slaves(std::vector<Slave>& slaves) {
@@ -492,27 +490,28 @@ std::string fixed_last_part(const Date& date) {
     return last;
 }
 
-UserPartCheck check_user_part(std::string_view user_part, const text::TextTable& texts) {
-    UserPartCheck check;
+Status check_user_part(std::string_view user_part, const text::TextTable& texts) {
+    int refused = 0;
     if (user_part.find(' ') != std::string_view::npos)
-        check.text_id = 116;
+        refused = 116;
     else if (user_part.find('-') != std::string_view::npos)
-        check.text_id = 117;
-    if (check.text_id != 0) {
-        check.message = texts[check.text_id];
-        return check;
+        refused = 117;
+    if (refused != 0) {
+        Finding f = Finding::error({}, "gsdml-name", std::string(texts[refused]));
+        f.text_number = refused;
+        return f;
     }
     for (char c : user_part) {
         if (static_cast<unsigned char>(c) < 0x20 ||
             std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
-            check.message =
-                static_cast<unsigned char>(c) < 0x20
-                    ? std::string("Error! Control characters are not admitted")
-                    : std::string("Error! \"") + c + "\" is not admitted in a file name";
-            return check;
+            return Finding::error({}, "gsdml-name",
+                                  static_cast<unsigned char>(c) < 0x20
+                                      ? std::string("Error! Control characters are not admitted")
+                                      : std::string("Error! \"") + c +
+                                            "\" is not admitted in a file name");
         }
     }
-    return check;
+    return {};
 }
 
 std::string file_name(std::string_view user_part, const Date& date) {
@@ -539,20 +538,18 @@ std::string created_message(std::string_view name, const fs::path& folder) {
     return "The file \"" + std::string(name) + "\" is created in folder\n\r" + path_utf8(folder);
 }
 
-ExportResult export_gsdml(const fs::path& project_dir, const fs::path& folder,
-                          std::string_view name) {
-    ExportResult result;
+Result<Exported> export_gsdml(const fs::path& project_dir, const fs::path& folder,
+                              std::string_view name) {
     ExportInput input;
-    ReadResult read = read_export_input(project_dir, input);
-    if (!read.ok()) {
-        result.error = read.error;
-        return result;
-    }
+    if (Status read = read_export_input(project_dir, input); !read)
+        return read.error();
     fs::path target = folder / fs::path(std::string(name));
     if (const Status written = write_file_atomic(target, render_document(input)); !written) {
-        result.error = finding_text(written.error());
-        return result;
+        Finding f = written.error();
+        f.code = kWriteFailed;
+        return f;
     }
+    Exported result;
     result.path = target;
     result.message = created_message(name, folder);
     if (input.slaves.empty()) {
@@ -562,6 +559,10 @@ ExportResult export_gsdml(const fs::path& project_dir, const fs::path& folder,
             "PROFINET engineering tool will not accept it until slaves are configured.";
     }
     return result;
+}
+
+std::string export_failure_text(const Finding& failure) {
+    return failure.code == kWriteFailed ? finding_text(failure) : format_finding(failure);
 }
 
 } // namespace cartavo::gsdml

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/finding.h"
 #include "core/text/text_table.h"
 
 namespace pugi {
@@ -63,16 +64,12 @@ struct ExportInput {
     std::vector<Slave> slaves;        // sorted by address before the document is built
 };
 
-// Result of reading one of the two project files. error is empty on success and otherwise names
-// the file, the element and what was wrong.
-struct ReadResult {
-    bool ok() const { return error.empty(); }
-    std::string error;
-};
+// The readers below fail with a finding that names the file, the element or line and what was
+// wrong; windows show it in the compiler's form (format_finding).
 
 // pargen.xml, read with its one reader: the two diagnostic flags (exactly "1" means true). A
 // missing file leaves both false; a file the reader refuses is an error.
-ReadResult read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input);
+Status read_diagnostic_flags(const fs::path& pargen_file, ExportInput& input);
 // The same on the file as read (nullopt: the project has no pargen.xml).
 void diagnostic_flags(const std::optional<comm::PargenFile>& pargen, ExportInput& input);
 
@@ -81,14 +78,14 @@ void diagnostic_flags(const std::optional<comm::PargenFile>& pargen, ExportInput
 // A slave without ID, Num_Inp or Num_Out, with a text there that is not a number (blanks around
 // it are ignored), or with a value outside 0..255 is an error naming the device; the table is
 // then left empty.
-ReadResult read_slave_table(const fs::path& net_profi_file, ExportInput& input);
-ReadResult read_slave_table(const network::NetProfiFile& file, ExportInput& input);
+Status read_slave_table(const fs::path& net_profi_file, ExportInput& input);
+Status read_slave_table(const network::NetProfiFile& file, ExportInput& input);
 // The same over the file's bytes; file_label names the file in error messages.
-ReadResult read_slave_table_data(std::string_view data, std::string_view file_label,
-                                 ExportInput& input);
+Status read_slave_table_data(std::string_view data, std::string_view file_label,
+                             ExportInput& input);
 
 // Both files of the project folder, then the stable sort by address.
-ReadResult read_export_input(const fs::path& project_dir, ExportInput& input);
+Status read_export_input(const fs::path& project_dir, ExportInput& input);
 
 // Stable sort by address, ascending (entries of equal address keep their order).
 void sort_slaves(std::vector<Slave>& slaves);
@@ -145,15 +142,11 @@ std::string fixed_last_part(const Date& date);
 
 // Verdict on the user part typed in the name dialog. A blank is refused with text 116
 // ("Error! Space (" ") is not admitted"), a minus with text 117 ("Error! Minus ("-") is not
-// admitted"), looked for in this order. A character that no file name may hold (\ / : * ? " < >
-// | or a control character) is refused too (text_id 0, message in English): the name must stay
-// one file inside the chosen folder.
-struct UserPartCheck {
-    bool ok() const { return message.empty(); }
-    int text_id = 0;     // 116, 117, or 0
-    std::string message; // empty when the user part may be used
-};
-UserPartCheck check_user_part(std::string_view user_part, const text::TextTable& texts);
+// admitted"), looked for in this order; the finding carries the text number and its text from
+// texts. A character that no file name may hold (\ / : * ? " < > | or a control character) is
+// refused too (no text number, message in English): the name must stay one file inside the
+// chosen folder.
+Status check_user_part(std::string_view user_part, const text::TextTable& texts);
 
 // The file name: first part + last part when the trimmed user part is empty; first part + user
 // part when it begins with "_"; else first part + "_" + user part + last part.
@@ -161,9 +154,7 @@ std::string file_name(std::string_view user_part, const Date& date);
 
 // ---- Export ---------------------------------------------------------------------------------
 
-struct ExportResult {
-    bool ok() const { return error.empty(); }
-    std::string error;   // names the file and what was wrong; nothing was written
+struct Exported {
     fs::path path;       // the file written
     std::string message; // the information message for the engineer
     // True when the network has no slave: the document is still written, but it describes no
@@ -187,8 +178,15 @@ fs::path export_folder(const fs::path& confirmed_path);
 std::string created_message(std::string_view name, const fs::path& folder);
 
 // Reads the project's two files, builds the document and writes it to folder/name, replacing a
-// file of that name. Bad input: error set and no file written.
-ExportResult export_gsdml(const fs::path& project_dir, const fs::path& folder,
-                          std::string_view name);
+// file of that name. Bad input or a failed write: the finding, and no file written. A failed
+// write carries the code kWriteFailed.
+inline constexpr std::string_view kWriteFailed = "gsdml-write";
+Result<Exported> export_gsdml(const fs::path& project_dir, const fs::path& folder,
+                              std::string_view name);
+
+// What the window and the command line say when the export fails: a project file that cannot be
+// read in the compiler's form (format_finding), the file that cannot be written in the short
+// form (finding_text).
+std::string export_failure_text(const Finding& failure);
 
 } // namespace cartavo::gsdml

@@ -2,11 +2,26 @@
 
 #include "core/base/numbers.h"
 #include "core/base/xml_file.h"
+#include "core/text/text_table.h"
 
 namespace cartavo::network {
 
-int check_module_name(std::string_view name) {
-    return xml_can_hold(name) ? 0 : kTextModuleNameCharacter;
+namespace {
+
+// A refusal of the hand-entered module dialog: the text number and its English text.
+Finding refused(int text_number) {
+    Finding f =
+        Finding::error({}, "manual-module", std::string(text::english_default(text_number)));
+    f.text_number = text_number;
+    return f;
+}
+
+} // namespace
+
+Status check_module_name(std::string_view name) {
+    if (!xml_can_hold(name))
+        return refused(kTextModuleNameCharacter);
+    return {};
 }
 
 bool check_conf_module(std::span<const std::uint8_t> config) {
@@ -38,30 +53,22 @@ std::optional<std::uint8_t> read_hex_cell(std::string_view cell) {
     return static_cast<std::uint8_t>(*v);
 }
 
-ManualModuleRead read_manual_module(std::span<const std::string> cells) {
-    ManualModuleRead result;
+Result<std::vector<std::uint8_t>> read_manual_module(std::span<const std::string> cells) {
     std::vector<std::uint8_t> bytes;
     for (const std::string& cell : cells) {
         if (trim(cell).empty())
             break;
         const auto b = read_hex_cell(cell);
-        if (!b) {
-            result.error_text = 365;
-            return result;
-        }
+        if (!b)
+            return refused(365);
         bytes.push_back(*b);
     }
     // A full grid (32 cells) is always more than the 21 bytes a module may carry.
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(kMaxConfBytes)) {
-        result.error_text = 365;
-        return result;
-    }
-    if (!check_conf_module(bytes)) {
-        result.error_text = 366;
-        return result;
-    }
-    result.config = std::move(bytes);
-    return result;
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(kMaxConfBytes))
+        return refused(365);
+    if (!check_conf_module(bytes))
+        return refused(366);
+    return bytes;
 }
 
 int manual_prm_count(std::string_view text, bool* clamped) {
@@ -78,16 +85,15 @@ int manual_prm_count(std::string_view text, bool* clamped) {
     return n;
 }
 
-std::optional<std::vector<std::uint8_t>> read_manual_prm(std::span<const std::string> cells,
-                                                         int n) {
+Result<std::vector<std::uint8_t>> read_manual_prm(std::span<const std::string> cells, int n) {
     if (n < 0 || static_cast<std::size_t>(n) > cells.size())
-        return std::nullopt;
+        return refused(358);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         const auto b = read_hex_cell(cells[static_cast<std::size_t>(k)]);
         if (!b)
-            return std::nullopt;
+            return refused(358);
         bytes.push_back(*b);
     }
     return bytes;

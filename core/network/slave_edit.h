@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/finding.h"
 #include "core/network/network_model.h"
 
 namespace cartavo::network {
@@ -24,28 +25,26 @@ bool check_conf_module(std::span<const std::uint8_t> config);
 // giving 0..255; nullopt otherwise. The cell is trimmed first.
 std::optional<std::uint8_t> read_hex_cell(std::string_view cell);
 
-// Outcome of reading the hand-entered module grid (2 rows x 16 cells, row by row).
-struct ManualModuleRead {
-    int error_text = 0;               // 0, 365 (unreadable) or 366 (not one identifier)
-    std::vector<std::uint8_t> config; // the bytes read, when error_text is 0
-};
+// The configuration bytes of the hand-entered module grid (2 rows x 16 cells, row by row).
 // Cells are read in order; an empty cell ends the reading. Fails with text 365 when a cell is
 // not a byte, no byte was read, all 32 cells are filled or more than 21 bytes were read; with
-// text 366 when the bytes are not exactly one configuration identifier.
-ManualModuleRead read_manual_module(std::span<const std::string> cells);
+// text 366 when the bytes are not exactly one configuration identifier (the finding carries the
+// text number and its English text).
+Result<std::vector<std::uint8_t>> read_manual_module(std::span<const std::string> cells);
 
-// The description typed for a hand-entered module: 0 when a project file can store it, else
-// text 3001 (it holds a control character or another character XML 1.0 does not allow).
+// The description typed for a hand-entered module: fine when a project file can store it, else
+// refused with text 3001 (it holds a control character or another character XML 1.0 does not
+// allow).
 inline constexpr int kTextModuleNameCharacter = 3001;
-int check_module_name(std::string_view name);
+Status check_module_name(std::string_view name);
 
 // The count typed into the hand-entered parameter dialog: unreadable counts as 0, below 0 as 0,
 // above 237 as 237 (clamped is set then, and the field must be rewritten as "237").
 int manual_prm_count(std::string_view text, bool* clamped = nullptr);
 
-// The first n cells of the hand-entered parameter grid as bytes, or nullopt when one of them is
-// empty or not a byte (text 358).
-std::optional<std::vector<std::uint8_t>> read_manual_prm(std::span<const std::string> cells, int n);
+// The first n cells of the hand-entered parameter grid as bytes; refused with text 358 when
+// one of them is empty or not a byte.
+Result<std::vector<std::uint8_t>> read_manual_prm(std::span<const std::string> cells, int n);
 
 // A number typed by the engineer may start with blanks (the common number syntax allows
 // leading blanks, not trailing ones): the text without them.

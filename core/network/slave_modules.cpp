@@ -298,16 +298,21 @@ std::array<std::string, 9> slave_detail_lines(const Device& d, const text::TextT
     };
 }
 
-std::string check_ids(const std::vector<Device>& devices, const text::TextTable& texts) {
+Status check_ids(const std::vector<Device>& devices, const text::TextTable& texts) {
+    auto refused = [](int text_number, std::string message) {
+        Finding f = Finding::error({}, "network-ids", std::move(message));
+        f.text_number = text_number;
+        return f;
+    };
     for (std::size_t i = 0; i < devices.size(); ++i)
         for (std::size_t j = 0; j < devices.size(); ++j)
             if (i != j && devices[i].ID == devices[j].ID)
-                return texts[188] + "\"" + devices[i].Model_N + "\"" + texts[189] + "\"" +
-                       devices[j].Model_N + "\"";
+                return refused(188, texts[188] + "\"" + devices[i].Model_N + "\"" + texts[189] +
+                                        "\"" + devices[j].Model_N + "\"");
     const auto broadcast = std::count_if(devices.begin(), devices.end(),
                                          [](const Device& d) { return d.Send_in_Broadcast; });
     if (broadcast > 1)
-        return texts[877];
+        return refused(877, texts[877]);
     return {};
 }
 

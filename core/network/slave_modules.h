@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/finding.h"
 #include "core/gsd/gsd_file.h"
 #include "core/network/network_model.h"
 #include "core/network/slave_session.h"
@@ -115,9 +116,9 @@ std::string slave_node_text(const Device& d, const text::TextTable& texts);
 std::string slave_node_caption(const Device& d, const text::TextTable& texts);
 std::array<std::string, 9> slave_detail_lines(const Device& d, const text::TextTable& texts);
 
-// The network's checks on OK: an empty string when they pass, else the error message (two
-// slaves with one address, naming both models; or more than one broadcast slave).
-std::string check_ids(const std::vector<Device>& devices, const text::TextTable& texts);
+// The network's checks on OK: two slaves with one address (text 188, naming both models) or
+// more than one broadcast slave (text 877). The finding's message is in the language of texts.
+Status check_ids(const std::vector<Device>& devices, const text::TextTable& texts);
 
 // Copies a chosen GSD file into the project's GSD folder (created when missing).
 struct GsdCopyPlan {

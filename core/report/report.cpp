@@ -227,8 +227,8 @@ Result<Report> build_report(const Sources& sources, const Options& options,
     gsdml::diagnostic_flags(sources.pargen, exported);
     if (sources.net_profi) {
         auto table = gsdml::read_slave_table(*sources.net_profi, exported);
-        if (!table.ok())
-            return Finding::error(sources.net_profi->file, "gsdml-slave", table.error);
+        if (!table)
+            return table.error();
     }
     gsdml::sort_slaves(exported.slaves);
     const std::vector<gsdml::IoModule> io = gsdml::io_modules(exported);

@@ -219,7 +219,7 @@ bool TFpargen::FormShow() {
     if (load.status == comm::PargenStatus::Failed) {
         // The file is kept (never deleted): offer the defaults in its place.
         const std::string kept = path_utf8(kept_copy_name(file).filename());
-        if (!ctx_.prompter.confirm(ui::qs(load.error) + QStringLiteral("\n\n") +
+        if (!ctx_.prompter.confirm(ui::qs(format_finding(*load.error)) + QStringLiteral("\n\n") +
                                    ui::qs(ui::tr_args(3215, {kept}))))
             return false;
         load.settings = comm::pargen_no_file(settings());

@@ -115,10 +115,10 @@ bool TFProfinetFileName::FormShow() {
 }
 
 void TFProfinetFileName::Btn_OKClick() {
-    if (const gsdml::UserPartCheck c =
-            gsdml::check_user_part(ui::utf8(E_XML_User->text()), ui::current_table());
-        !c.ok()) {
-        ctx_.prompter.error(c.text_id ? ui::text(c.text_id) : ui::qs(c.message));
+    if (const Status c = gsdml::check_user_part(ui::utf8(E_XML_User->text()), ui::current_table());
+        !c) {
+        const Finding& f = c.error();
+        ctx_.prompter.error(f.text_number ? ui::text(*f.text_number) : ui::qs(f.message));
         E_XML_User->setFocus();
         return;
     }
@@ -133,8 +133,8 @@ bool run_profinet_export(const ui::Context& context, TFProfinetFileName& dialog)
     const app::AppValues& v = context.values;
     // Bad project files are reported before the engineer is asked anything.
     gsdml::ExportInput input;
-    if (const gsdml::ReadResult r = gsdml::read_export_input(v.Project_Dir, input); !r.ok()) {
-        context.prompter.error(ui::qs(r.error));
+    if (const Status r = gsdml::read_export_input(v.Project_Dir, input); !r) {
+        context.prompter.error(ui::qs(format_finding(r.error())));
         return false;
     }
     if (ui::show_window(context, dialog) != QDialog::Accepted)
@@ -147,13 +147,13 @@ bool run_profinet_export(const ui::Context& context, TFProfinetFileName& dialog)
          ui::qpath(d.folder), ui::qs(d.file_name)});
     if (chosen.isEmpty())
         return false;
-    const gsdml::ExportResult r =
+    const auto r =
         gsdml::export_gsdml(v.Project_Dir, gsdml::export_folder(ui::fspath(chosen)), name);
-    if (!r.ok()) {
-        context.prompter.error(ui::qs(r.error));
+    if (!r) {
+        context.prompter.error(ui::qs(gsdml::export_failure_text(r.error())));
         return false;
     }
-    context.prompter.information(ui::qs(r.message));
+    context.prompter.information(ui::qs(r->message));
     return true;
 }
 

@@ -517,10 +517,10 @@ void TFPROFI_Network::LbButton5Click() {
 }
 
 bool TFPROFI_Network::check_IDs() {
-    const std::string error = network::check_ids(Net.Devices, ui::current_table());
-    if (error.empty())
+    const Status ids = network::check_ids(Net.Devices, ui::current_table());
+    if (ids)
         return true;
-    ctx_.prompter.error(ui::qs(error));
+    ctx_.prompter.error(ui::qs(ids.error().message));
     return false;
 }
 

@@ -254,20 +254,20 @@ std::optional<network::ManualModule> TFAddModule::modify(const network::ManualMo
 }
 
 void TFAddModule::bitbtn1Click() {
-    if (const int refused = network::check_module_name(ui::utf8(E_Desc_Mod->text()))) {
-        ctx_.prompter.error(ui::text(refused));
+    if (const Status name = network::check_module_name(ui::utf8(E_Desc_Mod->text())); !name) {
+        ctx_.prompter.error(ui::text(name.error().text_number.value_or(0)));
         E_Desc_Mod->setFocus();
         return;
     }
     std::vector<std::string> cells;
     for (int k = 0; k < 32; ++k)
         cells.push_back(ui::utf8(ASG_Add_Mod->cell(k % 16 + 1, k / 16 + 1)));
-    const network::ManualModuleRead read = network::read_manual_module(cells);
-    if (read.error_text != 0) {
-        ctx_.prompter.error(ui::text(read.error_text));
+    auto read = network::read_manual_module(cells);
+    if (!read) {
+        ctx_.prompter.error(ui::text(read.error().text_number.value_or(0)));
         return;
     }
-    result_ = network::ManualModule{ui::utf8(E_Desc_Mod->text()), read.config};
+    result_ = network::ManualModule{ui::utf8(E_Desc_Mod->text()), std::move(*read)};
     accept();
 }
 
@@ -426,12 +426,12 @@ void TFAddUsrPrm::bitbtn1Click() {
     std::vector<std::string> cells;
     for (int k = 0; k < n; ++k)
         cells.push_back(ui::utf8(byte_cell(ASG_Add_Usr_Prm, k)));
-    const auto bytes = network::read_manual_prm(cells, n);
+    auto bytes = network::read_manual_prm(cells, n);
     if (!bytes) {
-        ctx_.prompter.error(ui::text(358));
+        ctx_.prompter.error(ui::text(bytes.error().text_number.value_or(0)));
         return;
     }
-    result_ = *bytes;
+    result_ = std::move(*bytes);
     accept();
 }
 

@@ -46,6 +46,13 @@ template <class R> std::string failure(const R& r) {
 template <class R> std::string failure_short(const R& r) {
     return r ? std::string() : finding_text(r.error());
 }
+// The same for a reader that gives a value even when it fails and holds the failure beside it.
+inline std::string failure(const std::optional<Finding>& f) {
+    return f ? format_finding(*f) : std::string();
+}
+inline std::string failure_short(const std::optional<Finding>& f) {
+    return f ? finding_text(*f) : std::string();
+}
 
 void write_text(const fs::path& path, std::string_view data);
 std::string read_text(const fs::path& path);

@@ -74,7 +74,7 @@ TEST(Settings, XmlCases) {
         test::write_text(settings_file(dir.path()), c.xml);
         SettingsRead r = read_settings(dir.path());
         EXPECT_EQ(r.source, SettingsSource::Xml) << c.what;
-        EXPECT_EQ(r.error, "") << c.what;
+        EXPECT_EQ(test::failure_short(r.error), "") << c.what;
         expect_settings(r.settings, c.expected, c.what);
     }
 }
@@ -85,15 +85,17 @@ TEST(Settings, MalformedXmlGivesDefaultsAndTheReason) {
         test::write_text(settings_file(dir.path()), no_root);
         SettingsRead r = read_settings(dir.path());
         expect_settings(r.settings, {}, no_root);
-        EXPECT_NE(r.error, "") << no_root;
+        EXPECT_NE(test::failure_short(r.error), "") << no_root;
     }
     TempDir dir;
     test::write_text(settings_file(dir.path()),
                      "<Conf_Settings>\n<Settings><IP_ADDRESS>10.0.0.1</IP_ADDRESS>\n<LANGUAGE>");
     SettingsRead r = read_settings(dir.path());
     expect_settings(r.settings, {}, "malformed");
-    EXPECT_NE(r.error.find("Cartavo_DAVUZe2Vud.xml"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find("line 3"), std::string::npos) << r.error;
+    EXPECT_NE(test::failure_short(r.error).find("Cartavo_DAVUZe2Vud.xml"), std::string::npos)
+        << test::failure_short(r.error);
+    EXPECT_NE(test::failure_short(r.error).find("line 3"), std::string::npos)
+        << test::failure_short(r.error);
 }
 
 TEST(Settings, DeeplyNestedValueDoesNotStopTheStart) {
@@ -152,10 +154,11 @@ TEST(Settings, IniNulBytesAndLongLinesAreWarningsWithTheirLine) {
     SettingsRead r = read_settings(dir.path());
     expect_settings(r.settings, {"\\Plant", "10.0.0.3"}, "after a NUL");
     ASSERT_EQ(r.warnings.size(), 1u);
-    EXPECT_NE(r.warnings[0].find("Cartavo_DAVUZe2Vud.ini: line 2: holds a NUL byte"),
+    EXPECT_EQ(r.warnings[0].severity, Severity::warning);
+    EXPECT_NE(finding_text(r.warnings[0]).find("Cartavo_DAVUZe2Vud.ini: line 2: holds a NUL byte"),
               std::string::npos)
-        << r.warnings[0];
-    EXPECT_EQ(r.error, "");
+        << finding_text(r.warnings[0]);
+    EXPECT_EQ(test::failure_short(r.error), "");
 
     // A line longer than the reader takes is cut, counted as one line: the faulty line 4 is
     // reported as line 4, and the key after it is read.
@@ -164,9 +167,11 @@ TEST(Settings, IniNulBytesAndLongLinesAreWarningsWithTheirLine) {
                          "\n[Settings]\nno equals sign\nIP_ADDRESS=10.0.0.4\n");
     r = read_settings(dir.path());
     EXPECT_EQ(r.settings.Device_IP, "10.0.0.4");
-    EXPECT_NE(r.error.find("line 4 is not an INI line"), std::string::npos) << r.error;
+    EXPECT_NE(test::failure_short(r.error).find("line 4 is not an INI line"), std::string::npos)
+        << test::failure_short(r.error);
     ASSERT_EQ(r.warnings.size(), 1u);
-    EXPECT_NE(r.warnings[0].find("line 2: is longer than"), std::string::npos) << r.warnings[0];
+    EXPECT_NE(finding_text(r.warnings[0]).find("line 2: is longer than"), std::string::npos)
+        << finding_text(r.warnings[0]);
 }
 
 TEST(Settings, WrittenInTheFixedOrderWithoutDeclaration) {
@@ -197,7 +202,7 @@ TEST(Settings, RoundTripAndReplacement) {
                               Settings{"", "192.168.2.205", "English", true, false}}) {
         ASSERT_EQ(test::failure_short(write_settings(dir.path(), s)), "");
         SettingsRead r = read_settings(dir.path());
-        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(test::failure_short(r.error), "");
         expect_settings(
             r.settings,
             {s.Project_Name, s.Device_IP, s.Language, s.Internet_Enabled, s.Update_Check_Enabled},

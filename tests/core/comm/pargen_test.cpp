@@ -100,7 +100,7 @@ TEST(PargenLoad, ValueEncodings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.element) + " = '" + c.text + "'");
         PargenLoad r = parse_pargen(pargen_text({{c.element, c.text}}), {}, "pargen.xml");
-        ASSERT_EQ(r.status, PargenStatus::Loaded) << r.error;
+        ASSERT_EQ(r.status, PargenStatus::Loaded) << test::failure(r.error);
         const PargenSettings& s = r.settings;
         const std::string e = c.element;
         std::string got;
@@ -137,7 +137,7 @@ TEST(PargenLoad, RootIsTheFirstElementWhateverItsName) {
     };
     for (const std::string& xml : texts) {
         PargenLoad r = parse_pargen(xml, {}, "pargen.xml");
-        ASSERT_EQ(r.status, PargenStatus::Loaded) << xml << "\n" << r.error;
+        ASSERT_EQ(r.status, PargenStatus::Loaded) << xml << "\n" << test::failure(r.error);
         EXPECT_EQ(r.settings.Profi_ID, "33");
     }
     // Child elements only: comments and whitespace between them do not matter, nested
@@ -181,26 +181,29 @@ TEST(PargenLoad, NotWellFormedNamesTheFileAndKeepsPrevious) {
         test::write_text(file, xml);
         PargenLoad r = load_pargen(file, previous);
         EXPECT_EQ(r.status, PargenStatus::Failed);
-        EXPECT_NE(r.error.find(path_utf8(file)), std::string::npos) << r.error;
+        EXPECT_NE(test::failure(r.error).find(path_utf8(file)), std::string::npos)
+            << test::failure(r.error);
         EXPECT_EQ(r.settings, previous);
         EXPECT_EQ(test::read_text(file), xml); // nothing written
     }
     // The position of the fault is named.
     PargenLoad r = parse_pargen("<Par_Gen>\n<Profi_ID>1</Profi_ID>\n<Eth_IP1>2</Eth>\n</Par_Gen>",
                                 {}, "P/pargen.xml");
-    EXPECT_EQ(r.error.rfind("P/pargen.xml:3:13: error: not well-formed XML", 0), 0u) << r.error;
+    EXPECT_EQ(test::failure(r.error).rfind("P/pargen.xml:3:13: error: not well-formed XML", 0), 0u)
+        << test::failure(r.error);
     r = parse_pargen("<Par_Gen>\n<Profinet_Name_Of_Station>a\xE8</Profinet_Name_Of_Station>\n"
                      "</Par_Gen>",
                      {}, "P/pargen.xml");
     EXPECT_EQ(r.status, PargenStatus::Failed);
-    EXPECT_NE(r.error.find("P/pargen.xml:2:28: error: not well-formed XML: byte 0xE8 is not UTF-8"),
+    EXPECT_NE(test::failure(r.error).find(
+                  "P/pargen.xml:2:28: error: not well-formed XML: byte 0xE8 is not UTF-8"),
               std::string::npos)
-        << r.error;
+        << test::failure(r.error);
     // The same byte is a letter when the declaration names Latin-1.
     r = parse_pargen("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Par_Gen>"
                      "<Profinet_Name_Of_Station>a\xE8</Profinet_Name_Of_Station></Par_Gen>",
                      {}, "P/pargen.xml");
-    ASSERT_EQ(r.status, PargenStatus::Loaded) << r.error;
+    ASSERT_EQ(r.status, PargenStatus::Loaded) << test::failure(r.error);
     EXPECT_EQ(r.settings.Profinet_Name_Of_Station, "a\xC3\xA8");
 }
 
@@ -222,7 +225,7 @@ TEST(PargenLoad, CharacterXmlCannotHoldNamesTheFileTheElementAndThePlace) {
     for (const Case& c : cases) {
         PargenLoad r = parse_pargen(c.xml, {}, "P/pargen.xml");
         EXPECT_EQ(r.status, PargenStatus::Failed);
-        EXPECT_EQ(r.error.rfind(c.expected, 0), 0u) << r.error;
+        EXPECT_EQ(test::failure(r.error).rfind(c.expected, 0), 0u) << test::failure(r.error);
     }
 }
 
@@ -231,7 +234,8 @@ TEST(PargenLoad, UnreadableFileIsAnError) {
     fs::create_directory(dir / "pargen.xml"); // a folder where the file should be
     PargenLoad r = load_pargen(dir / "pargen.xml", {});
     EXPECT_EQ(r.status, PargenStatus::Failed);
-    EXPECT_NE(r.error.find("pargen.xml"), std::string::npos) << r.error;
+    EXPECT_NE(test::failure(r.error).find("pargen.xml"), std::string::npos)
+        << test::failure(r.error);
 }
 
 TEST(PargenCheck, FirstFailingFieldInOrder) {
@@ -351,7 +355,7 @@ TEST(PargenSave, RoundTripKeepsEditTextsVerbatim) {
     s.PROFINET_ENABLE_EXTENDED_DIAGNOSTIC = true;
     ASSERT_EQ(test::failure_short(save_pargen(file, s)), "");
     PargenLoad r = load_pargen(file, {});
-    ASSERT_EQ(r.status, PargenStatus::Loaded) << r.error;
+    ASSERT_EQ(r.status, PargenStatus::Loaded) << test::failure(r.error);
     EXPECT_EQ(r.settings, s);
 
     s.Profinet_Name_Of_Station.clear();

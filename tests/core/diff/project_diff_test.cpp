@@ -35,7 +35,7 @@ void edit_network(const fs::path& project, const std::function<void(Network&)>& 
 
 void edit_pargen(const fs::path& project, const std::function<void(comm::PargenSettings&)>& edit) {
     const auto loaded = comm::load_pargen(project / "pargen.xml", {});
-    ASSERT_EQ(loaded.status, comm::PargenStatus::Loaded) << loaded.error;
+    ASSERT_EQ(loaded.status, comm::PargenStatus::Loaded) << test::failure(loaded.error);
     auto s = loaded.settings;
     edit(s);
     ASSERT_EQ(test::failure_short(comm::save_pargen(project / "pargen.xml", s)), "");

@@ -12,6 +12,7 @@
 namespace cartavo::gsdml {
 namespace {
 
+using cartavo::test::failure;
 using cartavo::test::read_text;
 using cartavo::test::TempDir;
 using cartavo::test::write_text;
@@ -256,11 +257,13 @@ TEST(GsdmlFileName, RefusesBlankMinusAndPathCharacters) {
                           Case{"Line 3", 116, false}, Case{"Line-3", 117, false},
                           Case{"a -b", 116, false}, Case{"..\\x", 0, false}, Case{"../x", 0, false},
                           Case{"a:b", 0, false}, Case{"a\tb", 0, false}}) {
-        UserPartCheck check = check_user_part(c.user, texts);
+        const Status check = check_user_part(c.user, texts);
         EXPECT_EQ(check.ok(), c.ok) << c.user;
-        EXPECT_EQ(check.text_id, c.text_id) << c.user;
+        if (check.ok())
+            continue;
+        EXPECT_EQ(check.error().text_number.value_or(0), c.text_id) << c.user;
         if (c.text_id != 0) {
-            EXPECT_EQ(check.message, texts[c.text_id]) << c.user;
+            EXPECT_EQ(check.error().message, texts[c.text_id]) << c.user;
         }
     }
 }
@@ -289,11 +292,11 @@ TEST(GsdmlExport, ReadsProjectFilesAndWritesTheFile) {
                net_profi({{"12", "4", "2"}, {" 0x03 ", "0", "1"}, {"7", "1", "0"}}));
     write_text(out / "GSDML.xml", "old");
 
-    ExportResult r = export_gsdml(project.path(), out.path(), "GSDML.xml");
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_FALSE(r.network_empty);
-    EXPECT_EQ(r.path, out / "GSDML.xml");
-    EXPECT_EQ(r.message, "The file \"GSDML.xml\" is created in folder\n\r" + out.path().string());
+    auto r = export_gsdml(project.path(), out.path(), "GSDML.xml");
+    ASSERT_TRUE(r.ok()) << failure(r);
+    EXPECT_FALSE(r->network_empty);
+    EXPECT_EQ(r->path, out / "GSDML.xml");
+    EXPECT_EQ(r->message, "The file \"GSDML.xml\" is created in folder\n\r" + out.path().string());
 
     std::string bytes = read_text(out / "GSDML.xml");
     ExportInput expected;
@@ -321,18 +324,18 @@ TEST(GsdmlExport, FlagsAreExactlyOne) {
 
 TEST(GsdmlExport, MissingFilesGiveAnEmptyNetworkWithANote) {
     TempDir project, out;
-    ExportResult r = export_gsdml(project.path(), out.path(), "a.xml");
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_TRUE(r.network_empty);
-    EXPECT_NE(r.message.find("no slave"), std::string::npos) << r.message;
+    auto r = export_gsdml(project.path(), out.path(), "a.xml");
+    ASSERT_TRUE(r.ok()) << failure(r);
+    EXPECT_TRUE(r->network_empty);
+    EXPECT_NE(r->message.find("no slave"), std::string::npos) << r->message;
     EXPECT_TRUE(
         cartavo::test::bytes_equal(render_document(ExportInput{}), read_text(out / "a.xml")));
 
     // Diagnostic on, no Net_Profi.xml: the diagnostic module has input length 0.
     write_text(project / "pargen.xml", pargen("1", "0"));
     r = export_gsdml(project.path(), out.path(), "b.xml");
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_TRUE(r.network_empty);
+    ASSERT_TRUE(r.ok()) << failure(r);
+    EXPECT_TRUE(r->network_empty);
     EXPECT_NE(read_text(out / "b.xml").find("TextId=\"IDT_Input_1\" Length=\"0\""),
               std::string::npos);
 }
@@ -358,12 +361,29 @@ TEST(GsdmlExport, BadSlaveEntryNamesTheDeviceAndWritesNothing) {
         TempDir project, out;
         write_text(project / "Net_Profi.xml", c.net_profi);
         write_text(out / "a.xml", "previous export");
-        ExportResult r = export_gsdml(project.path(), out.path(), "a.xml");
-        EXPECT_FALSE(r.ok());
-        EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find("Net_Profi.xml"), std::string::npos) << r.error;
+        const std::string error = failure(export_gsdml(project.path(), out.path(), "a.xml"));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_NE(error.find("Net_Profi.xml"), std::string::npos) << error;
         EXPECT_EQ(read_text(out / "a.xml"), "previous export");
     }
+}
+
+// A project file that cannot be read is shown in the compiler's form, a file that cannot be
+// written in the short form.
+TEST(GsdmlExport, FailureTextDependsOnWhatFailed) {
+    TempDir project, out;
+    write_text(project / "Net_Profi.xml", "<NETWORK_PROFIBUS>");
+    const auto unreadable = export_gsdml(project.path(), out.path(), "a.xml");
+    ASSERT_FALSE(unreadable.ok());
+    EXPECT_EQ(export_failure_text(unreadable.error()), format_finding(unreadable.error()));
+
+    write_text(project / "Net_Profi.xml", net_profi({{"3", "1", "1"}}));
+    write_text(out / "file", "not a folder");
+    const auto unwritable = export_gsdml(project.path(), out / "file", "a.xml");
+    ASSERT_FALSE(unwritable.ok());
+    EXPECT_EQ(unwritable.error().code, kWriteFailed);
+    EXPECT_EQ(export_failure_text(unwritable.error()), finding_text(unwritable.error()));
+    EXPECT_EQ(read_text(out / "file"), "not a folder");
 }
 
 TEST(GsdmlExport, SlaveTableStopsAt257Entries) {
@@ -374,8 +394,7 @@ TEST(GsdmlExport, SlaveTableStopsAt257Entries) {
     TempDir project;
     write_text(project / "Net_Profi.xml", net_profi(devices));
     ExportInput in;
-    ReadResult r = read_slave_table(project / "Net_Profi.xml", in);
-    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(failure(read_slave_table(project / "Net_Profi.xml", in)), "");
     EXPECT_EQ(in.slaves.size(), kMaxSlaves);
 }
 

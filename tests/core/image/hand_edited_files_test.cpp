@@ -70,8 +70,7 @@ Reading compile_reading(const fs::path& project, BankImages* images = nullptr) {
 Reading export_reading(const fs::path& project) {
     Reading r;
     gsdml::ExportInput input;
-    const gsdml::ReadResult read = gsdml::read_export_input(project, input);
-    r.error = read.error;
+    r.error = test::failure(gsdml::read_export_input(project, input));
     for (const gsdml::Slave& s : input.slaves)
         r.slaves.emplace_back(s.address, s.outputs);
     return r;
@@ -226,13 +225,13 @@ TEST(HandEditedFiles, OversizedProjectFilesAreRefusedBeforeParsing) {
         EXPECT_FALSE(fs::exists(p.path() / "bin" / kBankFile));
         if (std::string_view(file) != "Profi_Opt.xml") {
             gsdml::ExportInput input;
-            EXPECT_EQ(gsdml::read_export_input(p.path(), input).error, expected);
+            EXPECT_EQ(test::failure(gsdml::read_export_input(p.path(), input)), expected);
         }
         if (std::string_view(file) != "pargen.xml") {
             network::Network n;
             EXPECT_EQ(test::failure(network::Carica_XML(p.path(), n)), expected);
         } else {
-            EXPECT_EQ(comm::load_pargen(path, {}).error, expected);
+            EXPECT_EQ(test::failure(comm::load_pargen(path, {}).error), expected);
         }
     }
     // Exactly 16 MiB is read (here: found not to be XML, since it is mostly zero bytes).

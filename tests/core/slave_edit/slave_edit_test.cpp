@@ -47,12 +47,21 @@ TEST(MasterOptions, WatchdogTable) {
     }
 }
 
+// The text number a refusal carries (its message is the number's English text); 0 when the
+// input was taken.
+template <class R> int refusal(const R& r) {
+    if (r)
+        return 0;
+    EXPECT_EQ(r.error().message, text::english_default(r.error().text_number.value_or(-1)));
+    return r.error().text_number.value_or(-1);
+}
+
 TEST(SlaveEdit, ModuleNameMustBeStorableInTheProjectFile) {
-    EXPECT_EQ(check_module_name("Analog in, 4 words"), 0);
-    EXPECT_EQ(check_module_name(""), 0);
-    EXPECT_EQ(check_module_name("tab\tand\r\nline"), 0);
-    EXPECT_EQ(check_module_name("bell\x07"), kTextModuleNameCharacter);
-    EXPECT_EQ(check_module_name("\xEF\xBF\xBF"), kTextModuleNameCharacter);
+    EXPECT_EQ(refusal(check_module_name("Analog in, 4 words")), 0);
+    EXPECT_EQ(refusal(check_module_name("")), 0);
+    EXPECT_EQ(refusal(check_module_name("tab\tand\r\nline")), 0);
+    EXPECT_EQ(refusal(check_module_name("bell\x07")), kTextModuleNameCharacter);
+    EXPECT_EQ(refusal(check_module_name("\xEF\xBF\xBF")), kTextModuleNameCharacter);
     EXPECT_NE(text::english_default(kTextModuleNameCharacter), " ");
 }
 
@@ -84,24 +93,24 @@ std::array<std::string, 32> grid(std::initializer_list<const char*> cells) {
 }
 
 TEST(SlaveEdit, ManualModuleGrid) {
-    EXPECT_EQ(read_manual_module(grid({"40", "83"})).error_text, 0);
-    EXPECT_EQ(read_manual_module(grid({"40", "83"})).config,
+    EXPECT_EQ(refusal(read_manual_module(grid({"40", "83"}))), 0);
+    EXPECT_EQ(read_manual_module(grid({"40", "83"})).value(),
               (std::vector<std::uint8_t>{0x40, 0x83}));
-    EXPECT_EQ(read_manual_module(grid({" 40 ", "83", "", "FF"})).config.size(),
+    EXPECT_EQ(read_manual_module(grid({" 40 ", "83", "", "FF"}))->size(),
               2u); // empty cell ends
-    EXPECT_EQ(read_manual_module(grid({"40", "83", "00"})).error_text, 366);
-    EXPECT_EQ(read_manual_module(grid({"13", "23"})).error_text, 366);
-    EXPECT_EQ(read_manual_module(grid({})).error_text, 365);
-    EXPECT_EQ(read_manual_module(grid({"40", "1FF"})).error_text, 365);
-    EXPECT_EQ(read_manual_module(grid({"40", "zz"})).error_text, 365);
-    EXPECT_EQ(read_manual_module(grid({"0x40"})).error_text, 365);
+    EXPECT_EQ(refusal(read_manual_module(grid({"40", "83", "00"}))), 366);
+    EXPECT_EQ(refusal(read_manual_module(grid({"13", "23"}))), 366);
+    EXPECT_EQ(refusal(read_manual_module(grid({}))), 365);
+    EXPECT_EQ(refusal(read_manual_module(grid({"40", "1FF"}))), 365);
+    EXPECT_EQ(refusal(read_manual_module(grid({"40", "zz"}))), 365);
+    EXPECT_EQ(refusal(read_manual_module(grid({"0x40"}))), 365);
     std::array<std::string, 32> full;
     full.fill("00");
-    EXPECT_EQ(read_manual_module(full).error_text, 365);
+    EXPECT_EQ(refusal(read_manual_module(full)), 365);
     std::array<std::string, 32> twenty_two;
     for (int i = 0; i < 22; ++i)
         twenty_two[static_cast<std::size_t>(i)] = "00";
-    EXPECT_EQ(read_manual_module(twenty_two).error_text, 365);
+    EXPECT_EQ(refusal(read_manual_module(twenty_two)), 365);
 }
 
 TEST(SlaveEdit, ManualParameters) {
@@ -113,10 +122,10 @@ TEST(SlaveEdit, ManualParameters) {
     EXPECT_EQ(manual_prm_count("-3"), 0);
     EXPECT_EQ(manual_prm_count("abc"), 0);
     const std::vector<std::string> cells{"01", "ff", "", "7"};
-    EXPECT_EQ(read_manual_prm(cells, 2), (std::vector<std::uint8_t>{0x01, 0xFF}));
-    EXPECT_EQ(read_manual_prm(cells, 3), std::nullopt); // empty cell within the count
-    EXPECT_EQ(read_manual_prm(std::vector<std::string>{"100"}, 1), std::nullopt);
-    EXPECT_EQ(read_manual_prm(cells, 0), std::vector<std::uint8_t>{});
+    EXPECT_EQ(read_manual_prm(cells, 2).value(), (std::vector<std::uint8_t>{0x01, 0xFF}));
+    EXPECT_EQ(refusal(read_manual_prm(cells, 3)), 358); // empty cell within the count
+    EXPECT_EQ(refusal(read_manual_prm(std::vector<std::string>{"100"}, 1)), 358);
+    EXPECT_EQ(read_manual_prm(cells, 0).value(), std::vector<std::uint8_t>{});
 }
 
 TEST(SlaveEdit, OkChecks) {

@@ -266,12 +266,13 @@ TEST(NetworkRules, TreeTextsAndChecks) {
     Device c = a;
     c.ID = 4;
     c.Model_N = "C";
-    EXPECT_EQ(check_ids({c, a, b}, texts), texts[188] + "\"A\"" + texts[189] + "\"B\"");
+    EXPECT_EQ(test::failure_short(check_ids({c, a, b}, texts)),
+              texts[188] + "\"A\"" + texts[189] + "\"B\"");
     b.ID = 5;
-    EXPECT_EQ(check_ids({a, b, c}, texts), "");
+    EXPECT_EQ(test::failure_short(check_ids({a, b, c}, texts)), "");
     a.Send_in_Broadcast = true;
     c.Send_in_Broadcast = true;
-    EXPECT_EQ(check_ids({a, b, c}, texts), texts[877]);
+    EXPECT_EQ(test::failure_short(check_ids({a, b, c}, texts)), texts[877]);
 }
 
 TEST(NetworkRules, GsdCopyPlan) {
