@@ -156,15 +156,24 @@ std::string iso_date(const gsdml::Date& d) {
     return buf;
 }
 
-} // namespace
-
-Result<Sources> read_sources(const fs::path& project_dir) {
+// The sources of the project folder with its pargen.xml read; the networks still to come.
+Result<Sources> sources_with_pargen(const fs::path& project_dir) {
     Sources s;
     s.project_dir = project_dir;
     auto pargen = comm::read_pargen_file(project_dir / "pargen.xml");
     if (!pargen)
         return pargen.error();
     s.pargen = std::move(pargen).value();
+    return s;
+}
+
+} // namespace
+
+Result<Sources> read_sources(const fs::path& project_dir) {
+    auto read = sources_with_pargen(project_dir);
+    if (!read)
+        return read;
+    Sources& s = *read;
     auto net = network::read_net_profi_file(network::net_profi_file(project_dir));
     if (!net)
         return net.error();
@@ -173,16 +182,14 @@ Result<Sources> read_sources(const fs::path& project_dir) {
     if (!opt)
         return opt.error();
     s.profi_opt = std::move(opt).value();
-    return s;
+    return read;
 }
 
 Result<Sources> sources_with_network(const fs::path& project_dir, const network::Network& edited) {
-    Sources s;
-    s.project_dir = project_dir;
-    auto pargen = comm::read_pargen_file(project_dir / "pargen.xml");
-    if (!pargen)
-        return pargen.error();
-    s.pargen = std::move(pargen).value();
+    auto read = sources_with_pargen(project_dir);
+    if (!read)
+        return read;
+    Sources& s = *read;
 
     const std::string net_name = path_utf8(network::net_profi_file(project_dir));
     const std::string opt_name = path_utf8(network::profi_opt_file(project_dir));
@@ -205,12 +212,12 @@ Result<Sources> sources_with_network(const fs::path& project_dir, const network:
     network::Network saved;
     if (!network::Carica_XML(project_dir, saved)) {
         s.unsaved = true;
-        return s;
+        return read;
     }
     auto saved_net = network::net_profi_xml(saved, net_name);
     auto saved_opt = network::profi_opt_xml(saved, opt_name);
     s.unsaved = !saved_net || !saved_opt || *saved_net != *net_text || *saved_opt != *opt_text;
-    return s;
+    return read;
 }
 
 Result<Report> build_report(const Sources& sources, const Options& options,
