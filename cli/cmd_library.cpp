@@ -29,13 +29,7 @@ ordered_json entry_json(const LibraryEntry& e) {
     j["ident_hex"] = e.ident ? library::ident_text(*e.ident) : std::string();
     j["family"] = e.family ? ordered_json(*e.family) : ordered_json(nullptr);
     j["family_text"] = library::family_text(e, texts());
-    j["sub_families"] = e.sub_families;
-    j["order_number"] = e.order_number;
-    j["revision"] = e.revision;
-    j["hardware_release"] = e.hardware_release;
-    j["software_release"] = e.software_release;
-    j["info_text"] = e.info_text;
-    j["bitmap_name"] = e.bitmap_name;
+    library::put_catalogue_fields(j, e);
     j["bitmap"] = e.bitmap;
     j["size"] = e.size;
     j["sha256"] = e.sha256;

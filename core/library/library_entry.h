@@ -56,6 +56,18 @@ struct LibraryEntry {
     bool operator==(const LibraryEntry&) const = default;
 };
 
+// The catalogue fields of an entry after its family, as both the index's cache and
+// `cartavo-cli library --json` write them: the same keys, in this order.
+template <class Json> void put_catalogue_fields(Json& j, const LibraryEntry& e) {
+    j["sub_families"] = e.sub_families;
+    j["order_number"] = e.order_number;
+    j["revision"] = e.revision;
+    j["hardware_release"] = e.hardware_release;
+    j["software_release"] = e.software_release;
+    j["info_text"] = e.info_text;
+    j["bitmap_name"] = e.bitmap_name;
+}
+
 // Reads the catalogue keys from a GSD file's bytes (byte-order mark detection as the GSD
 // reader). Sets every key field and the problem (foreign, no_ident or none); leaves file, size,
 // mtime, sha256 and bitmap alone.

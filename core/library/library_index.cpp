@@ -85,13 +85,7 @@ json entry_json(const LibraryEntry& e) {
     j["model"] = e.model;
     j["ident"] = e.ident ? json(*e.ident) : json(nullptr);
     j["family"] = e.family ? json(*e.family) : json(nullptr);
-    j["sub_families"] = e.sub_families;
-    j["order_number"] = e.order_number;
-    j["revision"] = e.revision;
-    j["hardware_release"] = e.hardware_release;
-    j["software_release"] = e.software_release;
-    j["info_text"] = e.info_text;
-    j["bitmap_name"] = e.bitmap_name;
+    put_catalogue_fields(j, e);
     j["problem"] = problem_code(e.problem);
     return j;
 }
