@@ -4,6 +4,7 @@
 // file or a JSON array whose entries name their file.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <concepts>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +37,10 @@ using nlohmann::ordered_json;
 // The text goes to the stream in large blocks of whole lines.
 class JsonWriter {
 public:
-    explicit JsonWriter(std::ostream& out) : out_(out) { text_.reserve(kBlock + kBlock / 4); }
+    explicit JsonWriter(std::ostream& out) : out_(out), buffer_(kBlock + kBlock / 4, ' ') {
+        at_ = buffer_.data();
+        end_ = at_ + buffer_.size();
+    }
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
 
@@ -49,20 +53,22 @@ public:
     // (printable ASCII, no quote, no backslash), written as they stand.
     template <std::size_t N> void key(const char (&name)[N]) {
         next();
-        text_ += '"';
-        text_.append(name, N - 1);
-        text_ += "\": ";
+        room(N + 3);
+        *at_++ = '"';
+        std::memcpy(at_, name, N - 1);
+        at_ += N - 1;
+        std::memcpy(at_, "\": ", 3);
+        at_ += 3;
     }
     // Starts an entry of the array; its value follows.
     void item() { next(); }
 
     void value(std::string_view s) { string(s); }
-    void value(bool b) { text_ += b ? "true" : "false"; }
+    void value(bool b) { put(b ? std::string_view("true") : std::string_view("false")); }
     template <std::integral T>
     requires(!std::same_as<T, bool>) void value(T n) {
-        char digits[24];
-        const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
-        text_.append(digits, end);
+        room(24);
+        at_ = std::to_chars(at_, end_, n).ptr;
     }
     // Any value of the library's own tree (a finding), laid out the same way.
     void json_value(const ordered_json& j) {
@@ -71,7 +77,7 @@ public:
             for (const auto& [name, v] : j.items()) {
                 next();
                 string(name);
-                text_ += ": ";
+                put(": ");
                 json_value(v);
             }
             end_object();
@@ -85,73 +91,96 @@ public:
         } else if (j.is_string()) {
             string(j.get_ref<const std::string&>());
         } else {
-            text_ += json_text(j);
+            put(json_text(j));
         }
     }
 
     // A line break after the outermost value.
-    void end_line() { text_ += '\n'; }
+    void end_line() { put("\n"); }
 
     // Writes what is made; the stream is flushed by whoever owns it.
     void finish() {
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-        text_.clear();
+        out_.write(buffer_.data(), at_ - buffer_.data());
+        at_ = buffer_.data();
     }
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::string_view kBlanks = "                                ";
 
+    // At least n bytes free from at_ on.
+    void room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - at_) < n)
+            grow(n);
+    }
+    void grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(at_ - buffer_.data());
+        buffer_.resize(std::max(2 * buffer_.size(), used + n), ' ');
+        at_ = buffer_.data() + used;
+        end_ = buffer_.data() + buffer_.size();
+    }
+    void put(std::string_view s) {
+        room(s.size());
+        std::memcpy(at_, s.data(), s.size());
+        at_ += s.size();
+    }
     void open(char bracket) {
-        text_ += bracket;
-        empty_.push_back(true);
+        room(1);
+        *at_++ = bracket;
+        empty_.push_back(1);
     }
     void close(char bracket) {
-        const bool empty = empty_.back();
+        const bool empty = empty_.back() != 0;
         empty_.pop_back();
-        if (!empty)
-            line_break(1);
-        text_ += bracket;
+        if (!empty) {
+            room(1);
+            *at_++ = '\n';
+            indent();
+        }
+        room(1);
+        *at_++ = bracket;
     }
-    // Ends the line of the entry before (or of the bracket) and indents the next one.
+    // Ends the line of the entry before (or of the bracket) and indents the next one; a block
+    // that is full goes out here, ending with a whole line.
     void next() {
-        if (!empty_.back())
-            text_ += ',';
-        empty_.back() = false;
-        if (text_.size() >= kBlock) {
-            text_ += '\n';
+        room(2);
+        if (empty_.back() == 0)
+            *at_++ = ',';
+        empty_.back() = 0;
+        *at_++ = '\n';
+        if (static_cast<std::size_t>(at_ - buffer_.data()) >= kBlock)
             finish();
-            line_break(0);
-        } else {
-            line_break(1);
-        }
+        indent();
     }
-    // A line feed (unless `skip` is 0: the indent alone) and the indent of the current level.
-    void line_break(std::size_t skip) {
-        static constexpr std::string_view kBreak = "\n                                ";
+    void indent() {
         const std::size_t blanks = 2 * empty_.size();
-        if (blanks < kBreak.size()) {
-            text_.append(kBreak.data() + 1 - skip, blanks + skip);
-        } else {
-            text_.append(skip, '\n');
-            text_.append(blanks, ' ');
-        }
+        room(std::max(blanks, kBlanks.size()));
+        if (blanks <= kBlanks.size())
+            std::memcpy(at_, kBlanks.data(), kBlanks.size()); // a fixed size copies fastest
+        else
+            std::memset(at_, ' ', blanks);
+        at_ += blanks;
     }
     void string(std::string_view s) {
         const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
             return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
         });
         if (plain) {
-            text_ += '"';
-            text_ += s;
-            text_ += '"';
+            room(s.size() + 2);
+            *at_++ = '"';
+            std::memcpy(at_, s.data(), s.size());
+            at_ += s.size();
+            *at_++ = '"';
         } else {
-            text_ += json_text(ordered_json(std::string(s)));
+            put(json_text(ordered_json(std::string(s))));
         }
     }
 
     std::ostream& out_;
-    std::string text_;
-    std::vector<bool> empty_; // per open bracket: nothing in it yet
+    std::string buffer_; // what is made, from buffer_.data() to at_
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+    std::vector<unsigned char> empty_; // per open bracket: 1 while nothing is in it
 };
 
 template <typename Array> void write_first(JsonWriter& w, const Array& a, std::int32_t count) {
