@@ -3,6 +3,9 @@
 // One file gives one summary or one JSON object; several files or a folder give one summary per
 // file or a JSON array whose entries name their file.
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <concepts>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -27,120 +30,280 @@ using gsd::TExt_User_Prm_Data_Ref;
 using gsd::TGSD_File;
 using nlohmann::ordered_json;
 
-// An empty JSON array or object with room for n entries, so that filling it allocates once.
-ordered_json array_for(std::size_t n) {
-    ordered_json out = ordered_json::array();
-    out.get_ref<ordered_json::array_t&>().reserve(n);
-    return out;
-}
-
-ordered_json object_for(std::size_t n) {
-    ordered_json out = ordered_json::object();
-    out.get_ref<ordered_json::object_t&>().reserve(n);
-    return out;
-}
-
-template <typename Array> ordered_json first_bytes(const Array& a, std::int32_t count) {
-    ordered_json out = array_for(static_cast<std::size_t>(
-        std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(a.size()))));
-    for (std::int32_t i = 0; i < count && static_cast<std::size_t>(i) < a.size(); ++i)
-        out.push_back(a[static_cast<std::size_t>(i)]);
-    return out;
-}
-
-ordered_json references(const std::vector<TExt_User_Prm_Data_Ref>& refs) {
-    ordered_json out = array_for(refs.size());
-    for (const auto& r : refs) {
-        ordered_json jr = object_for(2);
-        jr["Byte_Start"] = r.Byte_Start;
-        jr["Ref_Prm_Data"] = r.Ref_Prm_Data;
-        out.push_back(std::move(jr));
+// JSON written as it is made, laid out exactly as json_text lays out the same tree: two blanks
+// per level, "key": value, [] and {} when empty. A text of printable ASCII without '"' and '\'
+// needs no escaping and is copied; every other text goes through json_text, so its escapes and
+// the replacement of bytes that are not UTF-8 stay those of every other JSON the program prints.
+// The text goes to the stream in large blocks of whole lines.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::ostream& out) : out_(out), buffer_(kBlock + kBlock / 4, ' ') {
+        at_ = buffer_.data();
+        end_ = at_ + buffer_.size();
     }
-    return out;
-}
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
-// The file's fields added to the object j (which may name the file first).
-void add_json(ordered_json& j, const TGSD_File& g) {
-    j.get_ref<ordered_json::object_t&>().reserve(j.size() + 32);
-    j["Vendor_Name"] = g.Vendor_Name;
-    j["Model_Name"] = g.Model_Name;
-    j["Ident_Number"] = g.Ident_Number;
-    j["Min_Slave_Intervall"] = g.Min_Slave_Intervall;
-    j["Max_Module"] = g.Max_Module;
-    j["Max_Input_Len"] = g.Max_Input_Len;
-    j["Max_Output_Len"] = g.Max_Output_Len;
-    j["Max_Data_Len"] = g.Max_Data_Len;
-    j["Max_User_Prm_Data_Len"] = g.Max_User_Prm_Data_Len;
-    j["supp__9600"] = g.supp__9600;
-    j["supp_19200"] = g.supp_19200;
-    j["supp_31K25"] = g.supp_31K25;
-    j["supp_45K45"] = g.supp_45K45;
-    j["supp_93K75"] = g.supp_93K75;
-    j["supp_187K5"] = g.supp_187K5;
-    j["supp__500K"] = g.supp__500K;
-    j["supp___1M5"] = g.supp___1M5;
-    j["supp____3M"] = g.supp____3M;
-    j["supp____6M"] = g.supp____6M;
-    j["supp___12M"] = g.supp___12M;
-    j["Freeze_Mode_supp"] = g.Freeze_Mode_supp;
-    j["Sync_Mode_supp"] = g.Sync_Mode_supp;
-    j["Auto_Baud_supp"] = g.Auto_Baud_supp;
-    j["Set_Slave_Add_supp"] = g.Set_Slave_Add_supp;
-    j["Fail_Safe"] = g.Fail_Safe;
-    j["Len_Ext_Prm_Data_Const"] = g.Len_Ext_Prm_Data_Const;
-    j["Arr_Ext_Prm_Data_Const"] = first_bytes(g.Arr_Ext_Prm_Data_Const, g.Len_Ext_Prm_Data_Const);
-    j["List_TExt_User_Prm_Data_Ref"] = references(g.List_TExt_User_Prm_Data_Ref);
+    void begin_object() { open('{'); }
+    void end_object() { close('}'); }
+    void begin_array() { open('['); }
+    void end_array() { close(']'); }
 
-    ordered_json modules = array_for(g.Modules_List.size());
-    for (const auto& m : g.Modules_List) {
-        ordered_json jm = object_for(8);
-        jm["Mod_Name"] = m.Mod_Name;
-        jm["Module_Reference"] = m.Module_Reference;
-        jm["Config"] = first_bytes(m.Config, m.Len_Config);
-        jm["Byte_In"] = m.Byte_In();
-        jm["Byte_Out"] = m.Byte_Out();
-        jm["Ext_Module_Prm_Data_Len"] = m.Ext_Module_Prm_Data_Len;
-        jm["Ext_User_Prm_Data_Const"] =
-            first_bytes(m.Ext_User_Prm_Data_Const, m.Ext_Module_Prm_Data_Len);
-        jm["List_TExt_User_Prm_Data_Ref"] = references(m.List_TExt_User_Prm_Data_Ref);
-        modules.push_back(std::move(jm));
+    // Starts a member of the object; its value follows. The names are this file's own words
+    // (printable ASCII, no quote, no backslash), written as they stand.
+    template <std::size_t N> void key(const char (&name)[N]) {
+        next();
+        room(N + 3);
+        *at_++ = '"';
+        std::memcpy(at_, name, N - 1);
+        at_ += N - 1;
+        std::memcpy(at_, "\": ", 3);
+        at_ += 3;
     }
-    j["Modules_List"] = std::move(modules);
+    // Starts an entry of the array; its value follows.
+    void item() { next(); }
 
-    ordered_json texts = array_for(g.PrmList_List.size());
-    for (const auto& t : g.PrmList_List) {
-        ordered_json values = array_for(t.ListPrmTextValue.size());
-        for (const auto& v : t.ListPrmTextValue) {
-            ordered_json jv = object_for(2);
-            jv["Prm_Data_Value"] = v.Prm_Data_Value;
-            jv["Prm_Data_Text"] = v.Prm_Data_Text;
-            values.push_back(std::move(jv));
+    void value(std::string_view s) { string(s); }
+    void value(bool b) { put(b ? std::string_view("true") : std::string_view("false")); }
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) void value(T n) {
+        room(24);
+        at_ = std::to_chars(at_, end_, n).ptr;
+    }
+    // Any value of the library's own tree (a finding), laid out the same way.
+    void json_value(const ordered_json& j) {
+        if (j.is_object()) {
+            begin_object();
+            for (const auto& [name, v] : j.items()) {
+                next();
+                string(name);
+                put(": ");
+                json_value(v);
+            }
+            end_object();
+        } else if (j.is_array()) {
+            begin_array();
+            for (const auto& v : j) {
+                item();
+                json_value(v);
+            }
+            end_array();
+        } else if (j.is_string()) {
+            string(j.get_ref<const std::string&>());
+        } else {
+            put(json_text(j));
         }
-        ordered_json jt = object_for(2);
-        jt["Reference_Number"] = t.Reference_Number;
-        jt["ListPrmTextValue"] = std::move(values);
-        texts.push_back(std::move(jt));
     }
-    j["PrmList_List"] = std::move(texts);
 
-    ordered_json defs = array_for(g.ExtUserPrmData_List.size());
-    for (const auto& d : g.ExtUserPrmData_List) {
-        ordered_json jd = object_for(12);
-        jd["Reference_Number"] = d.Reference_Number;
-        jd["Ext_User_Prm_Data_Name"] = d.Ext_User_Prm_Data_Name;
-        jd["Data_Type_Value"] = d.Data_Type_Value;
-        jd["Default_Value"] = d.Default_Value;
-        jd["Min_Value"] = d.Min_Value;
-        jd["Max_Value"] = d.Max_Value;
-        jd["Allowed_Values"] = first_bytes(d.Allowed_Values, d.Len_Allowed_Values);
-        jd["Prm_Text_Ref"] = d.Prm_Text_Ref;
-        jd["Changeable"] = d.Changeable;
-        jd["Visible"] = d.Visible;
-        jd["StartBit"] = d.StartBit;
-        jd["StopBit"] = d.StopBit;
-        defs.push_back(std::move(jd));
+    // A line break after the outermost value.
+    void end_line() { put("\n"); }
+
+    // Writes what is made; the stream is flushed by whoever owns it.
+    void finish() {
+        out_.write(buffer_.data(), at_ - buffer_.data());
+        at_ = buffer_.data();
     }
-    j["ExtUserPrmData_List"] = std::move(defs);
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::string_view kBlanks = "                                ";
+
+    // At least n bytes free from at_ on.
+    void room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - at_) < n)
+            grow(n);
+    }
+    void grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(at_ - buffer_.data());
+        buffer_.resize(std::max(2 * buffer_.size(), used + n), ' ');
+        at_ = buffer_.data() + used;
+        end_ = buffer_.data() + buffer_.size();
+    }
+    void put(std::string_view s) {
+        room(s.size());
+        std::memcpy(at_, s.data(), s.size());
+        at_ += s.size();
+    }
+    void open(char bracket) {
+        room(1);
+        *at_++ = bracket;
+        empty_.push_back(1);
+    }
+    void close(char bracket) {
+        const bool empty = empty_.back() != 0;
+        empty_.pop_back();
+        if (!empty) {
+            room(1);
+            *at_++ = '\n';
+            indent();
+        }
+        room(1);
+        *at_++ = bracket;
+    }
+    // Ends the line of the entry before (or of the bracket) and indents the next one; a block
+    // that is full goes out here, ending with a whole line.
+    void next() {
+        room(2);
+        if (empty_.back() == 0)
+            *at_++ = ',';
+        empty_.back() = 0;
+        *at_++ = '\n';
+        if (static_cast<std::size_t>(at_ - buffer_.data()) >= kBlock)
+            finish();
+        indent();
+    }
+    void indent() {
+        const std::size_t blanks = 2 * empty_.size();
+        room(std::max(blanks, kBlanks.size()));
+        if (blanks <= kBlanks.size())
+            std::memcpy(at_, kBlanks.data(), kBlanks.size()); // a fixed size copies fastest
+        else
+            std::memset(at_, ' ', blanks);
+        at_ += blanks;
+    }
+    void string(std::string_view s) {
+        const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
+            return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+        });
+        if (plain) {
+            room(s.size() + 2);
+            *at_++ = '"';
+            std::memcpy(at_, s.data(), s.size());
+            at_ += s.size();
+            *at_++ = '"';
+        } else {
+            put(json_text(ordered_json(std::string(s))));
+        }
+    }
+
+    std::ostream& out_;
+    std::string buffer_; // what is made, from buffer_.data() to at_
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+    std::vector<unsigned char> empty_; // per open bracket: 1 while nothing is in it
+};
+
+template <typename Array> void write_first(JsonWriter& w, const Array& a, std::int32_t count) {
+    w.begin_array();
+    for (std::int32_t i = 0; i < count && static_cast<std::size_t>(i) < a.size(); ++i) {
+        w.item();
+        w.value(a[static_cast<std::size_t>(i)]);
+    }
+    w.end_array();
+}
+
+void write_references(JsonWriter& w, const std::vector<TExt_User_Prm_Data_Ref>& refs) {
+    w.begin_array();
+    for (const auto& r : refs) {
+        w.item();
+        w.begin_object();
+        w.key("Byte_Start");
+        w.value(r.Byte_Start);
+        w.key("Ref_Prm_Data");
+        w.value(r.Ref_Prm_Data);
+        w.end_object();
+    }
+    w.end_array();
+}
+
+// The file's fields as members of the object being written (which may name the file first).
+void write_gsd(JsonWriter& w, const TGSD_File& g) {
+    const auto member = [&w](const auto& name, const auto& v) {
+        w.key(name);
+        w.value(v);
+    };
+    member("Vendor_Name", g.Vendor_Name);
+    member("Model_Name", g.Model_Name);
+    member("Ident_Number", g.Ident_Number);
+    member("Min_Slave_Intervall", g.Min_Slave_Intervall);
+    member("Max_Module", g.Max_Module);
+    member("Max_Input_Len", g.Max_Input_Len);
+    member("Max_Output_Len", g.Max_Output_Len);
+    member("Max_Data_Len", g.Max_Data_Len);
+    member("Max_User_Prm_Data_Len", g.Max_User_Prm_Data_Len);
+    member("supp__9600", g.supp__9600);
+    member("supp_19200", g.supp_19200);
+    member("supp_31K25", g.supp_31K25);
+    member("supp_45K45", g.supp_45K45);
+    member("supp_93K75", g.supp_93K75);
+    member("supp_187K5", g.supp_187K5);
+    member("supp__500K", g.supp__500K);
+    member("supp___1M5", g.supp___1M5);
+    member("supp____3M", g.supp____3M);
+    member("supp____6M", g.supp____6M);
+    member("supp___12M", g.supp___12M);
+    member("Freeze_Mode_supp", g.Freeze_Mode_supp);
+    member("Sync_Mode_supp", g.Sync_Mode_supp);
+    member("Auto_Baud_supp", g.Auto_Baud_supp);
+    member("Set_Slave_Add_supp", g.Set_Slave_Add_supp);
+    member("Fail_Safe", g.Fail_Safe);
+    member("Len_Ext_Prm_Data_Const", g.Len_Ext_Prm_Data_Const);
+    w.key("Arr_Ext_Prm_Data_Const");
+    write_first(w, g.Arr_Ext_Prm_Data_Const, g.Len_Ext_Prm_Data_Const);
+    w.key("List_TExt_User_Prm_Data_Ref");
+    write_references(w, g.List_TExt_User_Prm_Data_Ref);
+
+    w.key("Modules_List");
+    w.begin_array();
+    for (const auto& m : g.Modules_List) {
+        w.item();
+        w.begin_object();
+        member("Mod_Name", m.Mod_Name);
+        member("Module_Reference", m.Module_Reference);
+        w.key("Config");
+        write_first(w, m.Config, m.Len_Config);
+        member("Byte_In", m.Byte_In());
+        member("Byte_Out", m.Byte_Out());
+        member("Ext_Module_Prm_Data_Len", m.Ext_Module_Prm_Data_Len);
+        w.key("Ext_User_Prm_Data_Const");
+        write_first(w, m.Ext_User_Prm_Data_Const, m.Ext_Module_Prm_Data_Len);
+        w.key("List_TExt_User_Prm_Data_Ref");
+        write_references(w, m.List_TExt_User_Prm_Data_Ref);
+        w.end_object();
+    }
+    w.end_array();
+
+    w.key("PrmList_List");
+    w.begin_array();
+    for (const auto& t : g.PrmList_List) {
+        w.item();
+        w.begin_object();
+        member("Reference_Number", t.Reference_Number);
+        w.key("ListPrmTextValue");
+        w.begin_array();
+        for (const auto& v : t.ListPrmTextValue) {
+            w.item();
+            w.begin_object();
+            member("Prm_Data_Value", v.Prm_Data_Value);
+            member("Prm_Data_Text", v.Prm_Data_Text);
+            w.end_object();
+        }
+        w.end_array();
+        w.end_object();
+    }
+    w.end_array();
+
+    w.key("ExtUserPrmData_List");
+    w.begin_array();
+    for (const auto& d : g.ExtUserPrmData_List) {
+        w.item();
+        w.begin_object();
+        member("Reference_Number", d.Reference_Number);
+        member("Ext_User_Prm_Data_Name", d.Ext_User_Prm_Data_Name);
+        member("Data_Type_Value", d.Data_Type_Value);
+        member("Default_Value", d.Default_Value);
+        member("Min_Value", d.Min_Value);
+        member("Max_Value", d.Max_Value);
+        w.key("Allowed_Values");
+        write_first(w, d.Allowed_Values, d.Len_Allowed_Values);
+        member("Prm_Text_Ref", d.Prm_Text_Ref);
+        member("Changeable", d.Changeable);
+        member("Visible", d.Visible);
+        member("StartBit", d.StartBit);
+        member("StopBit", d.StopBit);
+        w.end_object();
+    }
+    w.end_array();
 }
 
 std::string hex_list(const std::uint8_t* bytes, std::int32_t count) {
@@ -255,9 +418,12 @@ int decode_one(const std::string& file, bool json) {
         return kExitFailed;
     }
     if (json) {
-        ordered_json j = ordered_json::object();
-        add_json(j, g);
-        std::cout << json_text(j) << "\n";
+        JsonWriter w(std::cout);
+        w.begin_object();
+        write_gsd(w, g);
+        w.end_object();
+        w.end_line();
+        w.finish();
     } else
         print_summary(std::cout, g);
     return kExitOk;
@@ -296,8 +462,11 @@ int cmd_gsd(const GsdOptions& args) {
 
     std::size_t failed = 0;
     bool first = true;
-    if (args.json)
-        std::cout << "[";
+    std::optional<JsonWriter> w;
+    if (args.json) {
+        w.emplace(std::cout);
+        w->begin_array();
+    }
     for (auto& e : entries) {
         TGSD_File g;
         if (!e.problem) {
@@ -313,30 +482,30 @@ int cmd_gsd(const GsdOptions& args) {
                       << (e.problem->code == kUnreadableFile ? "" : e.problem->file + ": ")
                       << e.problem->message << "\n";
         }
-        if (args.json) {
-            ordered_json j = ordered_json::object();
-            j["file"] = e.file;
-            if (e.problem)
-                j["error"] = finding_json(*e.problem);
-            else
-                add_json(j, g);
-            // Each entry as the array's dump indents it, written as soon as it is decoded: the
-            // dump of a one-entry array without its "[" and "]" lines.
-            ordered_json one = ordered_json::array();
-            one.push_back(std::move(j));
-            const std::string text = json_text(one);
-            std::cout << (first ? "\n" : ",\n")
-                      << std::string_view(text).substr(2, text.size() - 4);
-            first = false;
+        if (w) {
+            w->item();
+            w->begin_object();
+            w->key("file");
+            w->value(e.file);
+            if (e.problem) {
+                w->key("error");
+                w->json_value(finding_json(*e.problem));
+            } else {
+                write_gsd(*w, g);
+            }
+            w->end_object();
         } else if (!e.problem) {
             std::cout << (first ? "" : "\n");
             print_summary(std::cout, g);
             first = false;
         }
-        std::cout.flush();
     }
-    if (args.json)
-        std::cout << (entries.empty() ? "]\n" : "\n]\n");
+    if (w) {
+        w->end_array();
+        w->end_line();
+        w->finish();
+    }
+    std::cout.flush();
     if (failed > 0)
         std::cerr << "cartavo-cli gsd: " << failed << " of " << entries.size()
                   << " files or folders could not be read\n";

@@ -278,6 +278,33 @@ TEST(Cli, GsdOverSeveralFilesAndFolders) {
     EXPECT_NE(err.find("no GSD file"), std::string::npos) << err;
 }
 
+// Texts that JSON escapes (quote, backslash, controls), that it leaves raw but the terminal must
+// not see (DEL, C1 controls, shown as \x7f and \u0081), non-ASCII text and a file name that is
+// not UTF-8, beside plain texts: the same lines from one file and from its folder.
+TEST(Cli, GsdJsonTextsThatNeedEscaping) {
+    TempDir dir;
+    const fs::path gsd = dir.path() / "n\x7f\x1b\"\\\xff.gsd";
+    test::write_text(gsd, "#Profibus_DP\nVendor_Name = \"q\\\"b\\\\ d\x7f c\x81 e\x1b\"\n"
+                          "Model_Name = \"plain\"\nModule = \"t\tab \xe4\" 0x10\nEndModule\n");
+    const std::string lines[] = {
+        R"("Vendor_Name": "\"q\\\"b\\\\ d\x7f c\u0081 e\u001b\"",)",
+        R"("Model_Name": "\"plain\"",)",
+        R"("Ident_Number": 0,)",
+        "\"Mod_Name\": \"t\\tab \xc3\xa4\",",
+    };
+    std::string single, folder;
+    ASSERT_EQ(test::run_command(cli() + " gsd " + quoted(gsd) + " --json", &single), 0);
+    ASSERT_EQ(test::run_command(cli() + " gsd " + quoted(dir.path()) + " --json", &folder), 0);
+    for (const auto& line : lines) {
+        EXPECT_NE(single.find(line), std::string::npos) << single;
+        EXPECT_NE(folder.find(line), std::string::npos) << folder;
+    }
+    EXPECT_NE(folder.find("    \"file\": \"" + dir.path().string() +
+                          "/n\\x7f\\u001b\\\"\\\\\xef\xbf\xbd.gsd\",\n    \"Vendor_Name\""),
+              std::string::npos)
+        << folder;
+}
+
 // The real samples from one process: the same descriptions as twelve single runs.
 TEST(Cli, GsdSamplesFolderInOneRun) {
     const auto samples = test::gsd_samples_dir();
