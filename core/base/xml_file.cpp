@@ -154,18 +154,26 @@ XmlPlace XmlFile::place_at(std::size_t offset) const {
         cursor_column_ = 1;
     }
     if (offset > cursor_offset_) {
-        // The line feeds on the way, then the characters (bytes that do not continue a UTF-8
-        // sequence) after the last of them.
-        const std::string_view span(text_.data() + cursor_offset_, offset - cursor_offset_);
-        std::size_t line_start = 0;
-        if (const auto feeds = std::count(span.begin(), span.end(), '\n'); feeds > 0) {
-            cursor_line_ += static_cast<int>(feeds);
+        // The line feeds on the way, then the characters after the last of them: in plain
+        // ASCII every byte, else the bytes that do not continue a UTF-8 sequence.
+        const char* const from = text_.data() + cursor_offset_;
+        const char* const to = text_.data() + offset;
+        const char* line_start = from;
+        for (const char* p = from; p < to;) {
+            const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(to - p));
+            if (!feed)
+                break;
+            ++cursor_line_;
             cursor_column_ = 1;
-            line_start = span.rfind('\n') + 1;
+            p = static_cast<const char*>(feed) + 1;
+            line_start = p;
         }
-        cursor_column_ += static_cast<int>(
-            std::count_if(span.begin() + static_cast<std::ptrdiff_t>(line_start), span.end(),
-                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        if (ascii_)
+            cursor_column_ += static_cast<int>(to - line_start);
+        else
+            cursor_column_ += static_cast<int>(std::count_if(line_start, to, [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            }));
         cursor_offset_ = offset;
     }
     return {cursor_line_, cursor_column_};
@@ -178,23 +186,27 @@ XmlValue XmlFile::value(const pugi::xml_node& element) const {
 Result<XmlFile> parse_xml_file(std::string_view bytes, std::string name) {
     if (bytes.size() > kMaxProjectFileBytes)
         return too_large(name, bytes.size());
+    return XmlFile::parse(std::string(bytes), std::move(name));
+}
+
+Result<XmlFile> XmlFile::parse(std::string bytes, std::string name) {
     XmlFile file;
     file.name_ = std::move(name);
+    file.text_ = std::move(bytes);
     // A value that is a single blank stays a blank: whitespace-only text is kept when it is the
     // only content of its element. Parsed as a fragment so that text outside the root is seen
     // (and refused below) instead of dropped.
     const unsigned flags =
         pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
     pugi::xml_parse_result result =
-        file.doc_->load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
-    if (result.encoding == pugi::encoding_utf8) {
-        file.text_ = std::string(bytes);
-    } else {
+        file.doc_->load_buffer(file.text_.data(), file.text_.size(), flags, pugi::encoding_auto);
+    if (result.encoding != pugi::encoding_utf8) {
         // Another encoding: read the document as UTF-8 so that places count its characters.
-        file.text_ = to_utf8(bytes, result.encoding);
+        file.text_ = to_utf8(file.text_, result.encoding);
         result = file.doc_->load_buffer(file.text_.data(), file.text_.size(), flags,
                                         pugi::encoding_utf8);
     }
+    file.ascii_ = plain_ascii(file.text_);
     auto error_at = [&file](std::size_t offset, std::string message) {
         return file.error(file.place_at(offset), "xml-syntax",
                           "not well-formed XML: " + std::move(message));
@@ -205,7 +217,7 @@ Result<XmlFile> parse_xml_file(std::string_view bytes, std::string name) {
     // The usual document is ASCII without control characters (but tabs and line breaks) and
     // without character references: then its bytes are UTF-8 and no value or other part of it
     // can hold a character XML 1.0 cannot hold, so those checks below have nothing to find.
-    const bool plain = plain_ascii(file.text_) && file.text_.find("&#") == std::string::npos;
+    const bool plain = file.ascii_ && file.text_.find("&#") == std::string::npos;
     // The XML parser does not check the bytes of a UTF-8 document: a file in another encoding
     // without a declaration naming it is refused rather than read as replacement characters.
     for (std::size_t i = 0; !plain && i < file.text_.size();) {
@@ -288,7 +300,7 @@ Result<std::optional<XmlFile>> load_xml_file(const std::filesystem::path& path) 
         return file_finding(name, {}, Severity::error, "file-unreadable",
                             reason.empty() ? "the file cannot be read" : reason);
     }
-    auto file = parse_xml_file(*bytes, name);
+    auto file = XmlFile::parse(std::move(bytes).value(), name);
     if (!file)
         return file.error();
     return std::optional<XmlFile>(std::move(file).value());

@@ -71,11 +71,15 @@ public:
 
 private:
     friend Result<XmlFile> parse_xml_file(std::string_view bytes, std::string name);
+    friend Result<std::optional<XmlFile>> load_xml_file(const std::filesystem::path& path);
     XmlFile();
+    // Loads the document's bytes, which the file keeps (no copy is made of them).
+    static Result<XmlFile> parse(std::string bytes, std::string name);
     XmlPlace place_at(std::size_t offset) const;
 
     std::string name_;
-    std::string text_; // the document as UTF-8; places are counted in it
+    std::string text_;   // the document as UTF-8; places are counted in it
+    bool ascii_ = false; // text_ is plain ASCII: a column is a byte count
     std::unique_ptr<pugi::xml_document> doc_;
     pugi::xml_node root_;
     // Places are usually asked for in document order: a cursor makes that linear. It starts

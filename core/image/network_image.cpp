@@ -167,43 +167,48 @@ StoredModule read_stored_module(const DeviceReader& r, const network::ModuleElem
 
 struct StoredModulePrm {
     std::int32_t length = 0;
-    std::vector<std::int32_t> data; // 245 values
+    std::vector<std::int32_t> data; // the first `length` values
 };
 
 // Mod_Sel_Prm: one entry per module. A missing element or part (fewer entries than modules,
 // an entry without Len_Data_Prm or Data_Prm) gives every module length 0.
 std::vector<StoredModulePrm> read_stored_module_prms(const DeviceReader& r, std::size_t modules) {
-    const std::vector<StoredModulePrm> zero(modules);
+    const auto zero = [modules] { return std::vector<StoredModulePrm>(modules); };
     const auto& sel_prm = r.slave().Mod_Sel_Prm;
     if (!sel_prm)
-        return zero;
+        return zero();
     const auto entries = sel_prm->size();
     if (entries > modules)
         r.fail("\"Mod_Sel_Prm\" has " + std::to_string(entries) + " entries for " +
                    std::to_string(modules) + " modules of \"Mod_Sel\"",
                {}, "out-of-range");
     if (entries < modules)
-        return zero;
+        return zero();
     std::vector<StoredModulePrm> out;
+    out.reserve(entries);
     for (std::size_t slot = 0; slot < entries; ++slot) {
         const network::ModulePrmElement& m = (*sel_prm)[slot];
         if (!m.Len_Data_Prm || !m.Data_Prm)
-            return zero;
+            return zero();
         StoredModulePrm p;
         p.length = network::number(m.Len_Data_Prm).value_or(0);
-        const std::string slot_text = "module " + std::to_string(slot + 1) + " of \"Mod_Sel_Prm\"";
+        // Messages only: built when a check fails.
+        const auto slot_text = [slot] {
+            return "module " + std::to_string(slot + 1) + " of \"Mod_Sel_Prm\"";
+        };
         if (p.length < 0 || p.length > network::kMaxPrmBytes)
-            r.fail(slot_text + " has \"Len_Data_Prm\" " + std::to_string(p.length) + ", outside " +
-                       range_text(0, network::kMaxPrmBytes),
+            r.fail(slot_text() + " has \"Len_Data_Prm\" " + std::to_string(p.length) +
+                       ", outside " + range_text(0, network::kMaxPrmBytes),
                    m.Len_Data_Prm->place, "out-of-range");
         if (m.Data_Prm->size() > static_cast<std::size_t>(network::kMaxPrmBytes))
-            r.fail(slot_text + " has more than " + std::to_string(network::kMaxPrmBytes) +
+            r.fail(slot_text() + " has more than " + std::to_string(network::kMaxPrmBytes) +
                        " \"Data\" bytes",
                    m.place, "out-of-range");
-        p.data = read_values(m.Data_Prm, network::kMaxPrmBytes, network::kMaxPrmBytes);
+        p.data = read_values(m.Data_Prm, static_cast<std::size_t>(p.length), network::kMaxPrmBytes);
         for (std::int32_t i = 0; i < p.length; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            r.byte_value("a \"Data\" of " + slot_text, p.data[k], place_of(m.Data_Prm, k));
+            if (p.data[k] < 0 || p.data[k] > 255)
+                r.byte_value("a \"Data\" of " + slot_text(), p.data[k], place_of(m.Data_Prm, k));
         }
         out.push_back(std::move(p));
     }
@@ -458,14 +463,14 @@ GsdCache::Resolved GsdCache::resolve(const fs::path& gsd_dir, const std::string&
         return std::optional<fs::path>(exact);
     if (fs::is_directory(exact, ec))
         return unusable(path_utf8(exact) + " is a directory, not a file");
-    auto it = listings_.find(gsd_dir);
+    auto it = listings_.find(gsd_dir.native());
     if (it == listings_.end()) {
         std::vector<fs::path> files;
         for (auto d = fs::directory_iterator(gsd_dir, ec); !ec && d != fs::directory_iterator();
              d.increment(ec))
             if (d->is_regular_file(ec) || d->is_directory(ec))
                 files.push_back(d->path());
-        it = listings_.emplace(gsd_dir, std::move(files)).first;
+        it = listings_.emplace(gsd_dir.native(), std::move(files)).first;
     }
     const auto wanted = lower_ascii(name);
     std::vector<fs::path> matches;
@@ -484,9 +489,10 @@ GsdCache::Resolved GsdCache::resolve(const fs::path& gsd_dir, const std::string&
 
 Result<const gsd::TGSD_File*> GsdCache::get(const fs::path& gsd_dir, const std::string& name,
                                             std::string* found_name) {
-    auto known = resolved_.find({gsd_dir, name});
+    auto key = std::make_pair(gsd_dir.native(), name);
+    auto known = resolved_.find(key);
     if (known == resolved_.end())
-        known = resolved_.emplace(std::make_pair(gsd_dir, name), resolve(gsd_dir, name)).first;
+        known = resolved_.emplace(std::move(key), resolve(gsd_dir, name)).first;
     if (!known->second)
         return known->second.error();
     const auto& path = known->second.value();
@@ -494,7 +500,7 @@ Result<const gsd::TGSD_File*> GsdCache::get(const fs::path& gsd_dir, const std::
         return static_cast<const gsd::TGSD_File*>(nullptr);
     if (found_name)
         *found_name = path_utf8(path->filename());
-    auto it = decoded_.find(*path);
+    auto it = decoded_.find(path->native());
     if (it != decoded_.end())
         return static_cast<const gsd::TGSD_File*>(it->second.get());
     auto bytes = read_file(*path, gsd::kMaxGsdFileSize);
@@ -505,7 +511,7 @@ Result<const gsd::TGSD_File*> GsdCache::get(const fs::path& gsd_dir, const std::
     file->NameFile_GSD = path_utf8(*path);
     file->Decode_Content(*bytes);
     return static_cast<const gsd::TGSD_File*>(
-        decoded_.emplace(*path, std::move(file)).first->second.get());
+        decoded_.emplace(path->native(), std::move(file)).first->second.get());
 }
 
 Result<NetworkPlan> read_network_plan(const std::optional<network::NetProfiFile>& net_profi,

@@ -129,10 +129,12 @@ private:
     // Where a name leads: a path, nullopt when there is no such file, or why it cannot be used.
     using Resolved = Result<std::optional<fs::path>>;
     Resolved resolve(const fs::path& gsd_dir, const std::string& name);
-    std::map<fs::path, std::unique_ptr<gsd::TGSD_File>> decoded_;
-    std::map<fs::path, std::vector<fs::path>> listings_;
+    // Keyed by the paths' native strings (built the same way each time), which compare faster
+    // than paths.
+    std::map<fs::path::string_type, std::unique_ptr<gsd::TGSD_File>> decoded_;
+    std::map<fs::path::string_type, std::vector<fs::path>> listings_;
     // Names already resolved: many slaves share one GSD file, which is looked up on disk once.
-    std::map<std::pair<fs::path, std::string>, Resolved> resolved_;
+    std::map<std::pair<fs::path::string_type, std::string>, Resolved> resolved_;
 };
 
 // Profi_Opt.xml and Net_Profi.xml as read (nullopt: the file does not exist) and the folder of

@@ -37,6 +37,26 @@ TEST(XmlFile, PlacesCountCharactersFromOne) {
     EXPECT_EQ(file->place(r.child("A")).column, 3);
 }
 
+TEST(XmlFile, PlacesInPlainAsciiCountBytes) {
+    // Tabs and carriage returns are characters of their lines; places asked for in any order.
+    const std::string xml =
+        "<R>\r\n\t<A>1</A> <B>2</B>\r\n\r\n  <C/>" + std::string(300, ' ') + "<D/></R>";
+    auto file = parse_xml_file(xml, "F.xml");
+    ASSERT_TRUE(file) << format_finding(file.error());
+    const pugi::xml_node r = file->root();
+    const struct {
+        const char* element;
+        int line;
+        int column;
+    } cases[] = {{"B", 2, 11}, {"A", 2, 2}, {"D", 4, 307}, {"C", 4, 3}, {"R", 1, 1}, {"D", 4, 307}};
+    for (const auto& c : cases) {
+        const XmlPlace at =
+            c.element == std::string_view("R") ? file->place(r) : file->place(r.child(c.element));
+        EXPECT_EQ(at.line, c.line) << c.element;
+        EXPECT_EQ(at.column, c.column) << c.element;
+    }
+}
+
 TEST(XmlFile, OtherEncodingsAreReadWithTheirPlaces) {
     // A Latin-1 document: "è" is one byte there, one character here.
     auto latin1 = parse_xml_file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
