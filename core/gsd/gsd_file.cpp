@@ -4,7 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#include <optional>
+#include <type_traits>
 
 #include "core/base/encoding.h"
 #include "core/base/files.h"
@@ -21,7 +22,8 @@ constexpr auto npos = sv::npos;
 // line costs more than the search: eight bytes are tested at a time in a machine word instead
 // (a byte equal to a or b becomes a zero byte after the exclusive or, and the lowest byte whose
 // subtraction borrows is the first zero byte).
-inline const char* find_either(const char* p, const char* end, char a, char b) {
+[[gnu::always_inline]] inline const char* find_either(const char* p, const char* end, char a,
+                                                      char b) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         constexpr std::uint64_t kHighs = 0x8080808080808080ull;
@@ -71,11 +73,75 @@ std::size_t count_line_ends(sv text) {
     return count;
 }
 
-// Position of the first c in text, or npos.
-inline std::size_t find_char(sv text, char c) {
+// Position of the first c in text at or after `from`, or npos.
+[[gnu::always_inline]] inline std::size_t find_char(sv text, char c, std::size_t from = 0) {
+    if (from >= text.size())
+        return npos;
     const char* end = text.data() + text.size();
-    const char* p = find_either(text.data(), end, c, c);
+    const char* p = find_either(text.data() + from, end, c, c);
     return p == end ? npos : static_cast<std::size_t>(p - text.data());
+}
+
+// Text without the characters up to U+0020 (blanks and control characters) at both ends: the
+// trim of core/base/numbers.h, here where every line and every item passes through it.
+[[gnu::always_inline]] inline sv trim_view(sv text) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    while (b != e && static_cast<unsigned char>(*b) <= 0x20)
+        ++b;
+    while (e != b && static_cast<unsigned char>(e[-1]) <= 0x20)
+        --e;
+    return sv(b, static_cast<std::size_t>(e - b));
+}
+
+[[gnu::always_inline]] inline int hex_digit(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u - unsigned{'0'} < 10u)
+        return static_cast<int>(u - unsigned{'0'});
+    const unsigned letter = (u | 0x20u) - unsigned{'a'};
+    return letter < 6u ? static_cast<int>(letter + 10u) : -1;
+}
+
+// The number syntax of parse_int / parse_int64 (core/base/numbers.h). The forms GSD files use
+// almost always, plain decimal digits or "0x" and hexadecimal digits short enough not to
+// overflow, are read here at once; every other text goes to the shared reader.
+template <class Int, int kDecimalDigits, int kHexDigits, class Fallback>
+[[gnu::always_inline]] inline std::optional<Int> read_number(sv t, Fallback fallback) {
+    using Unsigned = std::make_unsigned_t<Int>;
+    const std::size_t n = t.size();
+    if (n >= 1 && n <= kDecimalDigits) {
+        Unsigned v = 0;
+        std::size_t i = 0;
+        for (; i < n; ++i) {
+            const unsigned d = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+            if (d > 9)
+                break;
+            v = static_cast<Unsigned>(v * 10u + d);
+        }
+        if (i == n)
+            return static_cast<Int>(v);
+    }
+    if (n >= 3 && n <= 2 + kHexDigits && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        Unsigned v = 0;
+        std::size_t i = 2;
+        for (; i < n; ++i) {
+            const int d = hex_digit(t[i]);
+            if (d < 0)
+                break;
+            v = static_cast<Unsigned>((v << 4) | static_cast<unsigned>(d));
+        }
+        if (i == n)
+            return static_cast<Int>(v);
+    }
+    return fallback(t);
+}
+
+[[gnu::always_inline]] inline std::optional<std::int32_t> read_int(sv t) {
+    return read_number<std::int32_t, 9, 8>(t, [](sv x) { return parse_int(x); });
+}
+
+[[gnu::always_inline]] inline std::optional<std::int64_t> read_int64(sv t) {
+    return read_number<std::int64_t, 18, 16>(t, [](sv x) { return parse_int64(x); });
 }
 
 // A key as lines are matched against it: the line begins with the key, letters in either case.
@@ -107,7 +173,7 @@ struct Key {
 };
 
 // Case-insensitive "line begins with key".
-inline bool starts_with_key(sv line, const Key& key) {
+[[gnu::always_inline]] inline bool starts_with_key(sv line, const Key& key) {
     if (line.size() < key.size)
         return false;
     const std::size_t words = (key.size + 7) / 8;
@@ -130,40 +196,40 @@ inline bool starts_with_key(sv line, const Key& key) {
     return true;
 }
 
-sv cut_comment(sv text) {
-    auto p = text.find(';');
-    return p == npos ? text : trim(text.substr(0, p));
+[[gnu::always_inline]] inline sv cut_comment(sv text) {
+    auto p = find_char(text, ';');
+    return p == npos ? text : trim_view(text.substr(0, p));
 }
 
 // The value of a "Key = value" line: after the first "=", trimmed, cut at ";", trimmed.
 // A line without "=" has an empty value.
-sv value_of(sv line) {
-    auto eq = line.find('=');
+[[gnu::always_inline]] inline sv value_of(sv line) {
+    auto eq = find_char(line, '=');
     if (eq == npos)
         return {};
-    return cut_comment(trim(line.substr(eq + 1)));
+    return cut_comment(trim_view(line.substr(eq + 1)));
 }
 
 // An integer item: trimmed, read with the number syntax; 0 when it is not a number.
-std::int32_t int_or_zero(sv text) {
-    auto v = parse_int(trim(text));
+[[gnu::always_inline]] inline std::int32_t int_or_zero(sv text) {
+    auto v = read_int(trim_view(text));
     return v ? *v : 0;
 }
 
-std::int64_t int64_or_zero(sv text) {
-    auto v = parse_int64(trim(text));
+[[gnu::always_inline]] inline std::int64_t int64_or_zero(sv text) {
+    auto v = read_int64(trim_view(text));
     return v ? *v : 0;
 }
 
 // Text between the first "(" and the following ")". `after` receives the position just past
 // the ")" (or npos when the pair is missing).
-sv paren_text(sv line, std::size_t* after) {
-    auto open = line.find('(');
+[[gnu::always_inline]] inline sv paren_text(sv line, std::size_t* after) {
+    auto open = find_char(line, '(');
     if (open == npos) {
         *after = npos;
         return {};
     }
-    auto close = line.find(')', open + 1);
+    auto close = find_char(line, ')', open + 1);
     if (close == npos) {
         *after = npos;
         return line.substr(open + 1);
@@ -177,23 +243,56 @@ std::int32_t clamp_len(std::int64_t v) {
 }
 
 // Definitions by reference number (the first one wins, as in Get_ExtUserPrmData), so that the
-// default steps stay linear in the number of references.
-using DefIndex = std::unordered_map<std::int32_t, const TExtUserPrmData*>;
-DefIndex index_definitions(const std::vector<TExtUserPrmData>& list) {
-    DefIndex index;
-    index.reserve(list.size());
-    for (const auto& d : list)
-        index.emplace(d.Reference_Number, &d);
-    return index;
-}
-const TExtUserPrmData* find_def(const DefIndex& index, std::int32_t ref) {
-    auto it = index.find(ref);
-    return it == index.end() ? nullptr : it->second;
-}
+// default steps stay linear in the number of references. References are usually small numbers
+// counted from 1: those below a bound near the number of definitions are looked up in a table,
+// any others in a sorted list.
+class DefIndex {
+public:
+    explicit DefIndex(const std::vector<TExtUserPrmData>& list) : list_(list) {
+        std::int64_t top = 0;
+        for (const auto& d : list)
+            top = std::max<std::int64_t>(top, std::int64_t{d.Reference_Number} + 1);
+        table_.assign(static_cast<std::size_t>(std::min<std::int64_t>(
+                          top, 4 * static_cast<std::int64_t>(list.size()) + 256)),
+                      0);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::int32_t ref = list[i].Reference_Number;
+            if (ref >= 0 && static_cast<std::size_t>(ref) < table_.size()) {
+                auto& slot = table_[static_cast<std::size_t>(ref)];
+                if (slot == 0)
+                    slot = static_cast<std::uint32_t>(i + 1);
+            } else {
+                others_.emplace_back(ref, static_cast<std::uint32_t>(i));
+            }
+        }
+        // Pairs of equal reference stay in file order, so the first of each run is the first
+        // definition.
+        std::sort(others_.begin(), others_.end());
+        others_.erase(std::unique(others_.begin(), others_.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      others_.end());
+    }
+
+    const TExtUserPrmData* find(std::int32_t ref) const {
+        if (ref >= 0 && static_cast<std::size_t>(ref) < table_.size()) {
+            const std::uint32_t slot = table_[static_cast<std::size_t>(ref)];
+            return slot == 0 ? nullptr : &list_[slot - 1];
+        }
+        auto it =
+            std::lower_bound(others_.begin(), others_.end(), ref,
+                             [](const auto& entry, std::int32_t r) { return entry.first < r; });
+        return it == others_.end() || it->first != ref ? nullptr : &list_[it->second];
+    }
+
+private:
+    const std::vector<TExtUserPrmData>& list_;
+    std::vector<std::uint32_t> table_; // position + 1 of the first definition, 0: none
+    std::vector<std::pair<std::int32_t, std::uint32_t>> others_; // (reference, position)
+};
 
 // Upper-case first character of a line (0 for an empty line): every pass looks at it first and
 // skips lines that no key of the pass can match.
-char initial(sv line) {
+inline char initial(sv line) {
     if (line.empty())
         return 0;
     char c = line[0];
@@ -329,8 +428,8 @@ std::int64_t store_const_bytes(sv line, PrmArray& array, Scratch& scratch) {
     sv offset_text = paren_text(line, &after);
     std::int64_t n = int_or_zero(offset_text);
     std::size_t from = after != npos ? after : 0;
-    auto eq = line.find('=', from);
-    sv value = eq == npos ? sv{} : cut_comment(trim(line.substr(eq + 1)));
+    auto eq = find_char(line, '=', from);
+    sv value = eq == npos ? sv{} : cut_comment(trim_view(line.substr(eq + 1)));
     int count = scratch.decode(value);
     for (int i = 0; i < count; ++i) {
         std::int64_t off = n + i;
@@ -345,8 +444,8 @@ TExt_User_Prm_Data_Ref parse_reference(sv line) {
     TExt_User_Prm_Data_Ref ref;
     ref.Byte_Start = int_or_zero(paren_text(line, &after));
     std::size_t from = after != npos ? after : 0;
-    auto eq = line.find('=', from);
-    ref.Ref_Prm_Data = eq == npos ? 0 : int_or_zero(cut_comment(trim(line.substr(eq + 1))));
+    auto eq = find_char(line, '=', from);
+    ref.Ref_Prm_Data = eq == npos ? 0 : int_or_zero(cut_comment(trim_view(line.substr(eq + 1))));
     return ref;
 }
 
@@ -360,7 +459,20 @@ TExt_User_Prm_Data_Ref parse_reference(sv line) {
 // logical lines, and each pass sees exactly the lines it would see walking the file alone.
 class Decoder {
     // First letters of the keys inside an ExtUserPrmData block.
-    static constexpr sv kDefinitionInitials = "BSUPCVE";
+    static bool definition_initial(char c) {
+        switch (c) {
+        case 'B':
+        case 'S':
+        case 'U':
+        case 'P':
+        case 'C':
+        case 'V':
+        case 'E':
+            return true;
+        default:
+            return false;
+        }
+    }
 
 public:
     explicit Decoder(TGSD_File& g) : g_(g) {}
@@ -372,7 +484,7 @@ public:
             const sv raw = lines[i];
             if (raw.empty() && joining_ == 0)
                 continue; // an empty line is no key for any pass and ends no join
-            const sv t = trim(raw);
+            const sv t = trim_view(raw);
             if (t.empty() && joining_ == 0)
                 continue;
             const auto semi = find_char(t, ';');
@@ -384,13 +496,13 @@ public:
                     module_line(t);
                 if (c0 == 'P' || c0 == 'T' || c0 == 'E')
                     prm_text_line(t, false);
-                if (c0 == 'E' || (in_definition_ && kDefinitionInitials.find(c0) != npos))
+                if (c0 == 'E' || (in_definition_ && definition_initial(c0)))
                     definition_line(t);
                 continue;
             }
             // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
-            const sv cut1 = semi != npos && semi > 0 ? trim(t.substr(0, semi)) : t;
-            const sv cut2 = semi != npos ? trim(t.substr(0, semi)) : t;
+            const sv cut1 = semi != npos && semi > 0 ? trim_view(t.substr(0, semi)) : t;
+            const sv cut2 = semi != npos ? trim_view(t.substr(0, semi)) : t;
             feed(0, cut1, cut1);
             feed(1, cut2, cut2);
             feed(2, t, t);
@@ -400,6 +512,8 @@ public:
         for (int k = 0; k < 4; ++k)
             if (join_[static_cast<std::size_t>(k)].active)
                 emit(k, join_[static_cast<std::size_t>(k)].text, true);
+        if (in_module_) // no EndModule: the open module is not part of the catalogue
+            g_.Modules_List.pop_back();
         finish_scratch();
     }
 
@@ -455,13 +569,13 @@ private:
 
     // Pass 3's first lines: tabs removed, trimmed (the view stays valid until the next call).
     sv untab(sv t) {
-        if (t.find('\t') == npos)
+        if (find_char(t, '\t') == npos)
             return t;
         untabbed_.clear();
         for (char c : t)
             if (c != '\t')
                 untabbed_.push_back(c);
-        return trim(untabbed_);
+        return trim_view(untabbed_);
     }
 
     // The scratch as the four passes one after the other would have left it.
@@ -489,7 +603,7 @@ private:
         auto flag = [&](const Key& key, bool TGSD_File::*field) {
             if (!starts_with_key(line, key))
                 return false;
-            auto v = parse_int(value_of(line));
+            auto v = read_int(value_of(line));
             g_.*field = v && *v == 1;
             return true;
         };
@@ -573,14 +687,16 @@ private:
     void module_line(sv line) {
         if (initial(line) != (in_module_ ? 'E' : 'M'))
             return;
-        TModule& current = module_;
         if (!in_module_) {
-            if (!starts_with_key(line, "MODULE") || line.find('=') == npos)
+            if (!starts_with_key(line, "MODULE") || find_char(line, '=') == npos)
                 return;
-            current = TModule{};
-            auto q1 = line.find('"');
+            // The module is built where it ends up; a file that ends before its EndModule
+            // takes it out again.
+            TModule& current = g_.Modules_List.emplace_back();
+            module_refs_.clear();
+            auto q1 = find_char(line, '"');
             if (q1 != npos) {
-                auto q2 = line.find('"', q1 + 1);
+                auto q2 = find_char(line, '"', q1 + 1);
                 if (q2 == npos) {
                     current.Mod_Name = line.substr(q1 + 1);
                 } else {
@@ -593,15 +709,17 @@ private:
             if (module_counter_ < std::numeric_limits<std::int32_t>::max())
                 ++module_counter_;
             in_module_ = true;
-        } else if (starts_with_key(line, "EXT_MODULE_PRM_DATA_LEN")) {
+            return;
+        }
+        TModule& current = g_.Modules_List.back();
+        if (starts_with_key(line, "EXT_MODULE_PRM_DATA_LEN")) {
             current.Ext_Module_Prm_Data_Len = clamp_len(int_or_zero(value_of(line)));
         } else if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
             store_const_bytes(line, current.Ext_User_Prm_Data_Const, scratch2_);
         } else if (starts_with_key(line, "EXT_USER_PRM_DATA_REF")) {
-            current.List_TExt_User_Prm_Data_Ref.push_back(parse_reference(line));
+            module_refs_.push_back(parse_reference(line));
         } else if (starts_with_key(line, "ENDMODULE")) {
-            g_.Modules_List.push_back(std::move(current));
-            current = TModule{};
+            current.List_TExt_User_Prm_Data_Ref.assign(module_refs_.begin(), module_refs_.end());
             in_module_ = false;
         }
     }
@@ -613,27 +731,27 @@ private:
             return;
         if (!joined) // a joined line was made from the first line without tabs
             line = untab(line);
-        TPrmText& current = text_;
         if (!in_text_) {
             if (starts_with_key(line, "PRMTEXT")) {
-                current = TPrmText{};
-                current.Reference_Number = int_or_zero(value_of(line));
+                text_ref_ = int_or_zero(value_of(line));
+                text_values_.clear();
                 in_text_ = true;
             }
         } else if (starts_with_key(line, "TEXT")) {
-            TPrmText_Value v;
+            TPrmText_Value& v = text_values_.emplace_back();
             std::size_t after = 0;
             v.Prm_Data_Value = int_or_zero(paren_text(line, &after));
-            auto q1 = line.find('"', after != npos ? after : 0);
+            auto q1 = find_char(line, '"', after != npos ? after : 0);
             if (q1 != npos) {
-                auto q2 = line.find('"', q1 + 1);
+                auto q2 = find_char(line, '"', q1 + 1);
                 v.Prm_Data_Text =
-                    trim(q2 == npos ? line.substr(q1 + 1) : line.substr(q1 + 1, q2 - q1 - 1));
+                    trim_view(q2 == npos ? line.substr(q1 + 1) : line.substr(q1 + 1, q2 - q1 - 1));
             }
-            current.ListPrmTextValue.push_back(std::move(v));
         } else if (starts_with_key(line, "ENDPRMTEXT")) {
-            g_.PrmList_List.push_back(std::move(current));
-            current = TPrmText{};
+            TPrmText& block = g_.PrmList_List.emplace_back();
+            block.Reference_Number = text_ref_;
+            block.ListPrmTextValue.assign(std::make_move_iterator(text_values_.begin()),
+                                          std::make_move_iterator(text_values_.end()));
             in_text_ = false;
         }
     }
@@ -642,13 +760,13 @@ private:
     // The default and the value set of a data-type line; blanks and tabs separate them.
     void read_tail(sv tail) {
         TExtUserPrmData& current = definition_;
-        tail = trim(tail);
+        tail = trim_view(tail);
         std::size_t blank = 0;
         while (blank < tail.size() && !is_blank(tail[blank]))
             ++blank;
         current.Default_Value = int64_or_zero(tail.substr(0, blank));
-        sv set = blank < tail.size() ? cut_comment(trim(tail.substr(blank))) : sv{};
-        auto dash = set.find('-');
+        sv set = blank < tail.size() ? cut_comment(trim_view(tail.substr(blank))) : sv{};
+        auto dash = find_char(set, '-');
         if (dash == npos) {
             int count = scratch4_.decode(set);
             int stored = std::min(count, kMaxAllowedValues);
@@ -671,21 +789,21 @@ private:
         char c0 = initial(line);
         if (!in_definition_ && c0 != 'E')
             return;
-        if (in_definition_ && kDefinitionInitials.find(c0) == npos)
+        if (in_definition_ && !definition_initial(c0))
             return;
         TExtUserPrmData& current = definition_;
         if (!in_definition_) {
             if (!starts_with_key(line, "EXTUSERPRMDATA"))
                 return;
             current = TExtUserPrmData{};
-            auto eq = line.find('=');
+            auto eq = find_char(line, '=');
             sv rest = eq == npos ? sv{} : line.substr(eq + 1);
-            auto q1 = rest.find('"');
+            auto q1 = find_char(rest, '"');
             current.Reference_Number = int_or_zero(rest.substr(0, q1));
             if (q1 != npos) {
-                auto q2 = rest.find('"', q1 + 1);
+                auto q2 = find_char(rest, '"', q1 + 1);
                 current.Ext_User_Prm_Data_Name =
-                    trim(q2 == npos ? rest.substr(q1 + 1) : rest.substr(q1 + 1, q2 - q1 - 1));
+                    trim_view(q2 == npos ? rest.substr(q1 + 1) : rest.substr(q1 + 1, q2 - q1 - 1));
             }
             in_definition_ = true;
             return;
@@ -703,7 +821,7 @@ private:
             current.Data_Type_Value = kTypeBitArea;
             std::size_t after = 0;
             sv bits = paren_text(line, &after);
-            auto dash = bits.find('-');
+            auto dash = find_char(bits, '-');
             current.StartBit = bit_position(bits.substr(0, dash));
             current.StopBit = dash == npos ? bit_position({}) : bit_position(bits.substr(dash + 1));
             read_tail(after != npos ? line.substr(after) : sv{});
@@ -744,9 +862,10 @@ private:
     bool inside_module_ = false; // pass 1
     bool in_module_ = false;     // pass 2
     std::int32_t module_counter_ = 1;
-    TModule module_;
-    bool in_text_ = false; // pass 3
-    TPrmText text_;
+    std::vector<TExt_User_Prm_Data_Ref> module_refs_; // of the open module
+    bool in_text_ = false;                            // pass 3
+    std::int32_t text_ref_ = 0;                       // of the open block
+    std::vector<TPrmText_Value> text_values_;
     bool in_definition_ = false; // pass 4
     TExtUserPrmData definition_;
 };
@@ -775,36 +894,37 @@ void TextLines::assign(std::string text) {
     starts_.reserve(n > kCountAbove ? count_line_ends(text_) + 2 : n / 24 + 2);
     starts_.push_back(0);
     const char* const base = text_.data();
-    // Every CR and LF ends a line, except the LF of a CR LF; the next line starts after it,
-    // unless that is the end of the text.
-    std::size_t skip_lf = n; // the LF of the last CR LF seen
-    auto line_end = [&](std::size_t at) {
-        if (at == skip_lf)
-            return;
-        std::size_t next = at + 1;
-        if (base[at] == '\r' && next < n && base[next] == '\n')
-            skip_lf = next++;
-        if (next < n)
-            starts_.push_back(static_cast<std::uint32_t>(next));
-    };
+    // A line ends at every LF and at every CR that no LF follows (the CR of a CR LF is part of
+    // the line end that the LF closes); the next line starts just after it.
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kTopByte = 0x80ull << 56;
         for (; i + 8 <= n; i += 8) {
             std::uint64_t w = 0;
             std::memcpy(&w, base + i, sizeof w);
-            for (std::uint64_t ends = equal_bytes(w, kAllLf) | equal_bytes(w, kAllCr); ends != 0;
-                 ends &= ends - 1)
-                line_end(i + static_cast<std::size_t>(std::countr_zero(ends) >> 3));
+            const std::uint64_t lf = equal_bytes(w, kAllLf);
+            std::uint64_t cr = equal_bytes(w, kAllCr);
+            if (cr != 0) {
+                cr &= ~(lf >> 8); // a CR before an LF of this word
+                if ((cr & kTopByte) != 0 && i + 8 < n && base[i + 8] == '\n')
+                    cr &= ~kTopByte; // a CR before the next word's first byte, an LF
+            }
+            for (std::uint64_t ends = lf | cr; ends != 0; ends &= ends - 1)
+                starts_.push_back(static_cast<std::uint32_t>(
+                    i + static_cast<std::size_t>(std::countr_zero(ends) >> 3) + 1));
         }
     }
     for (; i < n; ++i)
-        if (base[i] == '\n' || base[i] == '\r')
-            line_end(i);
+        if (base[i] == '\n' || (base[i] == '\r' && (i + 1 == n || base[i + 1] != '\n')))
+            starts_.push_back(static_cast<std::uint32_t>(i + 1));
+    // A line end as the text's last byte starts no line.
+    if (starts_.back() == n)
+        starts_.pop_back();
     starts_.push_back(static_cast<std::uint32_t>(n));
 }
 
 std::string_view TextLines::trimmed(std::size_t i) const {
-    return trim((*this)[i]);
+    return trim_view((*this)[i]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -936,25 +1056,26 @@ void Write_Field(PrmArray& a, std::int32_t s, const TExtUserPrmData& def, std::i
 // Numbers
 
 std::string_view TGSD_File::Get_String_GSD(std::string_view str) {
-    return cut_comment(trim(str));
+    return cut_comment(trim_view(str));
 }
 
 int TGSD_File::Decode_Bytes(std::string_view text, std::array<std::uint8_t, kConfigSize>& out) {
     int count = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size() && count < kConfigSize) {
-        auto comma = find_char(text.substr(pos), ',');
-        if (comma != npos)
-            comma += pos;
-        sv item = trim(text.substr(pos, comma == npos ? npos : comma - pos));
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (count < kConfigSize) {
+        const char* comma = p;
+        while (comma != end && *comma != ',')
+            ++comma;
+        sv item = trim_view(sv(p, static_cast<std::size_t>(comma - p)));
         if (!item.empty()) {
-            auto v = parse_int(item);
+            auto v = read_int(item);
             if (v && *v >= 0 && *v <= 255)
                 out[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(*v);
         }
-        if (comma == npos)
+        if (comma == end)
             break;
-        pos = comma + 1;
+        p = comma + 1;
     }
     return count;
 }
@@ -1053,10 +1174,14 @@ void TGSD_File::Set_Value_Prm_Modify(std::int64_t New_Val, TModule& Module,
     Write_Field(Module.Ext_User_Prm_Data_Modify, EUPDR.Byte_Start, EUPD, New_Val);
 }
 
-void TGSD_File::Get_Default_User_Prm_From_ExtUserPrmData() {
-    const DefIndex defs = index_definitions(ExtUserPrmData_List);
-    for (const auto& ref : List_TExt_User_Prm_Data_Ref) {
-        const TExtUserPrmData* def = find_def(defs, ref.Ref_Prm_Data);
+namespace {
+
+// Get_Default_User_Prm_From_ExtUserPrmData with the definitions' index made by the caller.
+void device_defaults(TGSD_File& g, const DefIndex& defs) {
+    auto& Arr_Ext_Prm_Data_Const = g.Arr_Ext_Prm_Data_Const;
+    auto& Len_Ext_Prm_Data_Const = g.Len_Ext_Prm_Data_Const;
+    for (const auto& ref : g.List_TExt_User_Prm_Data_Ref) {
+        const TExtUserPrmData* def = defs.find(ref.Ref_Prm_Data);
         if (def == nullptr)
             continue;
         const std::int32_t s = ref.Byte_Start;
@@ -1090,6 +1215,12 @@ void TGSD_File::Get_Default_User_Prm_From_ExtUserPrmData() {
         Len_Ext_Prm_Data_Const =
             clamp_len(std::max<std::int64_t>(Len_Ext_Prm_Data_Const, std::int64_t{s} + size));
     }
+}
+
+} // namespace
+
+void TGSD_File::Get_Default_User_Prm_From_ExtUserPrmData() {
+    device_defaults(*this, DefIndex(ExtUserPrmData_List));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1128,17 +1259,17 @@ void TGSD_File::decode_text(std::string bytes) {
 
     // The passes are done; now the defaults. First the device's: the referenced definitions'
     // defaults go into Arr_Ext_Prm_Data_Const, which grows to cover every referenced field.
-    Get_Default_User_Prm_From_ExtUserPrmData();
+    const DefIndex defs(ExtUserPrmData_List);
+    device_defaults(*this, defs);
 
     // The device's parameter length never exceeds the maximum the GSD file gives for it.
     if (Max_User_Prm_Data_Len != 0 && Max_User_Prm_Data_Len < Len_Ext_Prm_Data_Const)
         Len_Ext_Prm_Data_Const = Max_User_Prm_Data_Len;
 
     // Each module's defaults, then its edited bytes start as those defaults.
-    const DefIndex defs = index_definitions(ExtUserPrmData_List);
     for (auto& m : Modules_List) {
         for (const auto& ref : m.List_TExt_User_Prm_Data_Ref)
-            if (const auto* def = find_def(defs, ref.Ref_Prm_Data))
+            if (const auto* def = defs.find(ref.Ref_Prm_Data))
                 masked_default_write(m.Ext_User_Prm_Data_Const, ref, *def);
         std::copy_n(m.Ext_User_Prm_Data_Const.begin(), clamp_len(m.Ext_Module_Prm_Data_Len),
                     m.Ext_User_Prm_Data_Modify.begin());
@@ -1147,10 +1278,11 @@ void TGSD_File::decode_text(std::string bytes) {
     // Device references without a definition are dropped, and the device defaults are written
     // again with the masked write, so each field's bits hold exactly its default.
     std::erase_if(List_TExt_User_Prm_Data_Ref, [&](const TExt_User_Prm_Data_Ref& ref) {
-        return find_def(defs, ref.Ref_Prm_Data) == nullptr;
+        return defs.find(ref.Ref_Prm_Data) == nullptr;
     });
     for (const auto& ref : List_TExt_User_Prm_Data_Ref)
-        masked_default_write(Arr_Ext_Prm_Data_Const, ref, *find_def(defs, ref.Ref_Prm_Data));
+        if (const auto* def = defs.find(ref.Ref_Prm_Data))
+            masked_default_write(Arr_Ext_Prm_Data_Const, ref, *def);
     // The device bytes a slave starts from (the first Len_Ext_Prm_Data_Const bytes of
     // Arr_Ext_Prm_Data_Const) are copied by network::new_session.
 }
