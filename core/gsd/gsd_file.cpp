@@ -7,6 +7,10 @@
 #include <optional>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/base/encoding.h"
 #include "core/base/files.h"
 #include "core/base/numbers.h"
@@ -487,7 +491,13 @@ public:
             const sv t = trim_view(raw);
             if (t.empty() && joining_ == 0)
                 continue;
-            const auto semi = find_char(t, ';');
+            // One scan finds the first ";" and tells whether the line holds a tab.
+            const char* const t_end = t.data() + t.size();
+            const char* const stop = find_either(t.data(), t_end, ';', '\t');
+            const bool tabs = stop != t_end && *stop == '\t';
+            const auto semi = stop == t_end ? npos
+                              : tabs ? find_char(t, ';', static_cast<std::size_t>(stop - t.data()))
+                                     : static_cast<std::size_t>(stop - t.data());
             if (semi == npos && joining_ == 0 && t.back() != '\\') {
                 // The usual line: no comment, no continuation; every pass reads it as it is.
                 const char c0 = initial(t);
@@ -495,7 +505,7 @@ public:
                 if (c0 == 'M' || c0 == 'E')
                     module_line(t);
                 if (c0 == 'P' || c0 == 'T' || c0 == 'E')
-                    prm_text_line(t, false);
+                    prm_text_line(t, false, tabs);
                 if (c0 == 'E' || (in_definition_ && definition_initial(c0)))
                     definition_line(t);
                 continue;
@@ -600,12 +610,24 @@ private:
             {"3M_SUPP", &TGSD_File::supp____3M},    {"6M_SUPP", &TGSD_File::supp____6M},
             {"12M_SUPP", &TGSD_File::supp___12M},
         };
-        auto flag = [&](const Key& key, bool TGSD_File::*field) {
-            if (!starts_with_key(line, key))
-                return false;
-            auto v = read_int(value_of(line));
-            g_.*field = v && *v == 1;
-            return true;
+        static constexpr Flag kFFlags[] = {
+            {"FREEZE_MODE_SUPP", &TGSD_File::Freeze_Mode_supp},
+            {"FAIL_SAFE", &TGSD_File::Fail_Safe},
+        };
+        static constexpr Flag kSFlags[] = {
+            {"SYNC_MODE_SUPP", &TGSD_File::Sync_Mode_supp},
+            {"SET_SLAVE_ADD_SUPP", &TGSD_File::Set_Slave_Add_supp},
+        };
+        static constexpr Flag kAFlags[] = {{"AUTO_BAUD_SUPP", &TGSD_File::Auto_Baud_supp}};
+        // The first flag of the list whose key begins the line takes the value 1 or not.
+        auto flags = [&](const auto& list) {
+            for (const Flag& f : list) {
+                if (starts_with_key(line, f.key)) {
+                    auto v = read_int(value_of(line));
+                    g_.*f.field = v && *v == 1;
+                    return;
+                }
+            }
         };
         // Keys by their first letter, each letter's keys in the order they are tried.
         switch (initial(line)) {
@@ -636,15 +658,15 @@ private:
                 inside_module_ = true;
             return;
         case 'E':
-            if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
-                if (!inside_module_) {
-                    auto end = store_const_bytes(line, g_.Arr_Ext_Prm_Data_Const, scratch1_);
-                    g_.Len_Ext_Prm_Data_Const =
-                        clamp_len(std::max<std::int64_t>(g_.Len_Ext_Prm_Data_Const, end));
-                }
-            } else if (starts_with_key(line, "ENDMODULE")) {
-                inside_module_ = false;
-            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_REF") && !inside_module_) {
+            // Inside a module only its end matters here.
+            if (inside_module_) {
+                if (starts_with_key(line, "ENDMODULE"))
+                    inside_module_ = false;
+            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
+                auto end = store_const_bytes(line, g_.Arr_Ext_Prm_Data_Const, scratch1_);
+                g_.Len_Ext_Prm_Data_Const =
+                    clamp_len(std::max<std::int64_t>(g_.Len_Ext_Prm_Data_Const, end));
+            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_REF")) {
                 g_.List_TExt_User_Prm_Data_Ref.push_back(parse_reference(line));
             }
             return;
@@ -658,15 +680,13 @@ private:
             }
             return;
         case 'F':
-            flag("FREEZE_MODE_SUPP", &TGSD_File::Freeze_Mode_supp) ||
-                flag("FAIL_SAFE", &TGSD_File::Fail_Safe);
+            flags(kFFlags);
             return;
         case 'S':
-            flag("SYNC_MODE_SUPP", &TGSD_File::Sync_Mode_supp) ||
-                flag("SET_SLAVE_ADD_SUPP", &TGSD_File::Set_Slave_Add_supp);
+            flags(kSFlags);
             return;
         case 'A':
-            flag("AUTO_BAUD_SUPP", &TGSD_File::Auto_Baud_supp);
+            flags(kAFlags);
             return;
         case '1':
         case '3':
@@ -674,9 +694,7 @@ private:
         case '5':
         case '6':
         case '9':
-            for (const auto& f : kDigitFlags)
-                if (flag(f.key, f.field))
-                    return;
+            flags(kDigitFlags);
             return;
         default:
             return; // empty lines, comments and keys this pass does not read
@@ -725,11 +743,12 @@ private:
     }
 
     // --- pass 3: PrmText blocks ----------------------------------------------------------------
-    void prm_text_line(sv line, bool joined) {
+    // `tabs`: false when the line is known to hold no tab.
+    void prm_text_line(sv line, bool joined, bool tabs = true) {
         char c0 = initial(line);
         if (in_text_ ? (c0 != 'T' && c0 != 'E') : c0 != 'P')
             return;
-        if (!joined) // a joined line was made from the first line without tabs
+        if (!joined && tabs) // a joined line was made from the first line without tabs
             line = untab(line);
         if (!in_text_) {
             if (starts_with_key(line, "PRMTEXT")) {
@@ -817,39 +836,58 @@ private:
             {"SIGNED16", kTypeSigned16}, {"UNSIGNED16", kTypeUnsigned16},
             {"SIGNED32", kTypeSigned32}, {"UNSIGNED32", kTypeUnsigned32},
         };
-        if (starts_with_key(line, "BITAREA")) {
-            current.Data_Type_Value = kTypeBitArea;
-            std::size_t after = 0;
-            sv bits = paren_text(line, &after);
-            auto dash = find_char(bits, '-');
-            current.StartBit = bit_position(bits.substr(0, dash));
-            current.StopBit = dash == npos ? bit_position({}) : bit_position(bits.substr(dash + 1));
-            read_tail(after != npos ? line.substr(after) : sv{});
-        } else if (starts_with_key(line, "BIT")) {
-            current.Data_Type_Value = kTypeBit;
-            std::size_t after = 0;
-            current.StartBit = bit_position(paren_text(line, &after));
-            current.StopBit = current.StartBit;
-            read_tail(after != npos ? line.substr(after) : sv{});
-        } else if (auto it =
-                       std::find_if(std::begin(kTypes), std::end(kTypes),
-                                    [&](const TypeKey& t) { return starts_with_key(line, t.key); });
-                   it != std::end(kTypes)) {
-            current.Data_Type_Value = it->type;
-            std::size_t blank = 0;
-            while (blank < line.size() && !is_blank(line[blank]))
-                ++blank;
-            read_tail(blank < line.size() ? line.substr(blank + 1) : sv{});
-        } else if (starts_with_key(line, "PRM_TEXT_REF")) {
-            current.Prm_Text_Ref = int_or_zero(value_of(line));
-        } else if (starts_with_key(line, "CHANGEABLE")) {
-            current.Changeable = value_of(line) != "0";
-        } else if (starts_with_key(line, "VISIBLE")) {
-            current.Visible = value_of(line) != "0";
-        } else if (starts_with_key(line, "ENDEXTUSERPRMDATA")) {
-            g_.ExtUserPrmData_List.push_back(std::move(current));
-            current = TExtUserPrmData{};
-            in_definition_ = false;
+        // Keys by their first letter (one of those definition_initial accepts).
+        switch (c0) {
+        case 'B':
+            if (starts_with_key(line, "BITAREA")) {
+                current.Data_Type_Value = kTypeBitArea;
+                std::size_t after = 0;
+                sv bits = paren_text(line, &after);
+                auto dash = find_char(bits, '-');
+                current.StartBit = bit_position(bits.substr(0, dash));
+                current.StopBit =
+                    dash == npos ? bit_position({}) : bit_position(bits.substr(dash + 1));
+                read_tail(after != npos ? line.substr(after) : sv{});
+            } else if (starts_with_key(line, "BIT")) {
+                current.Data_Type_Value = kTypeBit;
+                std::size_t after = 0;
+                current.StartBit = bit_position(paren_text(line, &after));
+                current.StopBit = current.StartBit;
+                read_tail(after != npos ? line.substr(after) : sv{});
+            }
+            return;
+        case 'S':
+        case 'U':
+            for (const TypeKey& type : kTypes) {
+                if (starts_with_key(line, type.key)) {
+                    current.Data_Type_Value = type.type;
+                    std::size_t blank = 0;
+                    while (blank < line.size() && !is_blank(line[blank]))
+                        ++blank;
+                    read_tail(blank < line.size() ? line.substr(blank + 1) : sv{});
+                    return;
+                }
+            }
+            return;
+        case 'P':
+            if (starts_with_key(line, "PRM_TEXT_REF"))
+                current.Prm_Text_Ref = int_or_zero(value_of(line));
+            return;
+        case 'C':
+            if (starts_with_key(line, "CHANGEABLE"))
+                current.Changeable = value_of(line) != "0";
+            return;
+        case 'V':
+            if (starts_with_key(line, "VISIBLE"))
+                current.Visible = value_of(line) != "0";
+            return;
+        default:
+            if (starts_with_key(line, "ENDEXTUSERPRMDATA")) {
+                g_.ExtUserPrmData_List.push_back(std::move(current));
+                current = TExtUserPrmData{};
+                in_definition_ = false;
+            }
+            return;
         }
     }
 
@@ -897,6 +935,24 @@ void TextLines::assign(std::string text) {
     // A line ends at every LF and at every CR that no LF follows (the CR of a CR LF is part of
     // the line end that the LF closes); the next line starts just after it.
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: one bit per LF and per CR.
+    const __m128i all_lf = _mm_set1_epi8('\n');
+    const __m128i all_cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, all_lf)));
+        auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, all_cr)));
+        if (cr != 0) {
+            cr &= ~(lf >> 1); // a CR before an LF of these bytes
+            if ((cr & 0x8000u) != 0 && i + 16 < n && base[i + 16] == '\n')
+                cr &= ~0x8000u; // a CR before the next byte, an LF
+        }
+        for (unsigned ends = lf | cr; ends != 0; ends &= ends - 1)
+            starts_.push_back(static_cast<std::uint32_t>(
+                i + static_cast<std::size_t>(std::countr_zero(ends)) + 1));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kTopByte = 0x80ull << 56;
         for (; i + 8 <= n; i += 8) {
