@@ -510,6 +510,8 @@ public:
                     definition_line(t);
                 continue;
             }
+            if (semi == npos && !tabs && shared_join(t))
+                continue;
             // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
             const sv cut1 = semi != npos && semi > 0 ? trim_view(t.substr(0, semi)) : t;
             const sv cut2 = semi != npos ? trim_view(t.substr(0, semi)) : t;
@@ -521,7 +523,7 @@ public:
         // A file ending inside a continued line: the pass reads what was joined.
         for (int k = 0; k < 4; ++k)
             if (join_[static_cast<std::size_t>(k)].active)
-                emit(k, join_[static_cast<std::size_t>(k)].text, true);
+                emit(k, joined_text(k), true);
         if (in_module_) // no EndModule: the open module is not part of the catalogue
             g_.Modules_List.pop_back();
         finish_scratch();
@@ -533,9 +535,48 @@ private:
         std::string text;
     };
 
+    // A line without ";" and tab reads the same for the four passes. When it begins a continued
+    // line for all of them, or continues one they began together, the passes share one joined
+    // text until a line reads differently for some pass. Returns false when the line is not
+    // taken that way.
+    bool shared_join(sv t) {
+        if (shared_) {
+            shared_text_.append(t);
+            if (!shared_text_.empty() && shared_text_.back() == '\\') {
+                shared_text_.pop_back();
+                return true;
+            }
+            shared_ = false;
+            joining_ = 0;
+            for (int k = 0; k < 4; ++k) {
+                join_[static_cast<std::size_t>(k)].active = false;
+                emit(k, shared_text_, true);
+            }
+            return true;
+        }
+        if (joining_ != 0 || t.empty() || t.back() != '\\')
+            return false;
+        shared_text_.assign(t.data(), t.size() - 1);
+        shared_ = true;
+        joining_ = 4;
+        for (auto& j : join_)
+            j.active = true;
+        return true;
+    }
+
+    // The text pass k joined so far.
+    const std::string& joined_text(int k) const {
+        return shared_ ? shared_text_ : join_[static_cast<std::size_t>(k)].text;
+    }
+
     // One physical line for pass k: `first` is the line cleaned as the start of a logical line,
     // `more` as a continuation.
     void feed(int k, sv first, sv more) {
+        if (shared_) { // the line reads differently for some pass: each takes its own copy
+            shared_ = false;
+            for (auto& j : join_)
+                j.text = shared_text_;
+        }
         Join& j = join_[static_cast<std::size_t>(k)];
         if (j.active) {
             j.text.append(more);
@@ -893,7 +934,9 @@ private:
 
     TGSD_File& g_;
     std::array<Join, 4> join_;
-    int joining_ = 0; // passes inside a continued line
+    int joining_ = 0;     // passes inside a continued line
+    bool shared_ = false; // the four passes join the same text, held in shared_text_
+    std::string shared_text_;
     std::string untabbed_;
     Scratch scratch1_, scratch2_, scratch4_;
 
