@@ -478,48 +478,17 @@ class Decoder {
         }
     }
 
+    // No key of any pass is shorter ("BIT").
+    static constexpr std::size_t kShortestKey = 3;
+
 public:
     explicit Decoder(TGSD_File& g) : g_(g) {}
 
     void run() {
-        const TextLines& lines = g_.File_GSD;
-        const std::size_t n = lines.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const sv raw = lines[i];
-            if (raw.empty() && joining_ == 0)
-                continue; // an empty line is no key for any pass and ends no join
-            const sv t = trim_view(raw);
-            if (t.empty() && joining_ == 0)
-                continue;
-            // One scan finds the first ";" and tells whether the line holds a tab.
-            const char* const t_end = t.data() + t.size();
-            const char* const stop = find_either(t.data(), t_end, ';', '\t');
-            const bool tabs = stop != t_end && *stop == '\t';
-            const auto semi = stop == t_end ? npos
-                              : tabs ? find_char(t, ';', static_cast<std::size_t>(stop - t.data()))
-                                     : static_cast<std::size_t>(stop - t.data());
-            if (semi == npos && joining_ == 0 && t.back() != '\\') {
-                // The usual line: no comment, no continuation; every pass reads it as it is.
-                const char c0 = initial(t);
-                device_line(t);
-                if (c0 == 'M' || c0 == 'E')
-                    module_line(t);
-                if (c0 == 'P' || c0 == 'T' || c0 == 'E')
-                    prm_text_line(t, false, tabs);
-                if (c0 == 'E' || (in_definition_ && definition_initial(c0)))
-                    definition_line(t);
-                continue;
-            }
-            if (semi == npos && !tabs && shared_join(t))
-                continue;
-            // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
-            const sv cut1 = semi != npos && semi > 0 ? trim_view(t.substr(0, semi)) : t;
-            const sv cut2 = semi != npos ? trim_view(t.substr(0, semi)) : t;
-            feed(0, cut1, cut1);
-            feed(1, cut2, cut2);
-            feed(2, t, t);
-            feed(3, t, t);
-        }
+        g_.File_GSD.for_each([this](const sv raw) {
+            if (!raw.empty() || joining_ != 0) // an empty line is no key and ends no join
+                line(raw);
+        });
         // A file ending inside a continued line: the pass reads what was joined.
         for (int k = 0; k < 4; ++k)
             if (join_[static_cast<std::size_t>(k)].active)
@@ -530,6 +499,43 @@ public:
     }
 
 private:
+    // One line of the file, not empty unless it ends a continued line.
+    void line(const sv raw) {
+        const sv t = trim_view(raw);
+        if (t.empty() && joining_ == 0)
+            return;
+        // One scan finds the first ";" and tells whether the line holds a tab.
+        const char* const t_end = t.data() + t.size();
+        const char* const stop = find_either(t.data(), t_end, ';', '\t');
+        const bool tabs = stop != t_end && *stop == '\t';
+        const auto semi = stop == t_end ? npos
+                          : tabs ? find_char(t, ';', static_cast<std::size_t>(stop - t.data()))
+                                 : static_cast<std::size_t>(stop - t.data());
+        if (semi == npos && joining_ == 0 && t.back() != '\\') {
+            // The usual line: no comment, no continuation; every pass reads it as it is.
+            if (t.size() < kShortestKey)
+                return;
+            const char c0 = initial(t);
+            device_line(t);
+            if (c0 == 'M' || c0 == 'E')
+                module_line(t);
+            if (c0 == 'P' || c0 == 'T' || c0 == 'E')
+                prm_text_line(t, false, tabs);
+            if (c0 == 'E' || (in_definition_ && definition_initial(c0)))
+                definition_line(t);
+            return;
+        }
+        if (semi == npos && !tabs && shared_join(t))
+            return;
+        // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
+        const sv cut1 = semi != npos && semi > 0 ? trim_view(t.substr(0, semi)) : t;
+        const sv cut2 = semi != npos ? trim_view(t.substr(0, semi)) : t;
+        feed(0, cut1, cut1);
+        feed(1, cut2, cut2);
+        feed(2, t, t);
+        feed(3, t, t);
+    }
+
     struct Join {
         bool active = false;
         std::string text;
@@ -961,22 +967,13 @@ void TextLines::clear() {
     starts_.clear();
 }
 
-void TextLines::assign(std::string text) {
-    clear();
-    text_ = std::move(text);
-    const std::size_t n = text_.size();
-    if (n == 0) {
-        starts_.push_back(0);
-        return;
-    }
-    // Real files have lines of some 30 bytes; a large file may be nothing but line ends, and
-    // growing the list step by step would copy it again and again, so its lines are counted first.
-    constexpr std::size_t kCountAbove = 1u << 20;
-    starts_.reserve(n > kCountAbove ? count_line_ends(text_) + 2 : n / 24 + 2);
-    starts_.push_back(0);
-    const char* const base = text_.data();
-    // A line ends at every LF and at every CR that no LF follows (the CR of a CR LF is part of
-    // the line end that the LF closes); the next line starts just after it.
+namespace {
+
+// Calls push(p) with the position just past every line end of base[0, n), in order. A line ends
+// at every LF and at every CR that no LF follows (the CR of a CR LF is part of the line end
+// that the LF closes).
+template <class Push>
+void find_line_starts(const char* const base, const std::size_t n, Push push) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: one bit per LF and per CR.
@@ -992,8 +989,8 @@ void TextLines::assign(std::string text) {
                 cr &= ~0x8000u; // a CR before the next byte, an LF
         }
         for (unsigned ends = lf | cr; ends != 0; ends &= ends - 1)
-            starts_.push_back(static_cast<std::uint32_t>(
-                i + static_cast<std::size_t>(std::countr_zero(ends)) + 1));
+            push(static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(ends)) +
+                                            1));
     }
 #endif
     if constexpr (std::endian::native == std::endian::little) {
@@ -1009,17 +1006,47 @@ void TextLines::assign(std::string text) {
                     cr &= ~kTopByte; // a CR before the next word's first byte, an LF
             }
             for (std::uint64_t ends = lf | cr; ends != 0; ends &= ends - 1)
-                starts_.push_back(static_cast<std::uint32_t>(
+                push(static_cast<std::uint32_t>(
                     i + static_cast<std::size_t>(std::countr_zero(ends) >> 3) + 1));
         }
     }
     for (; i < n; ++i)
         if (base[i] == '\n' || (base[i] == '\r' && (i + 1 == n || base[i + 1] != '\n')))
-            starts_.push_back(static_cast<std::uint32_t>(i + 1));
-    // A line end as the text's last byte starts no line.
-    if (starts_.back() == n)
+            push(static_cast<std::uint32_t>(i + 1));
+}
+
+} // namespace
+
+void TextLines::assign(std::string text) {
+    clear();
+    text_ = std::move(text);
+    const std::size_t n = text_.size();
+    if (n == 0) {
+        starts_.push_back(0);
+        return;
+    }
+    const auto size = static_cast<std::uint32_t>(n);
+    constexpr std::size_t kCountAbove = 1u << 20;
+    if (n > kCountAbove) {
+        // A large file may be nothing but line ends: its lines are counted first and their
+        // starts written in place.
+        starts_.resize(count_line_ends(text_) + 2);
+        std::uint32_t* out = starts_.data();
+        *out++ = 0;
+        find_line_starts(text_.data(), n, [&out](std::uint32_t at) { *out++ = at; });
+        if (out[-1] == size) // a line end as the text's last byte starts no line
+            --out;
+        *out++ = size;
+        starts_.resize(static_cast<std::size_t>(out - starts_.data()));
+        return;
+    }
+    // Real files have lines of some 30 bytes.
+    starts_.reserve(n / 24 + 2);
+    starts_.push_back(0);
+    find_line_starts(text_.data(), n, [this](std::uint32_t at) { starts_.push_back(at); });
+    if (starts_.back() == size) // a line end as the text's last byte starts no line
         starts_.pop_back();
-    starts_.push_back(static_cast<std::uint32_t>(n));
+    starts_.push_back(size);
 }
 
 std::string_view TextLines::trimmed(std::size_t i) const {
