@@ -22,32 +22,6 @@ namespace {
 using sv = std::string_view;
 constexpr auto npos = sv::npos;
 
-// The first byte of [p, end) equal to a or b, or end. Lines are short, so a call of memchr per
-// line costs more than the search: eight bytes are tested at a time in a machine word instead
-// (a byte equal to a or b becomes a zero byte after the exclusive or, and the lowest byte whose
-// subtraction borrows is the first zero byte).
-[[gnu::always_inline]] inline const char* find_either(const char* p, const char* end, char a,
-                                                      char b) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-        const std::uint64_t pa = kOnes * static_cast<unsigned char>(a);
-        const std::uint64_t pb = kOnes * static_cast<unsigned char>(b);
-        while (end - p >= 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p, sizeof w);
-            const std::uint64_t xa = w ^ pa, xb = w ^ pb;
-            const std::uint64_t hit = ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
-            if (hit != 0)
-                return p + (std::countr_zero(hit) >> 3);
-            p += 8;
-        }
-    }
-    while (p != end && *p != a && *p != b)
-        ++p;
-    return p;
-}
-
 // 0x80 in every byte of w equal to the byte of `pattern` (all eight bytes alike), 0 elsewhere;
 // exact, as no carry crosses a byte: ((x & 0x7F..) + 0x7F..) | x has the high bit of every
 // byte of x that is not zero.
@@ -55,6 +29,55 @@ inline std::uint64_t equal_bytes(std::uint64_t w, std::uint64_t pattern) {
     constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
     const std::uint64_t x = w ^ pattern;
     return ~(((x & kLows) + kLows) | x | kLows);
+}
+
+// The first byte of [p, end) equal to a or b, or end. Lines are short, so a call of memchr per
+// line costs more than the search: sixteen bytes are compared at a time (eight where SSE2 is
+// missing), and the last, partial block is read as the block ending at `end`, overlapping bytes
+// already seen (which hold neither a nor b), so no byte outside [p, end) is read.
+[[gnu::always_inline]] inline const char* find_either(const char* p, const char* end, char a,
+                                                      char b) {
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i va = _mm_set1_epi8(a);
+        const __m128i vb = _mm_set1_epi8(b);
+        auto hits = [&](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
+        };
+        for (; end - p >= 16; p += 16)
+            if (const unsigned hit = hits(p); hit != 0)
+                return p + std::countr_zero(hit);
+        if (p == end)
+            return end;
+        const char* const last = end - 16;
+        const unsigned hit = hits(last) >> (p - last);
+        return hit != 0 ? p + std::countr_zero(hit) : end;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        if (end - p >= 8) {
+            const std::uint64_t pa = 0x0101010101010101ull * static_cast<unsigned char>(a);
+            const std::uint64_t pb = 0x0101010101010101ull * static_cast<unsigned char>(b);
+            auto hits = [&](const char* at) {
+                std::uint64_t w = 0;
+                std::memcpy(&w, at, sizeof w);
+                return equal_bytes(w, pa) | equal_bytes(w, pb);
+            };
+            for (; end - p >= 8; p += 8)
+                if (const std::uint64_t hit = hits(p); hit != 0)
+                    return p + (std::countr_zero(hit) >> 3);
+            if (p == end)
+                return end;
+            const char* const last = end - 8;
+            const std::uint64_t hit = hits(last) >> (8 * (p - last));
+            return hit != 0 ? p + (std::countr_zero(hit) >> 3) : end;
+        }
+    }
+    while (p != end && *p != a && *p != b)
+        ++p;
+    return p;
 }
 
 constexpr std::uint64_t kAllLf = 0x0A0A0A0A0A0A0A0Aull;
