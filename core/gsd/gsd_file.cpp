@@ -83,23 +83,6 @@ inline std::uint64_t equal_bytes(std::uint64_t w, std::uint64_t pattern) {
 constexpr std::uint64_t kAllLf = 0x0A0A0A0A0A0A0A0Aull;
 constexpr std::uint64_t kAllCr = 0x0D0D0D0D0D0D0D0Dull;
 
-// The number of CR and LF bytes: at least the number of lines less one.
-std::size_t count_line_ends(sv text) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, text.data() + i, sizeof w);
-            const std::uint64_t ends = equal_bytes(w, kAllLf) | equal_bytes(w, kAllCr);
-            count += static_cast<std::size_t>(((ends >> 7) * 0x0101010101010101ull) >> 56);
-        }
-    }
-    for (; i < text.size(); ++i)
-        count += text[i] == '\n' || text[i] == '\r';
-    return count;
-}
-
 // Position of the first c in text at or after `from`, or npos.
 [[gnu::always_inline]] inline std::size_t find_char(sv text, char c, std::size_t from = 0) {
     if (from >= text.size())
@@ -1049,22 +1032,11 @@ void TextLines::assign(std::string text) {
         return;
     }
     const auto size = static_cast<std::uint32_t>(n);
-    constexpr std::size_t kCountAbove = 1u << 20;
-    if (n > kCountAbove) {
-        // A large file may be nothing but line ends: its lines are counted first and their
-        // starts written in place.
-        starts_.resize(count_line_ends(text_) + 2);
-        std::uint32_t* out = starts_.data();
-        *out++ = 0;
-        find_line_starts(text_.data(), n, [&out](std::uint32_t at) { *out++ = at; });
-        if (out[-1] == size) // a line end as the text's last byte starts no line
-            --out;
-        *out++ = size;
-        starts_.resize(static_cast<std::size_t>(out - starts_.data()));
-        return;
-    }
-    // Real files have lines of some 30 bytes.
-    starts_.reserve(n / 24 + 2);
+    // Real files have lines of some 30 bytes. A large file may be nothing but line ends: it gets
+    // room for the most lines it can hold, so the list is never copied while it grows; the pages
+    // of that room which no line start reaches are never touched.
+    constexpr std::size_t kLarge = 1u << 20;
+    starts_.reserve(n > kLarge ? n + 2 : n / 24 + 2);
     starts_.push_back(0);
     find_line_starts(text_.data(), n, [this](std::uint32_t at) { starts_.push_back(at); });
     if (starts_.back() == size) // a line end as the text's last byte starts no line
