@@ -367,8 +367,15 @@ bool high_byte(char c) {
     return static_cast<unsigned char>(c) >= 0x80;
 }
 
-// The first byte of [p, end) above 0x7F, or end; eight bytes at a time.
+// The first byte of [p, end) above 0x7F, or end; sixteen or eight bytes at a time.
 const char* find_high(const char* p, const char* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(v)); high != 0)
+            return p + std::countr_zero(high);
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= 8) {
             std::uint64_t w = 0;
