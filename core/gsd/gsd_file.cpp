@@ -499,8 +499,12 @@ public:
 
     void run() {
         g_.File_GSD.for_each([this](const sv raw) {
-            if (!raw.empty() || joining_ != 0) // an empty line is no key and ends no join
-                line(raw);
+            // Outside a continued line, a line too short for any key is read by no pass, unless
+            // a "\" in it begins a continued line.
+            if (joining_ == 0 && raw.size() < kShortestKey &&
+                (raw.empty() || (raw.front() != '\\' && raw.back() != '\\')))
+                return;
+            line(raw);
         });
         // A file ending inside a continued line: the pass reads what was joined.
         for (int k = 0; k < 4; ++k)
@@ -989,9 +993,29 @@ template <class Push>
 void find_line_starts(const char* const base, const std::size_t n, Push push) {
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: one bit per LF and per CR.
+    // Sixteen bytes at a time: one bit per LF and per CR; in blocks of 64 bytes first, which
+    // hold a couple of lines, so the loop over the line ends of a block runs longer.
     const __m128i all_lf = _mm_set1_epi8('\n');
     const __m128i all_cr = _mm_set1_epi8('\r');
+    auto bits = [&](std::size_t at, __m128i pattern) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, pattern))));
+    };
+    for (; i + 64 <= n; i += 64) {
+        const std::uint64_t lf = bits(i, all_lf) | bits(i + 16, all_lf) << 16 |
+                                 bits(i + 32, all_lf) << 32 | bits(i + 48, all_lf) << 48;
+        std::uint64_t cr = bits(i, all_cr) | bits(i + 16, all_cr) << 16 |
+                           bits(i + 32, all_cr) << 32 | bits(i + 48, all_cr) << 48;
+        if (cr != 0) {
+            cr &= ~(lf >> 1);
+            if ((cr >> 63) != 0 && i + 64 < n && base[i + 64] == '\n')
+                cr &= ~(std::uint64_t{1} << 63);
+        }
+        for (std::uint64_t ends = lf | cr; ends != 0; ends &= ends - 1)
+            push(static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(ends)) +
+                                            1));
+    }
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
         const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, all_lf)));

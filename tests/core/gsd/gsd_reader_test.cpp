@@ -190,7 +190,7 @@ TEST(GsdDeviceKeys, ParameterOffsetsStayInsideTheArrays) {
 }
 
 TEST(GsdLines, TextLinesSplitAtEveryKindOfLineEnd) {
-    // Line ends fall on both sides of the eight- and sixteen-byte steps of the search, a CR LF
+    // Line ends fall on both sides of the steps of the search (8, 16 and 64 bytes), a CR LF
     // across one.
     struct Case {
         std::string text;
@@ -218,7 +218,7 @@ TEST(GsdLines, TextLinesSplitAtEveryKindOfLineEnd) {
     EXPECT_EQ(lines.trimmed(0), "Key = 1");
 
     // Every kind of line end at every place of the first blocks of the search.
-    for (std::size_t at = 0; at < 40; ++at) {
+    for (std::size_t at = 0; at < 80; ++at) {
         for (const char* end : {"\n", "\r", "\r\n", "\n\r", "\r\r\n"}) {
             std::string text(at, 'x');
             text += end;
