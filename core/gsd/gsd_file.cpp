@@ -4,7 +4,12 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#include <optional>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/base/encoding.h"
 #include "core/base/files.h"
@@ -17,31 +22,6 @@ namespace {
 using sv = std::string_view;
 constexpr auto npos = sv::npos;
 
-// The first byte of [p, end) equal to a or b, or end. Lines are short, so a call of memchr per
-// line costs more than the search: eight bytes are tested at a time in a machine word instead
-// (a byte equal to a or b becomes a zero byte after the exclusive or, and the lowest byte whose
-// subtraction borrows is the first zero byte).
-inline const char* find_either(const char* p, const char* end, char a, char b) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-        const std::uint64_t pa = kOnes * static_cast<unsigned char>(a);
-        const std::uint64_t pb = kOnes * static_cast<unsigned char>(b);
-        while (end - p >= 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p, sizeof w);
-            const std::uint64_t xa = w ^ pa, xb = w ^ pb;
-            const std::uint64_t hit = ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
-            if (hit != 0)
-                return p + (std::countr_zero(hit) >> 3);
-            p += 8;
-        }
-    }
-    while (p != end && *p != a && *p != b)
-        ++p;
-    return p;
-}
-
 // 0x80 in every byte of w equal to the byte of `pattern` (all eight bytes alike), 0 elsewhere;
 // exact, as no carry crosses a byte: ((x & 0x7F..) + 0x7F..) | x has the high bit of every
 // byte of x that is not zero.
@@ -51,31 +31,127 @@ inline std::uint64_t equal_bytes(std::uint64_t w, std::uint64_t pattern) {
     return ~(((x & kLows) + kLows) | x | kLows);
 }
 
+// The first byte of [p, end) equal to a or b, or end. Lines are short, so a call of memchr per
+// line costs more than the search: sixteen bytes are compared at a time (eight where SSE2 is
+// missing), and the last, partial block is read as the block ending at `end`, overlapping bytes
+// already seen (which hold neither a nor b), so no byte outside [p, end) is read.
+[[gnu::always_inline]] inline const char* find_either(const char* p, const char* end, char a,
+                                                      char b) {
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i va = _mm_set1_epi8(a);
+        const __m128i vb = _mm_set1_epi8(b);
+        auto hits = [&](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
+        };
+        for (; end - p >= 16; p += 16)
+            if (const unsigned hit = hits(p); hit != 0)
+                return p + std::countr_zero(hit);
+        if (p == end)
+            return end;
+        const char* const last = end - 16;
+        const unsigned hit = hits(last) >> (p - last);
+        return hit != 0 ? p + std::countr_zero(hit) : end;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        if (end - p >= 8) {
+            const std::uint64_t pa = 0x0101010101010101ull * static_cast<unsigned char>(a);
+            const std::uint64_t pb = 0x0101010101010101ull * static_cast<unsigned char>(b);
+            auto hits = [&](const char* at) {
+                std::uint64_t w = 0;
+                std::memcpy(&w, at, sizeof w);
+                return equal_bytes(w, pa) | equal_bytes(w, pb);
+            };
+            for (; end - p >= 8; p += 8)
+                if (const std::uint64_t hit = hits(p); hit != 0)
+                    return p + (std::countr_zero(hit) >> 3);
+            if (p == end)
+                return end;
+            const char* const last = end - 8;
+            const std::uint64_t hit = hits(last) >> (8 * (p - last));
+            return hit != 0 ? p + (std::countr_zero(hit) >> 3) : end;
+        }
+    }
+    while (p != end && *p != a && *p != b)
+        ++p;
+    return p;
+}
+
 constexpr std::uint64_t kAllLf = 0x0A0A0A0A0A0A0A0Aull;
 constexpr std::uint64_t kAllCr = 0x0D0D0D0D0D0D0D0Dull;
 
-// The number of CR and LF bytes: at least the number of lines less one.
-std::size_t count_line_ends(sv text) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, text.data() + i, sizeof w);
-            const std::uint64_t ends = equal_bytes(w, kAllLf) | equal_bytes(w, kAllCr);
-            count += static_cast<std::size_t>(((ends >> 7) * 0x0101010101010101ull) >> 56);
-        }
-    }
-    for (; i < text.size(); ++i)
-        count += text[i] == '\n' || text[i] == '\r';
-    return count;
+// Position of the first c in text at or after `from`, or npos.
+[[gnu::always_inline]] inline std::size_t find_char(sv text, char c, std::size_t from = 0) {
+    if (from >= text.size())
+        return npos;
+    const char* end = text.data() + text.size();
+    const char* p = find_either(text.data() + from, end, c, c);
+    return p == end ? npos : static_cast<std::size_t>(p - text.data());
 }
 
-// Position of the first c in text, or npos.
-inline std::size_t find_char(sv text, char c) {
-    const char* end = text.data() + text.size();
-    const char* p = find_either(text.data(), end, c, c);
-    return p == end ? npos : static_cast<std::size_t>(p - text.data());
+// Text without the characters up to U+0020 (blanks and control characters) at both ends: the
+// trim of core/base/numbers.h, here where every line and every item passes through it.
+[[gnu::always_inline]] inline sv trim_view(sv text) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    while (b != e && static_cast<unsigned char>(*b) <= 0x20)
+        ++b;
+    while (e != b && static_cast<unsigned char>(e[-1]) <= 0x20)
+        --e;
+    return sv(b, static_cast<std::size_t>(e - b));
+}
+
+[[gnu::always_inline]] inline int hex_digit(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u - unsigned{'0'} < 10u)
+        return static_cast<int>(u - unsigned{'0'});
+    const unsigned letter = (u | 0x20u) - unsigned{'a'};
+    return letter < 6u ? static_cast<int>(letter + 10u) : -1;
+}
+
+// The number syntax of parse_int / parse_int64 (core/base/numbers.h). The forms GSD files use
+// almost always, plain decimal digits or "0x" and hexadecimal digits short enough not to
+// overflow, are read here at once; every other text goes to the shared reader.
+template <class Int, int kDecimalDigits, int kHexDigits, class Fallback>
+[[gnu::always_inline]] inline std::optional<Int> read_number(sv t, Fallback fallback) {
+    using Unsigned = std::make_unsigned_t<Int>;
+    const std::size_t n = t.size();
+    if (n >= 1 && n <= kDecimalDigits) {
+        Unsigned v = 0;
+        std::size_t i = 0;
+        for (; i < n; ++i) {
+            const unsigned d = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+            if (d > 9)
+                break;
+            v = static_cast<Unsigned>(v * 10u + d);
+        }
+        if (i == n)
+            return static_cast<Int>(v);
+    }
+    if (n >= 3 && n <= 2 + kHexDigits && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        Unsigned v = 0;
+        std::size_t i = 2;
+        for (; i < n; ++i) {
+            const int d = hex_digit(t[i]);
+            if (d < 0)
+                break;
+            v = static_cast<Unsigned>((v << 4) | static_cast<unsigned>(d));
+        }
+        if (i == n)
+            return static_cast<Int>(v);
+    }
+    return fallback(t);
+}
+
+[[gnu::always_inline]] inline std::optional<std::int32_t> read_int(sv t) {
+    return read_number<std::int32_t, 9, 8>(t, [](sv x) { return parse_int(x); });
+}
+
+[[gnu::always_inline]] inline std::optional<std::int64_t> read_int64(sv t) {
+    return read_number<std::int64_t, 18, 16>(t, [](sv x) { return parse_int64(x); });
 }
 
 // A key as lines are matched against it: the line begins with the key, letters in either case.
@@ -107,7 +183,7 @@ struct Key {
 };
 
 // Case-insensitive "line begins with key".
-inline bool starts_with_key(sv line, const Key& key) {
+[[gnu::always_inline]] inline bool starts_with_key(sv line, const Key& key) {
     if (line.size() < key.size)
         return false;
     const std::size_t words = (key.size + 7) / 8;
@@ -130,40 +206,40 @@ inline bool starts_with_key(sv line, const Key& key) {
     return true;
 }
 
-sv cut_comment(sv text) {
-    auto p = text.find(';');
-    return p == npos ? text : trim(text.substr(0, p));
+[[gnu::always_inline]] inline sv cut_comment(sv text) {
+    auto p = find_char(text, ';');
+    return p == npos ? text : trim_view(text.substr(0, p));
 }
 
 // The value of a "Key = value" line: after the first "=", trimmed, cut at ";", trimmed.
 // A line without "=" has an empty value.
-sv value_of(sv line) {
-    auto eq = line.find('=');
+[[gnu::always_inline]] inline sv value_of(sv line) {
+    auto eq = find_char(line, '=');
     if (eq == npos)
         return {};
-    return cut_comment(trim(line.substr(eq + 1)));
+    return cut_comment(trim_view(line.substr(eq + 1)));
 }
 
 // An integer item: trimmed, read with the number syntax; 0 when it is not a number.
-std::int32_t int_or_zero(sv text) {
-    auto v = parse_int(trim(text));
+[[gnu::always_inline]] inline std::int32_t int_or_zero(sv text) {
+    auto v = read_int(trim_view(text));
     return v ? *v : 0;
 }
 
-std::int64_t int64_or_zero(sv text) {
-    auto v = parse_int64(trim(text));
+[[gnu::always_inline]] inline std::int64_t int64_or_zero(sv text) {
+    auto v = read_int64(trim_view(text));
     return v ? *v : 0;
 }
 
 // Text between the first "(" and the following ")". `after` receives the position just past
 // the ")" (or npos when the pair is missing).
-sv paren_text(sv line, std::size_t* after) {
-    auto open = line.find('(');
+[[gnu::always_inline]] inline sv paren_text(sv line, std::size_t* after) {
+    auto open = find_char(line, '(');
     if (open == npos) {
         *after = npos;
         return {};
     }
-    auto close = line.find(')', open + 1);
+    auto close = find_char(line, ')', open + 1);
     if (close == npos) {
         *after = npos;
         return line.substr(open + 1);
@@ -177,23 +253,56 @@ std::int32_t clamp_len(std::int64_t v) {
 }
 
 // Definitions by reference number (the first one wins, as in Get_ExtUserPrmData), so that the
-// default steps stay linear in the number of references.
-using DefIndex = std::unordered_map<std::int32_t, const TExtUserPrmData*>;
-DefIndex index_definitions(const std::vector<TExtUserPrmData>& list) {
-    DefIndex index;
-    index.reserve(list.size());
-    for (const auto& d : list)
-        index.emplace(d.Reference_Number, &d);
-    return index;
-}
-const TExtUserPrmData* find_def(const DefIndex& index, std::int32_t ref) {
-    auto it = index.find(ref);
-    return it == index.end() ? nullptr : it->second;
-}
+// default steps stay linear in the number of references. References are usually small numbers
+// counted from 1: those below a bound near the number of definitions are looked up in a table,
+// any others in a sorted list.
+class DefIndex {
+public:
+    explicit DefIndex(const std::vector<TExtUserPrmData>& list) : list_(list) {
+        std::int64_t top = 0;
+        for (const auto& d : list)
+            top = std::max<std::int64_t>(top, std::int64_t{d.Reference_Number} + 1);
+        table_.assign(static_cast<std::size_t>(std::min<std::int64_t>(
+                          top, 4 * static_cast<std::int64_t>(list.size()) + 256)),
+                      0);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::int32_t ref = list[i].Reference_Number;
+            if (ref >= 0 && static_cast<std::size_t>(ref) < table_.size()) {
+                auto& slot = table_[static_cast<std::size_t>(ref)];
+                if (slot == 0)
+                    slot = static_cast<std::uint32_t>(i + 1);
+            } else {
+                others_.emplace_back(ref, static_cast<std::uint32_t>(i));
+            }
+        }
+        // Pairs of equal reference stay in file order, so the first of each run is the first
+        // definition.
+        std::sort(others_.begin(), others_.end());
+        others_.erase(std::unique(others_.begin(), others_.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      others_.end());
+    }
+
+    const TExtUserPrmData* find(std::int32_t ref) const {
+        if (ref >= 0 && static_cast<std::size_t>(ref) < table_.size()) {
+            const std::uint32_t slot = table_[static_cast<std::size_t>(ref)];
+            return slot == 0 ? nullptr : &list_[slot - 1];
+        }
+        auto it =
+            std::lower_bound(others_.begin(), others_.end(), ref,
+                             [](const auto& entry, std::int32_t r) { return entry.first < r; });
+        return it == others_.end() || it->first != ref ? nullptr : &list_[it->second];
+    }
+
+private:
+    const std::vector<TExtUserPrmData>& list_;
+    std::vector<std::uint32_t> table_; // position + 1 of the first definition, 0: none
+    std::vector<std::pair<std::int32_t, std::uint32_t>> others_; // (reference, position)
+};
 
 // Upper-case first character of a line (0 for an empty line): every pass looks at it first and
 // skips lines that no key of the pass can match.
-char initial(sv line) {
+inline char initial(sv line) {
     if (line.empty())
         return 0;
     char c = line[0];
@@ -258,8 +367,15 @@ bool high_byte(char c) {
     return static_cast<unsigned char>(c) >= 0x80;
 }
 
-// The first byte of [p, end) above 0x7F, or end; eight bytes at a time.
+// The first byte of [p, end) above 0x7F, or end; sixteen or eight bytes at a time.
 const char* find_high(const char* p, const char* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(v)); high != 0)
+            return p + std::countr_zero(high);
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= 8) {
             std::uint64_t w = 0;
@@ -329,8 +445,8 @@ std::int64_t store_const_bytes(sv line, PrmArray& array, Scratch& scratch) {
     sv offset_text = paren_text(line, &after);
     std::int64_t n = int_or_zero(offset_text);
     std::size_t from = after != npos ? after : 0;
-    auto eq = line.find('=', from);
-    sv value = eq == npos ? sv{} : cut_comment(trim(line.substr(eq + 1)));
+    auto eq = find_char(line, '=', from);
+    sv value = eq == npos ? sv{} : cut_comment(trim_view(line.substr(eq + 1)));
     int count = scratch.decode(value);
     for (int i = 0; i < count; ++i) {
         std::int64_t off = n + i;
@@ -345,8 +461,8 @@ TExt_User_Prm_Data_Ref parse_reference(sv line) {
     TExt_User_Prm_Data_Ref ref;
     ref.Byte_Start = int_or_zero(paren_text(line, &after));
     std::size_t from = after != npos ? after : 0;
-    auto eq = line.find('=', from);
-    ref.Ref_Prm_Data = eq == npos ? 0 : int_or_zero(cut_comment(trim(line.substr(eq + 1))));
+    auto eq = find_char(line, '=', from);
+    ref.Ref_Prm_Data = eq == npos ? 0 : int_or_zero(cut_comment(trim_view(line.substr(eq + 1))));
     return ref;
 }
 
@@ -360,58 +476,130 @@ TExt_User_Prm_Data_Ref parse_reference(sv line) {
 // logical lines, and each pass sees exactly the lines it would see walking the file alone.
 class Decoder {
     // First letters of the keys inside an ExtUserPrmData block.
-    static constexpr sv kDefinitionInitials = "BSUPCVE";
+    static bool definition_initial(char c) {
+        switch (c) {
+        case 'B':
+        case 'S':
+        case 'U':
+        case 'P':
+        case 'C':
+        case 'V':
+        case 'E':
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // No key of any pass is shorter ("BIT").
+    static constexpr std::size_t kShortestKey = 3;
 
 public:
     explicit Decoder(TGSD_File& g) : g_(g) {}
 
     void run() {
-        const TextLines& lines = g_.File_GSD;
-        const std::size_t n = lines.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const sv raw = lines[i];
-            if (raw.empty() && joining_ == 0)
-                continue; // an empty line is no key for any pass and ends no join
-            const sv t = trim(raw);
-            if (t.empty() && joining_ == 0)
-                continue;
-            const auto semi = find_char(t, ';');
-            if (semi == npos && joining_ == 0 && t.back() != '\\') {
-                // The usual line: no comment, no continuation; every pass reads it as it is.
-                const char c0 = initial(t);
-                device_line(t);
-                if (c0 == 'M' || c0 == 'E')
-                    module_line(t);
-                if (c0 == 'P' || c0 == 'T' || c0 == 'E')
-                    prm_text_line(t, false);
-                if (c0 == 'E' || (in_definition_ && kDefinitionInitials.find(c0) != npos))
-                    definition_line(t);
-                continue;
-            }
-            // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
-            const sv cut1 = semi != npos && semi > 0 ? trim(t.substr(0, semi)) : t;
-            const sv cut2 = semi != npos ? trim(t.substr(0, semi)) : t;
-            feed(0, cut1, cut1);
-            feed(1, cut2, cut2);
-            feed(2, t, t);
-            feed(3, t, t);
-        }
+        g_.File_GSD.for_each([this](const sv raw) {
+            // Outside a continued line, a line too short for any key is read by no pass, unless
+            // a "\" in it begins a continued line.
+            if (joining_ == 0 && raw.size() < kShortestKey &&
+                (raw.empty() || (raw.front() != '\\' && raw.back() != '\\')))
+                return;
+            line(raw);
+        });
         // A file ending inside a continued line: the pass reads what was joined.
         for (int k = 0; k < 4; ++k)
             if (join_[static_cast<std::size_t>(k)].active)
-                emit(k, join_[static_cast<std::size_t>(k)].text, true);
+                emit(k, joined_text(k), true);
+        if (in_module_) // no EndModule: the open module is not part of the catalogue
+            g_.Modules_List.pop_back();
         finish_scratch();
     }
 
 private:
+    // One line of the file, not empty unless it ends a continued line.
+    void line(const sv raw) {
+        const sv t = trim_view(raw);
+        if (t.empty() && joining_ == 0)
+            return;
+        // One scan finds the first ";" and tells whether the line holds a tab.
+        const char* const t_end = t.data() + t.size();
+        const char* const stop = find_either(t.data(), t_end, ';', '\t');
+        const bool tabs = stop != t_end && *stop == '\t';
+        const auto semi = stop == t_end ? npos
+                          : tabs ? find_char(t, ';', static_cast<std::size_t>(stop - t.data()))
+                                 : static_cast<std::size_t>(stop - t.data());
+        if (semi == npos && joining_ == 0 && t.back() != '\\') {
+            // The usual line: no comment, no continuation; every pass reads it as it is.
+            if (t.size() < kShortestKey)
+                return;
+            const char c0 = initial(t);
+            device_line(t);
+            if (c0 == 'M' || c0 == 'E')
+                module_line(t);
+            if (c0 == 'P' || c0 == 'T' || c0 == 'E')
+                prm_text_line(t, false, tabs);
+            if (c0 == 'E' || (in_definition_ && definition_initial(c0)))
+                definition_line(t);
+            return;
+        }
+        if (semi == npos && !tabs && shared_join(t))
+            return;
+        // Pass 1 keeps a ";" in the first column; pass 2 cuts there too.
+        const sv cut1 = semi != npos && semi > 0 ? trim_view(t.substr(0, semi)) : t;
+        const sv cut2 = semi != npos ? trim_view(t.substr(0, semi)) : t;
+        feed(0, cut1, cut1);
+        feed(1, cut2, cut2);
+        feed(2, t, t);
+        feed(3, t, t);
+    }
+
     struct Join {
         bool active = false;
         std::string text;
     };
 
+    // A line without ";" and tab reads the same for the four passes. When it begins a continued
+    // line for all of them, or continues one they began together, the passes share one joined
+    // text until a line reads differently for some pass. Returns false when the line is not
+    // taken that way.
+    bool shared_join(sv t) {
+        if (shared_) {
+            shared_text_.append(t);
+            if (!shared_text_.empty() && shared_text_.back() == '\\') {
+                shared_text_.pop_back();
+                return true;
+            }
+            shared_ = false;
+            joining_ = 0;
+            for (int k = 0; k < 4; ++k) {
+                join_[static_cast<std::size_t>(k)].active = false;
+                emit(k, shared_text_, true);
+            }
+            return true;
+        }
+        if (joining_ != 0 || t.empty() || t.back() != '\\')
+            return false;
+        shared_text_.assign(t.data(), t.size() - 1);
+        shared_ = true;
+        joining_ = 4;
+        for (auto& j : join_)
+            j.active = true;
+        return true;
+    }
+
+    // The text pass k joined so far.
+    const std::string& joined_text(int k) const {
+        return shared_ ? shared_text_ : join_[static_cast<std::size_t>(k)].text;
+    }
+
     // One physical line for pass k: `first` is the line cleaned as the start of a logical line,
     // `more` as a continuation.
     void feed(int k, sv first, sv more) {
+        if (shared_) { // the line reads differently for some pass: each takes its own copy
+            shared_ = false;
+            for (auto& j : join_)
+                j.text = shared_text_;
+        }
         Join& j = join_[static_cast<std::size_t>(k)];
         if (j.active) {
             j.text.append(more);
@@ -455,13 +643,13 @@ private:
 
     // Pass 3's first lines: tabs removed, trimmed (the view stays valid until the next call).
     sv untab(sv t) {
-        if (t.find('\t') == npos)
+        if (find_char(t, '\t') == npos)
             return t;
         untabbed_.clear();
         for (char c : t)
             if (c != '\t')
                 untabbed_.push_back(c);
-        return trim(untabbed_);
+        return trim_view(untabbed_);
     }
 
     // The scratch as the four passes one after the other would have left it.
@@ -486,12 +674,24 @@ private:
             {"3M_SUPP", &TGSD_File::supp____3M},    {"6M_SUPP", &TGSD_File::supp____6M},
             {"12M_SUPP", &TGSD_File::supp___12M},
         };
-        auto flag = [&](const Key& key, bool TGSD_File::*field) {
-            if (!starts_with_key(line, key))
-                return false;
-            auto v = parse_int(value_of(line));
-            g_.*field = v && *v == 1;
-            return true;
+        static constexpr Flag kFFlags[] = {
+            {"FREEZE_MODE_SUPP", &TGSD_File::Freeze_Mode_supp},
+            {"FAIL_SAFE", &TGSD_File::Fail_Safe},
+        };
+        static constexpr Flag kSFlags[] = {
+            {"SYNC_MODE_SUPP", &TGSD_File::Sync_Mode_supp},
+            {"SET_SLAVE_ADD_SUPP", &TGSD_File::Set_Slave_Add_supp},
+        };
+        static constexpr Flag kAFlags[] = {{"AUTO_BAUD_SUPP", &TGSD_File::Auto_Baud_supp}};
+        // The first flag of the list whose key begins the line takes the value 1 or not.
+        auto flags = [&](const auto& list) {
+            for (const Flag& f : list) {
+                if (starts_with_key(line, f.key)) {
+                    auto v = read_int(value_of(line));
+                    g_.*f.field = v && *v == 1;
+                    return;
+                }
+            }
         };
         // Keys by their first letter, each letter's keys in the order they are tried.
         switch (initial(line)) {
@@ -522,15 +722,15 @@ private:
                 inside_module_ = true;
             return;
         case 'E':
-            if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
-                if (!inside_module_) {
-                    auto end = store_const_bytes(line, g_.Arr_Ext_Prm_Data_Const, scratch1_);
-                    g_.Len_Ext_Prm_Data_Const =
-                        clamp_len(std::max<std::int64_t>(g_.Len_Ext_Prm_Data_Const, end));
-                }
-            } else if (starts_with_key(line, "ENDMODULE")) {
-                inside_module_ = false;
-            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_REF") && !inside_module_) {
+            // Inside a module only its end matters here.
+            if (inside_module_) {
+                if (starts_with_key(line, "ENDMODULE"))
+                    inside_module_ = false;
+            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
+                auto end = store_const_bytes(line, g_.Arr_Ext_Prm_Data_Const, scratch1_);
+                g_.Len_Ext_Prm_Data_Const =
+                    clamp_len(std::max<std::int64_t>(g_.Len_Ext_Prm_Data_Const, end));
+            } else if (starts_with_key(line, "EXT_USER_PRM_DATA_REF")) {
                 g_.List_TExt_User_Prm_Data_Ref.push_back(parse_reference(line));
             }
             return;
@@ -544,15 +744,13 @@ private:
             }
             return;
         case 'F':
-            flag("FREEZE_MODE_SUPP", &TGSD_File::Freeze_Mode_supp) ||
-                flag("FAIL_SAFE", &TGSD_File::Fail_Safe);
+            flags(kFFlags);
             return;
         case 'S':
-            flag("SYNC_MODE_SUPP", &TGSD_File::Sync_Mode_supp) ||
-                flag("SET_SLAVE_ADD_SUPP", &TGSD_File::Set_Slave_Add_supp);
+            flags(kSFlags);
             return;
         case 'A':
-            flag("AUTO_BAUD_SUPP", &TGSD_File::Auto_Baud_supp);
+            flags(kAFlags);
             return;
         case '1':
         case '3':
@@ -560,9 +758,7 @@ private:
         case '5':
         case '6':
         case '9':
-            for (const auto& f : kDigitFlags)
-                if (flag(f.key, f.field))
-                    return;
+            flags(kDigitFlags);
             return;
         default:
             return; // empty lines, comments and keys this pass does not read
@@ -573,14 +769,16 @@ private:
     void module_line(sv line) {
         if (initial(line) != (in_module_ ? 'E' : 'M'))
             return;
-        TModule& current = module_;
         if (!in_module_) {
-            if (!starts_with_key(line, "MODULE") || line.find('=') == npos)
+            if (!starts_with_key(line, "MODULE") || find_char(line, '=') == npos)
                 return;
-            current = TModule{};
-            auto q1 = line.find('"');
+            // The module is built where it ends up; a file that ends before its EndModule
+            // takes it out again.
+            TModule& current = g_.Modules_List.emplace_back();
+            module_refs_.clear();
+            auto q1 = find_char(line, '"');
             if (q1 != npos) {
-                auto q2 = line.find('"', q1 + 1);
+                auto q2 = find_char(line, '"', q1 + 1);
                 if (q2 == npos) {
                     current.Mod_Name = line.substr(q1 + 1);
                 } else {
@@ -593,47 +791,50 @@ private:
             if (module_counter_ < std::numeric_limits<std::int32_t>::max())
                 ++module_counter_;
             in_module_ = true;
-        } else if (starts_with_key(line, "EXT_MODULE_PRM_DATA_LEN")) {
+            return;
+        }
+        TModule& current = g_.Modules_List.back();
+        if (starts_with_key(line, "EXT_MODULE_PRM_DATA_LEN")) {
             current.Ext_Module_Prm_Data_Len = clamp_len(int_or_zero(value_of(line)));
         } else if (starts_with_key(line, "EXT_USER_PRM_DATA_CONST")) {
             store_const_bytes(line, current.Ext_User_Prm_Data_Const, scratch2_);
         } else if (starts_with_key(line, "EXT_USER_PRM_DATA_REF")) {
-            current.List_TExt_User_Prm_Data_Ref.push_back(parse_reference(line));
+            module_refs_.push_back(parse_reference(line));
         } else if (starts_with_key(line, "ENDMODULE")) {
-            g_.Modules_List.push_back(std::move(current));
-            current = TModule{};
+            current.List_TExt_User_Prm_Data_Ref.assign(module_refs_.begin(), module_refs_.end());
             in_module_ = false;
         }
     }
 
     // --- pass 3: PrmText blocks ----------------------------------------------------------------
-    void prm_text_line(sv line, bool joined) {
+    // `tabs`: false when the line is known to hold no tab.
+    void prm_text_line(sv line, bool joined, bool tabs = true) {
         char c0 = initial(line);
         if (in_text_ ? (c0 != 'T' && c0 != 'E') : c0 != 'P')
             return;
-        if (!joined) // a joined line was made from the first line without tabs
+        if (!joined && tabs) // a joined line was made from the first line without tabs
             line = untab(line);
-        TPrmText& current = text_;
         if (!in_text_) {
             if (starts_with_key(line, "PRMTEXT")) {
-                current = TPrmText{};
-                current.Reference_Number = int_or_zero(value_of(line));
+                text_ref_ = int_or_zero(value_of(line));
+                text_values_.clear();
                 in_text_ = true;
             }
         } else if (starts_with_key(line, "TEXT")) {
-            TPrmText_Value v;
+            TPrmText_Value& v = text_values_.emplace_back();
             std::size_t after = 0;
             v.Prm_Data_Value = int_or_zero(paren_text(line, &after));
-            auto q1 = line.find('"', after != npos ? after : 0);
+            auto q1 = find_char(line, '"', after != npos ? after : 0);
             if (q1 != npos) {
-                auto q2 = line.find('"', q1 + 1);
+                auto q2 = find_char(line, '"', q1 + 1);
                 v.Prm_Data_Text =
-                    trim(q2 == npos ? line.substr(q1 + 1) : line.substr(q1 + 1, q2 - q1 - 1));
+                    trim_view(q2 == npos ? line.substr(q1 + 1) : line.substr(q1 + 1, q2 - q1 - 1));
             }
-            current.ListPrmTextValue.push_back(std::move(v));
         } else if (starts_with_key(line, "ENDPRMTEXT")) {
-            g_.PrmList_List.push_back(std::move(current));
-            current = TPrmText{};
+            TPrmText& block = g_.PrmList_List.emplace_back();
+            block.Reference_Number = text_ref_;
+            block.ListPrmTextValue.assign(std::make_move_iterator(text_values_.begin()),
+                                          std::make_move_iterator(text_values_.end()));
             in_text_ = false;
         }
     }
@@ -642,13 +843,13 @@ private:
     // The default and the value set of a data-type line; blanks and tabs separate them.
     void read_tail(sv tail) {
         TExtUserPrmData& current = definition_;
-        tail = trim(tail);
+        tail = trim_view(tail);
         std::size_t blank = 0;
         while (blank < tail.size() && !is_blank(tail[blank]))
             ++blank;
         current.Default_Value = int64_or_zero(tail.substr(0, blank));
-        sv set = blank < tail.size() ? cut_comment(trim(tail.substr(blank))) : sv{};
-        auto dash = set.find('-');
+        sv set = blank < tail.size() ? cut_comment(trim_view(tail.substr(blank))) : sv{};
+        auto dash = find_char(set, '-');
         if (dash == npos) {
             int count = scratch4_.decode(set);
             int stored = std::min(count, kMaxAllowedValues);
@@ -671,21 +872,21 @@ private:
         char c0 = initial(line);
         if (!in_definition_ && c0 != 'E')
             return;
-        if (in_definition_ && kDefinitionInitials.find(c0) == npos)
+        if (in_definition_ && !definition_initial(c0))
             return;
         TExtUserPrmData& current = definition_;
         if (!in_definition_) {
             if (!starts_with_key(line, "EXTUSERPRMDATA"))
                 return;
             current = TExtUserPrmData{};
-            auto eq = line.find('=');
+            auto eq = find_char(line, '=');
             sv rest = eq == npos ? sv{} : line.substr(eq + 1);
-            auto q1 = rest.find('"');
+            auto q1 = find_char(rest, '"');
             current.Reference_Number = int_or_zero(rest.substr(0, q1));
             if (q1 != npos) {
-                auto q2 = rest.find('"', q1 + 1);
+                auto q2 = find_char(rest, '"', q1 + 1);
                 current.Ext_User_Prm_Data_Name =
-                    trim(q2 == npos ? rest.substr(q1 + 1) : rest.substr(q1 + 1, q2 - q1 - 1));
+                    trim_view(q2 == npos ? rest.substr(q1 + 1) : rest.substr(q1 + 1, q2 - q1 - 1));
             }
             in_definition_ = true;
             return;
@@ -699,54 +900,76 @@ private:
             {"SIGNED16", kTypeSigned16}, {"UNSIGNED16", kTypeUnsigned16},
             {"SIGNED32", kTypeSigned32}, {"UNSIGNED32", kTypeUnsigned32},
         };
-        if (starts_with_key(line, "BITAREA")) {
-            current.Data_Type_Value = kTypeBitArea;
-            std::size_t after = 0;
-            sv bits = paren_text(line, &after);
-            auto dash = bits.find('-');
-            current.StartBit = bit_position(bits.substr(0, dash));
-            current.StopBit = dash == npos ? bit_position({}) : bit_position(bits.substr(dash + 1));
-            read_tail(after != npos ? line.substr(after) : sv{});
-        } else if (starts_with_key(line, "BIT")) {
-            current.Data_Type_Value = kTypeBit;
-            std::size_t after = 0;
-            current.StartBit = bit_position(paren_text(line, &after));
-            current.StopBit = current.StartBit;
-            read_tail(after != npos ? line.substr(after) : sv{});
-        } else if (auto it =
-                       std::find_if(std::begin(kTypes), std::end(kTypes),
-                                    [&](const TypeKey& t) { return starts_with_key(line, t.key); });
-                   it != std::end(kTypes)) {
-            current.Data_Type_Value = it->type;
-            std::size_t blank = 0;
-            while (blank < line.size() && !is_blank(line[blank]))
-                ++blank;
-            read_tail(blank < line.size() ? line.substr(blank + 1) : sv{});
-        } else if (starts_with_key(line, "PRM_TEXT_REF")) {
-            current.Prm_Text_Ref = int_or_zero(value_of(line));
-        } else if (starts_with_key(line, "CHANGEABLE")) {
-            current.Changeable = value_of(line) != "0";
-        } else if (starts_with_key(line, "VISIBLE")) {
-            current.Visible = value_of(line) != "0";
-        } else if (starts_with_key(line, "ENDEXTUSERPRMDATA")) {
-            g_.ExtUserPrmData_List.push_back(std::move(current));
-            current = TExtUserPrmData{};
-            in_definition_ = false;
+        // Keys by their first letter (one of those definition_initial accepts).
+        switch (c0) {
+        case 'B':
+            if (starts_with_key(line, "BITAREA")) {
+                current.Data_Type_Value = kTypeBitArea;
+                std::size_t after = 0;
+                sv bits = paren_text(line, &after);
+                auto dash = find_char(bits, '-');
+                current.StartBit = bit_position(bits.substr(0, dash));
+                current.StopBit =
+                    dash == npos ? bit_position({}) : bit_position(bits.substr(dash + 1));
+                read_tail(after != npos ? line.substr(after) : sv{});
+            } else if (starts_with_key(line, "BIT")) {
+                current.Data_Type_Value = kTypeBit;
+                std::size_t after = 0;
+                current.StartBit = bit_position(paren_text(line, &after));
+                current.StopBit = current.StartBit;
+                read_tail(after != npos ? line.substr(after) : sv{});
+            }
+            return;
+        case 'S':
+        case 'U':
+            for (const TypeKey& type : kTypes) {
+                if (starts_with_key(line, type.key)) {
+                    current.Data_Type_Value = type.type;
+                    std::size_t blank = 0;
+                    while (blank < line.size() && !is_blank(line[blank]))
+                        ++blank;
+                    read_tail(blank < line.size() ? line.substr(blank + 1) : sv{});
+                    return;
+                }
+            }
+            return;
+        case 'P':
+            if (starts_with_key(line, "PRM_TEXT_REF"))
+                current.Prm_Text_Ref = int_or_zero(value_of(line));
+            return;
+        case 'C':
+            if (starts_with_key(line, "CHANGEABLE"))
+                current.Changeable = value_of(line) != "0";
+            return;
+        case 'V':
+            if (starts_with_key(line, "VISIBLE"))
+                current.Visible = value_of(line) != "0";
+            return;
+        default:
+            if (starts_with_key(line, "ENDEXTUSERPRMDATA")) {
+                g_.ExtUserPrmData_List.push_back(std::move(current));
+                current = TExtUserPrmData{};
+                in_definition_ = false;
+            }
+            return;
         }
     }
 
     TGSD_File& g_;
     std::array<Join, 4> join_;
-    int joining_ = 0; // passes inside a continued line
+    int joining_ = 0;     // passes inside a continued line
+    bool shared_ = false; // the four passes join the same text, held in shared_text_
+    std::string shared_text_;
     std::string untabbed_;
     Scratch scratch1_, scratch2_, scratch4_;
 
     bool inside_module_ = false; // pass 1
     bool in_module_ = false;     // pass 2
     std::int32_t module_counter_ = 1;
-    TModule module_;
-    bool in_text_ = false; // pass 3
-    TPrmText text_;
+    std::vector<TExt_User_Prm_Data_Ref> module_refs_; // of the open module
+    bool in_text_ = false;                            // pass 3
+    std::int32_t text_ref_ = 0;                       // of the open block
+    std::vector<TPrmText_Value> text_values_;
     bool in_definition_ = false; // pass 4
     TExtUserPrmData definition_;
 };
@@ -761,6 +984,76 @@ void TextLines::clear() {
     starts_.clear();
 }
 
+namespace {
+
+// Calls push(p) with the position just past every line end of base[0, n), in order. A line ends
+// at every LF and at every CR that no LF follows (the CR of a CR LF is part of the line end
+// that the LF closes).
+template <class Push>
+void find_line_starts(const char* const base, const std::size_t n, Push push) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: one bit per LF and per CR; in blocks of 64 bytes first, which
+    // hold a couple of lines, so the loop over the line ends of a block runs longer.
+    const __m128i all_lf = _mm_set1_epi8('\n');
+    const __m128i all_cr = _mm_set1_epi8('\r');
+    auto bits = [&](std::size_t at, __m128i pattern) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, pattern))));
+    };
+    for (; i + 64 <= n; i += 64) {
+        const std::uint64_t lf = bits(i, all_lf) | bits(i + 16, all_lf) << 16 |
+                                 bits(i + 32, all_lf) << 32 | bits(i + 48, all_lf) << 48;
+        std::uint64_t cr = bits(i, all_cr) | bits(i + 16, all_cr) << 16 |
+                           bits(i + 32, all_cr) << 32 | bits(i + 48, all_cr) << 48;
+        if (cr != 0) {
+            cr &= ~(lf >> 1);
+            if ((cr >> 63) != 0 && i + 64 < n && base[i + 64] == '\n')
+                cr &= ~(std::uint64_t{1} << 63);
+        }
+        for (std::uint64_t ends = lf | cr; ends != 0; ends &= ends - 1)
+            push(static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(ends)) +
+                                            1));
+    }
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, all_lf)));
+        auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, all_cr)));
+        if (cr != 0) {
+            cr &= ~(lf >> 1); // a CR before an LF of these bytes
+            if ((cr & 0x8000u) != 0 && i + 16 < n && base[i + 16] == '\n')
+                cr &= ~0x8000u; // a CR before the next byte, an LF
+        }
+        for (unsigned ends = lf | cr; ends != 0; ends &= ends - 1)
+            push(static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(ends)) +
+                                            1));
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kTopByte = 0x80ull << 56;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, base + i, sizeof w);
+            const std::uint64_t lf = equal_bytes(w, kAllLf);
+            std::uint64_t cr = equal_bytes(w, kAllCr);
+            if (cr != 0) {
+                cr &= ~(lf >> 8); // a CR before an LF of this word
+                if ((cr & kTopByte) != 0 && i + 8 < n && base[i + 8] == '\n')
+                    cr &= ~kTopByte; // a CR before the next word's first byte, an LF
+            }
+            for (std::uint64_t ends = lf | cr; ends != 0; ends &= ends - 1)
+                push(static_cast<std::uint32_t>(
+                    i + static_cast<std::size_t>(std::countr_zero(ends) >> 3) + 1));
+        }
+    }
+    for (; i < n; ++i)
+        if (base[i] == '\n' || (base[i] == '\r' && (i + 1 == n || base[i + 1] != '\n')))
+            push(static_cast<std::uint32_t>(i + 1));
+}
+
+} // namespace
+
 void TextLines::assign(std::string text) {
     clear();
     text_ = std::move(text);
@@ -769,42 +1062,21 @@ void TextLines::assign(std::string text) {
         starts_.push_back(0);
         return;
     }
-    // Real files have lines of some 30 bytes; a large file may be nothing but line ends, and
-    // growing the list step by step would copy it again and again, so its lines are counted first.
-    constexpr std::size_t kCountAbove = 1u << 20;
-    starts_.reserve(n > kCountAbove ? count_line_ends(text_) + 2 : n / 24 + 2);
+    const auto size = static_cast<std::uint32_t>(n);
+    // Real files have lines of some 30 bytes. A large file may be nothing but line ends: it gets
+    // room for the most lines it can hold, so the list is never copied while it grows; the pages
+    // of that room which no line start reaches are never touched.
+    constexpr std::size_t kLarge = 1u << 20;
+    starts_.reserve(n > kLarge ? n + 2 : n / 24 + 2);
     starts_.push_back(0);
-    const char* const base = text_.data();
-    // Every CR and LF ends a line, except the LF of a CR LF; the next line starts after it,
-    // unless that is the end of the text.
-    std::size_t skip_lf = n; // the LF of the last CR LF seen
-    auto line_end = [&](std::size_t at) {
-        if (at == skip_lf)
-            return;
-        std::size_t next = at + 1;
-        if (base[at] == '\r' && next < n && base[next] == '\n')
-            skip_lf = next++;
-        if (next < n)
-            starts_.push_back(static_cast<std::uint32_t>(next));
-    };
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, base + i, sizeof w);
-            for (std::uint64_t ends = equal_bytes(w, kAllLf) | equal_bytes(w, kAllCr); ends != 0;
-                 ends &= ends - 1)
-                line_end(i + static_cast<std::size_t>(std::countr_zero(ends) >> 3));
-        }
-    }
-    for (; i < n; ++i)
-        if (base[i] == '\n' || base[i] == '\r')
-            line_end(i);
-    starts_.push_back(static_cast<std::uint32_t>(n));
+    find_line_starts(text_.data(), n, [this](std::uint32_t at) { starts_.push_back(at); });
+    if (starts_.back() == size) // a line end as the text's last byte starts no line
+        starts_.pop_back();
+    starts_.push_back(size);
 }
 
 std::string_view TextLines::trimmed(std::size_t i) const {
-    return trim((*this)[i]);
+    return trim_view((*this)[i]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -936,25 +1208,26 @@ void Write_Field(PrmArray& a, std::int32_t s, const TExtUserPrmData& def, std::i
 // Numbers
 
 std::string_view TGSD_File::Get_String_GSD(std::string_view str) {
-    return cut_comment(trim(str));
+    return cut_comment(trim_view(str));
 }
 
 int TGSD_File::Decode_Bytes(std::string_view text, std::array<std::uint8_t, kConfigSize>& out) {
     int count = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size() && count < kConfigSize) {
-        auto comma = find_char(text.substr(pos), ',');
-        if (comma != npos)
-            comma += pos;
-        sv item = trim(text.substr(pos, comma == npos ? npos : comma - pos));
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (count < kConfigSize) {
+        const char* comma = p;
+        while (comma != end && *comma != ',')
+            ++comma;
+        sv item = trim_view(sv(p, static_cast<std::size_t>(comma - p)));
         if (!item.empty()) {
-            auto v = parse_int(item);
+            auto v = read_int(item);
             if (v && *v >= 0 && *v <= 255)
                 out[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(*v);
         }
-        if (comma == npos)
+        if (comma == end)
             break;
-        pos = comma + 1;
+        p = comma + 1;
     }
     return count;
 }
@@ -1053,10 +1326,14 @@ void TGSD_File::Set_Value_Prm_Modify(std::int64_t New_Val, TModule& Module,
     Write_Field(Module.Ext_User_Prm_Data_Modify, EUPDR.Byte_Start, EUPD, New_Val);
 }
 
-void TGSD_File::Get_Default_User_Prm_From_ExtUserPrmData() {
-    const DefIndex defs = index_definitions(ExtUserPrmData_List);
-    for (const auto& ref : List_TExt_User_Prm_Data_Ref) {
-        const TExtUserPrmData* def = find_def(defs, ref.Ref_Prm_Data);
+namespace {
+
+// Get_Default_User_Prm_From_ExtUserPrmData with the definitions' index made by the caller.
+void device_defaults(TGSD_File& g, const DefIndex& defs) {
+    auto& Arr_Ext_Prm_Data_Const = g.Arr_Ext_Prm_Data_Const;
+    auto& Len_Ext_Prm_Data_Const = g.Len_Ext_Prm_Data_Const;
+    for (const auto& ref : g.List_TExt_User_Prm_Data_Ref) {
+        const TExtUserPrmData* def = defs.find(ref.Ref_Prm_Data);
         if (def == nullptr)
             continue;
         const std::int32_t s = ref.Byte_Start;
@@ -1090,6 +1367,12 @@ void TGSD_File::Get_Default_User_Prm_From_ExtUserPrmData() {
         Len_Ext_Prm_Data_Const =
             clamp_len(std::max<std::int64_t>(Len_Ext_Prm_Data_Const, std::int64_t{s} + size));
     }
+}
+
+} // namespace
+
+void TGSD_File::Get_Default_User_Prm_From_ExtUserPrmData() {
+    device_defaults(*this, DefIndex(ExtUserPrmData_List));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1128,17 +1411,17 @@ void TGSD_File::decode_text(std::string bytes) {
 
     // The passes are done; now the defaults. First the device's: the referenced definitions'
     // defaults go into Arr_Ext_Prm_Data_Const, which grows to cover every referenced field.
-    Get_Default_User_Prm_From_ExtUserPrmData();
+    const DefIndex defs(ExtUserPrmData_List);
+    device_defaults(*this, defs);
 
     // The device's parameter length never exceeds the maximum the GSD file gives for it.
     if (Max_User_Prm_Data_Len != 0 && Max_User_Prm_Data_Len < Len_Ext_Prm_Data_Const)
         Len_Ext_Prm_Data_Const = Max_User_Prm_Data_Len;
 
     // Each module's defaults, then its edited bytes start as those defaults.
-    const DefIndex defs = index_definitions(ExtUserPrmData_List);
     for (auto& m : Modules_List) {
         for (const auto& ref : m.List_TExt_User_Prm_Data_Ref)
-            if (const auto* def = find_def(defs, ref.Ref_Prm_Data))
+            if (const auto* def = defs.find(ref.Ref_Prm_Data))
                 masked_default_write(m.Ext_User_Prm_Data_Const, ref, *def);
         std::copy_n(m.Ext_User_Prm_Data_Const.begin(), clamp_len(m.Ext_Module_Prm_Data_Len),
                     m.Ext_User_Prm_Data_Modify.begin());
@@ -1147,10 +1430,11 @@ void TGSD_File::decode_text(std::string bytes) {
     // Device references without a definition are dropped, and the device defaults are written
     // again with the masked write, so each field's bits hold exactly its default.
     std::erase_if(List_TExt_User_Prm_Data_Ref, [&](const TExt_User_Prm_Data_Ref& ref) {
-        return find_def(defs, ref.Ref_Prm_Data) == nullptr;
+        return defs.find(ref.Ref_Prm_Data) == nullptr;
     });
     for (const auto& ref : List_TExt_User_Prm_Data_Ref)
-        masked_default_write(Arr_Ext_Prm_Data_Const, ref, *find_def(defs, ref.Ref_Prm_Data));
+        if (const auto* def = defs.find(ref.Ref_Prm_Data))
+            masked_default_write(Arr_Ext_Prm_Data_Const, ref, *def);
     // The device bytes a slave starts from (the first Len_Ext_Prm_Data_Const bytes of
     // Arr_Ext_Prm_Data_Const) are copied by network::new_session.
 }

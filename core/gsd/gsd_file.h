@@ -165,6 +165,20 @@ public:
     }
     // Line i without blanks and control characters at both ends.
     std::string_view trimmed(std::size_t i) const;
+    // Calls f(line) for every line in order, each as operator[] gives it.
+    template <class F> void for_each(F&& f) const {
+        const char* const text = text_.data();
+        const std::uint32_t* const starts = starts_.data();
+        const std::size_t n = size();
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t begin = starts[i], end = starts[i + 1];
+            if (end > begin && text[end - 1] == '\n')
+                --end;
+            if (end > begin && text[end - 1] == '\r')
+                --end;
+            f(std::string_view(text + begin, end - begin));
+        }
+    }
     bool operator==(const TextLines& other) const { return text_ == other.text_; }
 
 private:

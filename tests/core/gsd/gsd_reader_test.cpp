@@ -38,6 +38,10 @@ TEST(GsdNumberList, ItemsAreReadWithTheNumberSyntaxAndFilteredToBytes) {
         {"+5,1F,0x1G,1 2,255", {5, 255}},
         {",,7,,", {7}},
         {"0xFFFFFFFF,0x100", {}}, // -1 and 256
+        {"999999999,000000255,0000000000255,0x000000FF,0x0000000FF,0X1f,0xfF",
+         {255, 255, 255, 255, 31, 255}},
+        {"4294967295,0x100000000,99999999999", {}}, // do not fit 32 bits
+        {"0x,0xG1,0x1 ,x1,-0x1,+0x1", {1, 1, 1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(bytes_of(c.text), c.bytes) << "list \"" << c.text << "\"";
@@ -186,7 +190,8 @@ TEST(GsdDeviceKeys, ParameterOffsetsStayInsideTheArrays) {
 }
 
 TEST(GsdLines, TextLinesSplitAtEveryKindOfLineEnd) {
-    // Line ends fall on both sides of the eight-byte steps of the search, a CR LF across one.
+    // Line ends fall on both sides of the steps of the search (8, 16 and 64 bytes), a CR LF
+    // across one.
     struct Case {
         std::string text;
         std::vector<std::string> lines;
@@ -212,7 +217,24 @@ TEST(GsdLines, TextLinesSplitAtEveryKindOfLineEnd) {
     lines.assign("  Key = 1 \t\r\n");
     EXPECT_EQ(lines.trimmed(0), "Key = 1");
 
-    // A file above 1 MiB has its line ends counted first; the lines are the same.
+    // Every kind of line end at every place of the first blocks of the search.
+    for (std::size_t at = 0; at < 80; ++at) {
+        for (const char* end : {"\n", "\r", "\r\n", "\n\r", "\r\r\n"}) {
+            std::string text(at, 'x');
+            text += end;
+            text += std::string(40, 'y');
+            std::vector<std::string> want{std::string(at, 'x')};
+            if (std::string_view(end) == "\n\r" || std::string_view(end) == "\r\r\n")
+                want.emplace_back();
+            want.emplace_back(40, 'y');
+            lines.assign(text);
+            ASSERT_EQ(lines.size(), want.size()) << testing::PrintToString(text);
+            for (std::size_t i = 0; i < want.size(); ++i)
+                EXPECT_EQ(lines[i], want[i]) << testing::PrintToString(text) << " line " << i;
+        }
+    }
+
+    // A file above 1 MiB gets room for all its lines at once; the lines are the same.
     std::string big;
     while (big.size() < (1u << 20) + 100)
         big += "x\r\n\ny\r";
@@ -236,6 +258,51 @@ TEST(GsdLines, CommentsContinuationsAndLineEnds) {
     EXPECT_EQ(TGSD_File::Get_String_GSD("  \tModule = \"A\" 0x10 ; x ; y \r"),
               "Module = \"A\" 0x10");
     EXPECT_EQ(TGSD_File::Get_String_GSD("; only a comment"), "");
+}
+
+TEST(GsdLines, CommentsAndTabsAnywhereInTheLine) {
+    // The ";" and the tab fall before, on and after every step of the search for them.
+    for (std::size_t n = 0; n < 40; ++n) {
+        const std::string value(n, 'v');
+        auto g = decode("Model_Name = " + value + " ;c\nVendor_Name = " + value + "\n");
+        EXPECT_EQ(g.Model_Name, value) << n;
+        EXPECT_EQ(g.Vendor_Name, value) << n;
+        g = decode("PrmText = 1\nText(1) = \"" + value + "\tw\"\nText(2) = \"" + value +
+                   "\"\nEndPrmText\n");
+        EXPECT_EQ(g.Get_PrmText(1, 1), value + "w") << n;
+        EXPECT_EQ(g.Get_PrmText(1, 2), value) << n;
+    }
+}
+
+TEST(GsdLines, ContinuedLinesReadByEveryPass) {
+    // A continued line that reads the same for every pass until one of its lines holds a ";" or
+    // a tab, which each pass then cleans its own way.
+    struct Case {
+        const char* text;
+        std::vector<int> device; // User_Prm_Data bytes
+        std::vector<int> config; // of the one module, if any
+    };
+    const Case cases[] = {
+        {"User_Prm_Data = 1,\\\n 2,\\\n 3\n", {1, 2, 3}, {}},
+        {"User_Prm_Data = 1,\\\n 2 ;c,\\\n 3\n", {1, 2}, {}},
+        {"User_Prm_Data = 1,\\\n 2,\t3,\\\n 4\n", {1, 2, 3, 4}, {}},
+        {"User_Prm_Data = 1,\\\n\n2\n", {1}, {}},
+        {"User_Prm_Data = 1,\\\n 2,\\", {1, 2}, {}},
+        {"Module = \"M\" 0x10,\\\n 0x20 ;c,\\\n 0x30\nEndModule\n", {}, {0x10, 0x20}},
+        {"Module = \"M\" 0x10,\\\n 0x20,\\\n 0x30\nEndModule\n", {}, {0x10, 0x20, 0x30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto g = decode(c.text);
+        EXPECT_EQ(std::vector<int>(g.Arr_Ext_Prm_Data_Const.begin(),
+                                   g.Arr_Ext_Prm_Data_Const.begin() + g.Len_Ext_Prm_Data_Const),
+                  c.device);
+        if (c.config.empty())
+            continue;
+        ASSERT_EQ(g.Modules_List.size(), 1u);
+        const auto& m = g.Modules_List[0];
+        EXPECT_EQ(std::vector<int>(m.Config.begin(), m.Config.begin() + m.Len_Config), c.config);
+    }
 }
 
 TEST(GsdLines, EachPassCleansItsLinesItsOwnWay) {

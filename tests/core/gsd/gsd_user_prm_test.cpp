@@ -1,5 +1,6 @@
 // User parameters: PrmText and ExtUserPrmData blocks, the default bytes of the device and of the
 // modules, and reading and writing one parameter's value.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,17 @@ TEST(GsdUserPrm, DataTypeLinesGiveDefaultRangeOrAllowedValues) {
         {"Unsigned16 0x1f40  0x0000-0xffff", 6, 8000, 0, 65535, {}, 0, 0},
         {"Signed32 7 x-y", 7, 7, 0, 0, {}, 0, 0},
         {"Unsigned32 4294967295 0-4294967295", 8, 4294967295LL, 0, 4294967295LL, {}, 0, 0},
+        // 64-bit values: hexadecimal ones take all 64 bits, decimal ones must fit.
+        {"Unsigned32 0xFFFFFFFFFFFFFFFF 0x0-0x7FFFFFFFFFFFFFFF", 8, -1, 0, INT64_MAX, {}, 0, 0},
+        {"Signed32 999999999999999999 1-9223372036854775807",
+         7,
+         999999999999999999LL,
+         1,
+         INT64_MAX,
+         {},
+         0,
+         0},
+        {"Signed32 9223372036854775808 0x10000000000000000-0X0A", 7, 0, 0, 10, {}, 0, 0},
         {"Unsigned8 2", 4, 2, -1, -1, {}, 0, 0}, // no value set: an empty list
         {"unsigned8 zz 0-3", 4, 0, 0, 3, {}, 0, 0},
         {"Bit(x) 1 0-1", 1, 1, 0, 1, {}, 0, 0},
