@@ -17,6 +17,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include "core/base/files.h"
 #include "core/gsd/gsd_walker.h"
@@ -155,6 +156,44 @@ void decode_sample_gsd_files(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// Two steps no compile of that network can leave out, beside the decode: the XML parser's pass
+// over its Net_Profi.xml (the library alone, with the options the project files are read with,
+// none of the reader's own checks), and the crash-proof write of its three bank files (temporary
+// files flushed to disk, renamed, the folder flushed).
+void parse_sample_net_profi(benchmark::State& state) {
+    const fs::path dir = fresh_dir("samples-xml");
+    if (make_sample_project(dir).gsd_files.empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    const auto bytes = read_file(dir / "Net_Profi.xml", std::size_t{64} << 20);
+    const unsigned flags =
+        pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        auto parsed = doc.load_buffer(bytes->data(), bytes->size(), flags, pugi::encoding_auto);
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.counters["net_profi_bytes"] = static_cast<double>(bytes->size());
+    fs::remove_all(dir);
+}
+
+void write_sample_bank_files(benchmark::State& state) {
+    const fs::path dir = fresh_dir("samples-write");
+    if (make_sample_project(dir).gsd_files.empty()) {
+        state.SkipWithError("../shared/gsd-samples is not present");
+        return;
+    }
+    auto images = image::Build_Bank_Images(dir);
+    for (auto _ : state) {
+        if (!images || !image::Write_Bank_Files(dir, *images)) {
+            state.SkipWithError("compile failed");
+            break;
+        }
+    }
+    fs::remove_all(dir);
+}
+
 void run_compile(benchmark::State& state) {
     const fs::path dir = make_project(static_cast<int>(state.range(0)));
     std::size_t bank_size = 0;
@@ -227,6 +266,14 @@ BENCHMARK(compile_samples)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 BENCHMARK(decode_sample_gsd_files)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(parse_sample_net_profi)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(write_sample_bank_files)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
