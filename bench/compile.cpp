@@ -108,16 +108,22 @@ Result<image::BankImages> compile(const fs::path& dir) {
     return images;
 }
 
+// Skips the run when the samples are absent (no GSD files in the network).
+bool skipped_without_samples(benchmark::State& state, const std::vector<fs::path>& gsd_files) {
+    if (!gsd_files.empty())
+        return false;
+    state.SkipWithError("../shared/gsd-samples is not present");
+    return true;
+}
+
 // The compile from the project files to the three bank files, processor time.
 
 void compile_samples(benchmark::State& state) {
     const char* keep = std::getenv("CARTAVO_BENCH_KEEP_PROJECT");
     const fs::path dir = keep ? fs::path(keep) : fresh_dir("samples");
     const SampleProject project = make_sample_project(dir);
-    if (project.gsd_files.empty()) {
-        state.SkipWithError("../shared/gsd-samples is not present");
+    if (skipped_without_samples(state, project.gsd_files))
         return;
-    }
     image::CompileSummary last;
     for (auto _ : state) {
         auto images = compile(dir);
@@ -140,10 +146,8 @@ void compile_samples(benchmark::State& state) {
 void decode_sample_gsd_files(benchmark::State& state) {
     const fs::path dir = fresh_dir("samples-gsd");
     const auto files = make_sample_project(dir).gsd_files;
-    if (files.empty()) {
-        state.SkipWithError("../shared/gsd-samples is not present");
+    if (skipped_without_samples(state, files))
         return;
-    }
     for (auto _ : state) {
         for (const auto& f : files) {
             auto bytes = read_file(f, gsd::kMaxGsdFileSize);
@@ -162,10 +166,8 @@ void decode_sample_gsd_files(benchmark::State& state) {
 // files flushed to disk, renamed, the folder flushed).
 void parse_sample_net_profi(benchmark::State& state) {
     const fs::path dir = fresh_dir("samples-xml");
-    if (make_sample_project(dir).gsd_files.empty()) {
-        state.SkipWithError("../shared/gsd-samples is not present");
+    if (skipped_without_samples(state, make_sample_project(dir).gsd_files))
         return;
-    }
     const auto bytes = read_file(dir / "Net_Profi.xml", std::size_t{64} << 20);
     const unsigned flags =
         pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
@@ -180,10 +182,8 @@ void parse_sample_net_profi(benchmark::State& state) {
 
 void write_sample_bank_files(benchmark::State& state) {
     const fs::path dir = fresh_dir("samples-write");
-    if (make_sample_project(dir).gsd_files.empty()) {
-        state.SkipWithError("../shared/gsd-samples is not present");
+    if (skipped_without_samples(state, make_sample_project(dir).gsd_files))
         return;
-    }
     auto images = image::Build_Bank_Images(dir);
     for (auto _ : state) {
         if (!images || !image::Write_Bank_Files(dir, *images)) {
