@@ -10,8 +10,9 @@
 namespace cartavo::network {
 namespace {
 
-// The number of children of a node: room for the list read from them, so that it is filled
-// without being moved while it grows.
+// The number of children of a node: room for the modules or slaves read from them, so that
+// those large records are not moved while the list grows. (The short lists of byte values grow
+// as they are read: counting first measured slower for them.)
 std::size_t child_count(const pugi::xml_node& list) {
     std::size_t n = 0;
     for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
@@ -22,7 +23,6 @@ std::size_t child_count(const pugi::xml_node& list) {
 // The children of a list element with that name, as values, into an empty list.
 void values_of(const XmlFile& xml, const pugi::xml_node& list, const char* name,
                std::vector<XmlValue>& out) {
-    out.reserve(child_count(list));
     for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && std::strcmp(c.name(), name) == 0)
             out.push_back(xml.value(c));
