@@ -22,6 +22,7 @@
 #include "core/base/files.h"
 #include "core/gsd/gsd_walker.h"
 #include "core/image/bank_files.h"
+#include "core/network/net_profi_file.h"
 #include "core/network/network_model.h"
 #include "core/network/slave_modules.h"
 #include "core/network/slave_session.h"
@@ -180,6 +181,22 @@ void parse_sample_net_profi(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// The reader of that Net_Profi.xml: the parse, the reader's checks and the slave records.
+void read_sample_net_profi(benchmark::State& state) {
+    const fs::path dir = fresh_dir("samples-read");
+    if (skipped_without_samples(state, make_sample_project(dir).gsd_files))
+        return;
+    for (auto _ : state) {
+        auto read = network::read_net_profi_file(dir / "Net_Profi.xml");
+        if (!read || !*read) {
+            state.SkipWithError("Net_Profi.xml not read");
+            break;
+        }
+        benchmark::DoNotOptimize(read);
+    }
+    fs::remove_all(dir);
+}
+
 void write_sample_bank_files(benchmark::State& state) {
     const fs::path dir = fresh_dir("samples-write");
     if (skipped_without_samples(state, make_sample_project(dir).gsd_files))
@@ -270,6 +287,10 @@ BENCHMARK(decode_sample_gsd_files)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 BENCHMARK(parse_sample_net_profi)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(read_sample_net_profi)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);

@@ -1,6 +1,7 @@
 #include "core/network/net_profi_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <pugixml.hpp>
 
@@ -9,31 +10,45 @@
 namespace cartavo::network {
 namespace {
 
-// The children of a list element with that name, as values.
-std::vector<XmlValue> values_of(const XmlFile& xml, const pugi::xml_node& list, const char* name) {
-    std::vector<XmlValue> out;
+// The number of children of a node: room for the modules or slaves read from them, so that
+// those large records are not moved while the list grows. (The short lists of byte values grow
+// as they are read: counting first measured slower for them.)
+std::size_t child_count(const pugi::xml_node& list) {
+    std::size_t n = 0;
     for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && std::string_view(c.name()) == name)
+        ++n;
+    return n;
+}
+
+// The children of a list element with that name, as values, into an empty list.
+void values_of(const XmlFile& xml, const pugi::xml_node& list, const char* name,
+               std::vector<XmlValue>& out) {
+    for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && std::strcmp(c.name(), name) == 0)
             out.push_back(xml.value(c));
-    return out;
 }
 
 void first_value(const XmlFile& xml, const pugi::xml_node& e, OptValue& field) {
     if (!field)
-        field = xml.value(e);
+        field.emplace(xml.value(e));
 }
 
 void first_values(const XmlFile& xml, const pugi::xml_node& e, const char* name, OptValues& field) {
     if (!field)
-        field = values_of(xml, e, name);
+        values_of(xml, e, name, field.emplace());
 }
 
 ModuleElement read_module(const XmlFile& xml, const pugi::xml_node& m) {
     ModuleElement out;
     out.place = xml.place(m);
-    out.own_text = own_text(m);
     for (pugi::xml_node c = m.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
+        // The module's own text (its direct text and CDATA children) is gathered on the way.
+        const pugi::xml_node_type type = c.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            out.own_text += c.value();
+            continue;
+        }
+        if (type != pugi::node_element)
             continue;
         const std::string_view n = c.name();
         if (n == "Refer")
@@ -67,8 +82,9 @@ ModulePrmElement read_module_prm(const XmlFile& xml, const pugi::xml_node& m) {
 template <class T, class Read>
 std::vector<T> modules_of(const XmlFile& xml, const pugi::xml_node& list, Read read) {
     std::vector<T> out;
+    out.reserve(child_count(list));
     for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && std::string_view(c.name()) == "Module")
+        if (c.type() == pugi::node_element && std::strcmp(c.name(), "Module") == 0)
             out.push_back(read(xml, c));
     return out;
 }
@@ -138,6 +154,7 @@ NetProfiFile from_document(const XmlFile& xml) {
     NetProfiFile out;
     out.file = xml.name();
     out.root_place = xml.place(xml.root());
+    out.slaves.reserve(child_count(xml.root()));
     int position = 0;
     for (pugi::xml_node c = xml.root().first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element)
