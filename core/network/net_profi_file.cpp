@@ -41,14 +41,9 @@ void first_values(const XmlFile& xml, const pugi::xml_node& e, const char* name,
 ModuleElement read_module(const XmlFile& xml, const pugi::xml_node& m) {
     ModuleElement out;
     out.place = xml.place(m);
+    out.own_text = own_text(m);
     for (pugi::xml_node c = m.first_child(); c; c = c.next_sibling()) {
-        // The module's own text (its direct text and CDATA children) is gathered on the way.
-        const pugi::xml_node_type type = c.type();
-        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            out.own_text += c.value();
-            continue;
-        }
-        if (type != pugi::node_element)
+        if (c.type() != pugi::node_element)
             continue;
         const std::string_view n = c.name();
         if (n == "Refer")
