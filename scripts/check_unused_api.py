@@ -4,7 +4,8 @@ calls, and fails unless each one is on scripts/unused_api_allow.txt with its rea
 
 "Calls" is a word match: the function's name appearing anywhere in core/, gui/ or cli/ (C++
 sources and headers; comments and string literals left out) other than where a function of that
-name is declared or defined. Tests, benchmarks and fuzzers do not count: a function only they
+name is declared or defined, after "." or "->", or as the name a variable or field declares (a
+member of the same name, such as a field, is no call). Tests, benchmarks and fuzzers do not count: a function only they
 use is dead code, or a test seam to allow-list with its reason. Overloads share their name, so
 one called overload keeps the others. Member functions are not checked.
 
@@ -194,7 +195,56 @@ def read_allow_list(root):
     return allowed, problems
 
 
+NOT_TYPES = {"return", "co_return", "throw", "case", "else", "do"}
+
+
+def member_access(code, start, end):
+    """The word from start to end names a member, not a function at namespace scope: it follows
+    "." or "->" (a member of an object, such as a field named like a function), or it is the
+    name in a variable or field declaration ("std::string name;", "int name = 0;"), a type word
+    before it and ";", "=", "{" or "[" after it."""
+    i = start - 1
+    while i >= 0 and code[i] in " \t\n":
+        i -= 1
+    if i >= 0 and (code[i] == "." or (code[i] == ">" and i > 0 and code[i - 1] == "-")):
+        return True
+    j = end
+    while j < len(code) and code[j] in " \t\n":
+        j += 1
+    if j >= len(code) or code[j] not in ";={[":
+        return False
+    if i >= 0 and code[i] == ">":  # a template type: "std::vector<int> name;"
+        return True
+    if i >= 0 and code[i] in "*&":  # "int* name;" declares, "p = &name;" takes a function
+        k = i - 1
+        while k >= 0 and code[k] in " \t\n*&":
+            k -= 1
+        return k >= 0 and (code[k] == ">" or code[k] == "_" or code[k].isalnum())
+    before = re.search(r"(\w+)$", code[max(0, i - 63):i + 1])
+    return bool(before) and before.group(1) not in NOT_TYPES
+
+
+# (code, the word's start, is it a member or a declared name rather than a use of a function)
+MEMBER_CASES = [
+    ("a.f;", 2, True), ("x->f();", 3, True), ("std::string f;", 12, True),
+    ("int f = 0;", 4, True), ("int* f;", 5, True), ("std::vector<int> f{};", 17, True),
+    ("p = &f;", 5, False), ("return f;", 7, False), ("g(f);", 2, False), ("f(x);", 0, False),
+    ("auto q = f;", 9, False), ("{f}", 1, False),
+]
+
+
+def self_test():
+    wrong = [(code, start, expected) for code, start, expected in MEMBER_CASES
+             if member_access(code, start, start + 1) != expected]
+    for code, start, expected in wrong:
+        print(f"check_unused_api self-test: {code!r} at {start}: expected {expected}",
+              file=sys.stderr)
+    return 1 if wrong else 0
+
+
 def main():
+    if self_test():
+        return 1
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), ".."))
     decl_at = set()         # (file, offset) of every namespace-scope declaration or definition
@@ -210,7 +260,8 @@ def main():
                 line = code.count("\n", 0, offset) + 1
                 declared.setdefault(name, []).append((rel, line))
         for m in IDENT.finditer(code):
-            words.setdefault(m.group(0), []).append((rel, m.start()))
+            if not member_access(code, m.start(), m.end()):
+                words.setdefault(m.group(0), []).append((rel, m.start()))
 
     unused = {}
     for name, places in declared.items():
