@@ -20,6 +20,7 @@
 #include "core/base/files.h"
 #include "core/gsd/gsd_file.h"
 #include "core/gsd/gsd_walker.h"
+#include "core/os/heap.h"
 
 namespace cartavo::cli {
 namespace {
@@ -442,6 +443,8 @@ int cmd_gsd(const GsdOptions& args) {
     std::error_code ec;
     if (args.paths.size() == 1 && !fs::is_directory(args.paths[0], ec))
         return decode_one(args.paths[0], args.json);
+    // Each file reuses the memory of the one before.
+    os::keep_freed_memory();
 
     // Several files, or folders: what each argument names, in the order given; a folder's GSD
     // files sorted, then the folders below it that could not be read.

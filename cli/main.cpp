@@ -19,7 +19,6 @@
 #include "cli/escaping_output.h"
 #include "cli/json_output.h"
 #include "core/app/version.h"
-#include "core/os/heap.h"
 
 namespace cartavo::cli {
 
@@ -448,7 +447,5 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Control characters of paths and file contents are printed escaped.
     const cartavo::cli::EscapedStream escaped_out(std::cout), escaped_err(std::cerr);
-    // A run over many files reuses the memory of the one before.
-    cartavo::os::keep_freed_memory();
     return cartavo::cli::run(argc, argv);
 }
