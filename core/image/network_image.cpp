@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <type_traits>
 
 #include "core/base/files.h"
 #include "core/base/numbers.h"
@@ -76,11 +77,18 @@ public:
         return v;
     }
 
-    std::uint8_t byte_value(std::string_view what, std::int32_t v, XmlPlace place = {}) const {
-        if (v < 0 || v > 255)
-            fail(std::string(what) + " holds " + std::to_string(v) +
-                     ", which is not a byte value (0..255)",
+    // `what` names the value: a text, or a function that makes it (called only for a message).
+    template <class What>
+    std::uint8_t byte_value(const What& what, std::int32_t v, XmlPlace place = {}) const {
+        if (v < 0 || v > 255) {
+            std::string name;
+            if constexpr (std::is_invocable_v<const What&>)
+                name = what();
+            else
+                name = what;
+            fail(name + " holds " + std::to_string(v) + ", which is not a byte value (0..255)",
                  place, "out-of-range");
+        }
         return static_cast<std::uint8_t>(v);
     }
 
@@ -207,8 +215,8 @@ std::vector<StoredModulePrm> read_stored_module_prms(const DeviceReader& r, std:
         p.data = read_values(m.Data_Prm, static_cast<std::size_t>(p.length), network::kMaxPrmBytes);
         for (std::int32_t i = 0; i < p.length; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            if (p.data[k] < 0 || p.data[k] > 255)
-                r.byte_value("a \"Data\" of " + slot_text(), p.data[k], place_of(m.Data_Prm, k));
+            r.byte_value([&] { return "a \"Data\" of " + slot_text(); }, p.data[k],
+                         place_of(m.Data_Prm, k));
         }
         out.push_back(std::move(p));
     }

@@ -209,6 +209,45 @@ TEST(NetworkImage, IncompleteStoredModuleParametersLeaveTheGsdBytes) {
     }
 }
 
+TEST(NetworkImage, AValueThatIsNoByteNamesItsElementAndSlot) {
+    auto d = slave(3, {2, 2});
+    d.Prm_Data_Module[1].Len_User_Prm_Data = 2;
+    d.Prm_Data_Modify = {1, 2};
+    const auto second_module_data = [](const std::string& xml) {
+        const auto first = xml.find("<Module>", xml.find("<Mod_Sel_Prm>"));
+        return xml.find("<Data>", xml.find("<Module>", first + 1));
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> edit;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a stored module parameter byte",
+         [&](std::string xml) {
+             const auto at = second_module_data(xml) + 6;
+             return xml.replace(at, xml.find('<', at) - at, "300");
+         },
+         "a \"Data\" of module 2 of \"Mod_Sel_Prm\" holds 300, which is not a byte value "
+         "(0..255)"},
+        {"an edited device parameter byte",
+         [](std::string xml) {
+             const auto at = xml.find("<Prm>", xml.find("<Prm_Data_Modify>")) + 5;
+             return xml.replace(at, xml.find('<', at) - at, "256");
+         },
+         "a \"Prm\" of \"Prm_Data_Modify\" holds 256, which is not a byte value (0..255)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        p.net_xml(c.edit(p.network_xml({d})));
+        GsdCache cache;
+        const auto plan = plan_of(p.path(), cache);
+        ASSERT_FALSE(plan);
+        EXPECT_NE(test::failure(plan).find(c.error), std::string::npos) << test::failure(plan);
+    }
+}
+
 TEST(NetworkImage, StationEntryFieldsKindFlagsTimeout) {
     Project p;
     auto a = slave(3);
