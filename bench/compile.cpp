@@ -277,27 +277,16 @@ BENCHMARK(run_compile)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
-// The network of the twelve real samples (processor time is the measure).
-BENCHMARK(compile_samples)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(decode_sample_gsd_files)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(parse_sample_net_profi)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(read_sample_net_profi)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(write_sample_bank_files)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
+// The network of the twelve real samples: each row in milliseconds of processor time, the
+// median of 15 repeats.
+void sample_row(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+}
+BENCHMARK(compile_samples)->Apply(sample_row);
+BENCHMARK(decode_sample_gsd_files)->Apply(sample_row);
+BENCHMARK(parse_sample_net_profi)->Apply(sample_row);
+BENCHMARK(read_sample_net_profi)->Apply(sample_row);
+BENCHMARK(write_sample_bank_files)->Apply(sample_row);
 
 } // namespace
 
